@@ -1,0 +1,49 @@
+// The interface between the platform operations and whatever shows them.
+// The headless backend runs on a virtual clock with a scripted pointer; the
+// window backend shows an SDL window on the real clock.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct PointerState {
+    int16_t x = 320;
+    int16_t y = 240;
+    int16_t buttons = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Microseconds since program start.
+    virtual uint64_t NowMicros() = 0;
+    // A DelayMicro of the program: wait (or advance the virtual clock).
+    virtual void Delay(uint32_t us) = 0;
+    // The pointer as MouseStatus reports it now.
+    virtual PointerState ReadPointer() = 0;
+    // Seconds field 0..59 of the local time of day, for WaitSeconds.
+    virtual int ReadClockSeconds() = 0;
+    // Called at every poll point: present when due, serve window events.
+    virtual void Poll() = 0;
+    // The pointer's visibility changed (shown while the counter is 0).
+    virtual void PointerVisible(bool visible) = 0;
+    // "VGA" when the 640 x 480 16-colour surface is available, else "".
+    virtual std::string Adapter() = 0;
+    virtual bool MouseInstalled() = 0;
+    virtual int32_t FreeMemory() = 0;
+    // Last chance to show the final picture before the program ends.
+    virtual void Shutdown() = 0;
+};
+
+Backend& CurrentBackend();
+void InstallBackend(std::unique_ptr<Backend> backend);
+
+// The SDL window backend (platform/window_backend.cpp). It always returns a
+// backend; when no window can be opened, its Adapter() answers "" (so the
+// start-up check ends the run) and it has already said why on stderr.
+std::unique_ptr<Backend> CreateWindowBackend();
+
+}  // namespace platform

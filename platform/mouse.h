@@ -1,0 +1,12 @@
+// The pointer device: reset, visibility counter, status and hit tests.
+#pragma once
+#include <cstdint>
+
+enum : int16_t { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+
+void MouseReset(int16_t& status, int16_t& buttons);
+void MouseShow();
+void MouseHide();
+void MouseStatus(int16_t& buttons, int16_t& x, int16_t& y);
+void MouseWaitRelease();
+int16_t MouseInRect(int16_t x, int16_t y, int16_t w, int16_t h);

@@ -1,0 +1,21 @@
+// What the start-up sequence tells the platform about the program's course.
+// Scenes never call these.
+#pragma once
+#include <cstdint>
+
+// Called at every poll point; the program installs its periodic event here.
+void SetPollHook(void (*hook)());
+// Runs the platform's housekeeping and then the poll hook. Every platform
+// operation calls it before it starts.
+void PollPoint();
+
+// Microseconds since the program started, on the backend's clock (virtual
+// time in the headless backend).
+uint64_t ClockMicros();
+
+// Marks the entry of a routine of the start-up sequence: traced, and
+// snapshotted when snapshots are asked for.
+void SceneEntry(const char* name);
+
+// The handler of the periodic event has run once.
+void NoteTick();

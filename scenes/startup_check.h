@@ -1,0 +1,6 @@
+// The text-screen checks at start-up and the loading of the first fonts.
+#pragma once
+#include <string>
+
+void StartupCheck();
+void LoadFonts(const std::string& hangul_font, const std::string& english_font);
