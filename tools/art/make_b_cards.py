@@ -1,0 +1,133 @@
+"""Option cards of boards 2..5 (72 x 90, board palette): the frame in its
+normal and picked look, the number badge and the little portrait face the
+part options are shown on.  Imported by make_b_hair.py, make_b_eyes.py,
+make_b_nose.py and make_b_mouth.py; not run by itself.
+"""
+from make_b_common import new, Pen, outline_widths, START_SLIDERS
+
+W, H = 72, 90
+# Inner window of a card, where the portrait lies.
+IX0, IY0, IX1, IY1 = 5, 5, 66, 84
+
+DIGITS = {
+    1: ["..#..", ".##..", "#.#..", "..#..", "..#..", "..#..", "#####"],
+    2: [".###.", "#...#", "....#", "..##.", ".#...", "#....", "#####"],
+    3: ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+}
+CHECK = ["........#", ".......##", "#.....##.", "##...##..",
+         ".##.##...", "..###....", "...#....."]
+
+
+def _rect(img, x0, y0, x1, y1, c):
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            img.putpixel((x, y), c)
+
+
+def _bevel(img, x0, y0, x1, y1, tl, br):
+    for x in range(x0, x1 + 1):
+        img.putpixel((x, y0), tl)
+        img.putpixel((x, y1), br)
+    for y in range(y0, y1 + 1):
+        img.putpixel((x0, y), tl)
+        img.putpixel((x1, y), br)
+
+
+def background(picked):
+    """The inner window: a soft vertical gradient, greys when normal, the
+    sky blues when picked, blended by an ordered dither."""
+    img = new(W, H, 0)
+    bayer = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+    ramp = [15, 14, 13, 12] if not picked else [1, 2, 3, 4]
+    for y in range(IY0, IY1 + 1):
+        t = (y - IY0) / (IY1 - IY0) * (len(ramp) - 1)
+        for x in range(IX0, IX1 + 1):
+            k = int(t)
+            f = t - k
+            c = ramp[min(k + 1, len(ramp) - 1)] if f * 16 > bayer[y % 4][x % 4] + 0.5 else ramp[k]
+            img.putpixel((x, y), c)
+    return img
+
+
+def frame(img, n, picked):
+    """Draw the card frame and number badge over img (in place)."""
+    # outer dark line, raised bevel, face of the frame, sunken inner bevel
+    _bevel(img, 0, 0, W - 1, H - 1, 0, 0)
+    if picked:
+        _bevel(img, 1, 1, W - 2, H - 2, 1, 5)
+        _bevel(img, 2, 2, W - 3, H - 3, 2, 4)
+        _bevel(img, 3, 3, W - 4, H - 4, 3, 3)
+        _bevel(img, 4, 4, W - 5, H - 5, 5, 1)
+    else:
+        _bevel(img, 1, 1, W - 2, H - 2, 15, 10)
+        _bevel(img, 2, 2, W - 3, H - 3, 14, 11)
+        _bevel(img, 3, 3, W - 4, H - 4, 12, 12)
+        _bevel(img, 4, 4, W - 5, H - 5, 10, 15)
+    # number badge at the lower left corner of the window
+    bx, by = IX0, IY1 - 10
+    face = 5 if picked else 8
+    _rect(img, bx, by, bx + 10, by + 10, face)
+    _bevel(img, bx, by, bx + 10, by + 10, 1 if picked else 6, 0)
+    for j, row in enumerate(DIGITS[n]):
+        for i, ch in enumerate(row):
+            if ch == '#':
+                img.putpixel((bx + 3 + i, by + 2 + j), 15)
+    if picked:
+        # a check mark at the upper right, white with a dark edge
+        cx, cy = IX1 - 11, IY0 + 2
+        for j, row in enumerate(CHECK):
+            for i, ch in enumerate(row):
+                if ch == '#':
+                    for dx, dy in ((1, 0), (0, 1), (1, 1), (-1, 0), (0, -1)):
+                        x, y = cx + i + dx, cy + j + dy
+                        if img.getpixel((x, y)) != 15:
+                            img.putpixel((x, y), 0)
+            for i, ch in enumerate(row):
+                if ch == '#':
+                    img.putpixel((cx + i, cy + j), 15)
+    return img
+
+
+def clip_window(img, under):
+    """Copy the frame pixels of `under` back over img (keeps art inside)."""
+    for y in range(H):
+        for x in range(W):
+            if not (IX0 <= x <= IX1 and IY0 <= y <= IY1):
+                img.putpixel((x, y), under.getpixel((x, y)))
+
+
+def face_polygon(sliders=START_SLIDERS):
+    """The face outline as a closed polygon in finale coordinates."""
+    ws = outline_widths(sliders)
+    right = [(320 + ws[r - 1] + 0.5, 200 + r) for r in range(1, 61)]
+    left = [(320 - ws[r - 1] - 0.5, 200 + r) for r in range(60, 0, -1)]
+    return [(320.5, 200.5)] + right + [(320, 261)] + left
+
+
+def draw_face(pen, with_ears=True):
+    """The skin of the portrait: flat skin tone with a dark outline and a
+    touch of shadow under the jaw line, in the board palette."""
+    poly = face_polygon()
+    # neck first, so the jaw line lies over it
+    pen.poly([(312, 250), (328, 250), (329, 274), (311, 274)], 8)
+    pen.poly([(313, 250), (327, 250), (327.5, 274), (312.5, 274)], 9)
+    pen.poly([(313, 256), (327, 256), (326, 264), (314, 266)], 8)
+    if with_ears:
+        for sx in (-1, 1):
+            pen.ellipse(320 + sx * 23, 224, 3.2, 5.5, 8)
+            pen.ellipse(320 + sx * 22.6, 224, 2.4, 4.6, 9)
+    pen.poly(poly, 8)
+    inner = [(320 + (x - 320) * 0.96, 201 + (y - 201) * 0.985) for x, y in poly]
+    pen.poly(inner, 9)
+
+
+def draw_plain_features(pen):
+    """Quiet eyes, nose and mouth for the hair portraits."""
+    for sx in (-1, 1):
+        cx = 320 + sx * 10
+        pen.line([(cx - 4 * sx, 216), (cx, 215), (cx + 4 * sx, 216.5)], 8, 1)
+        pen.ellipse(cx, 222, 3.5, 1.6, 15)
+        pen.ellipse(cx, 222, 1.6, 1.6, 0)
+        pen.line([(cx - 3.8, 220.6), (cx + 3.8, 220.6)], 0, 1)
+    pen.line([(321, 228), (322.5, 236), (320, 237)], 8, 1)
+    pen.line([(314, 246), (320, 247), (326, 246)], 8, 1)

@@ -1,0 +1,212 @@
+"""Hair: board 2's three option cards (BOARD2a frames 1..6) and the two
+finale layers DATA1 (hair behind the face) and DATA2 (fringe and locks laid
+over everything), option c of each drawn from the same shapes.
+
+Run from the repository root:  /usr/bin/python3 tools/art/make_b_hair.py
+(add --preview to write composited previews to /tmp/b-preview/).
+
+Options: 1 short hair with a side parting, 2 long straight hair with a
+straight fringe, 3 a round curly perm.
+"""
+import math
+import sys
+
+import make_b_common as K
+import make_b_cards as C
+
+WARM = dict(deep=0, dark=1, base=2, light=4, shine=6)
+COOL = dict(deep=0, dark=0, base=8, light=6, shine=10)
+
+MAXW = K.outline_widths((23, 21, 18))
+
+
+def in_max_face(x, y):
+    return 201 <= y <= 260 and abs(x - 320) <= MAXW[y - 201]
+
+
+def ellipse_pts(cx, cy, rx, ry, a0=0, a1=360, n=48):
+    return [(cx + rx * math.cos(math.radians(a0 + (a1 - a0) * i / n)),
+             cy + ry * math.sin(math.radians(a0 + (a1 - a0) * i / n)))
+            for i in range(n + 1)]
+
+
+def curl(pen, x, y, r, k):
+    """One shaded curl: dark rim low right, body, lit crescent up left."""
+    pen.ellipse(x, y, r, r, k['dark'])
+    pen.ellipse(x - 0.4, y - 0.4, r * 0.8, r * 0.8, k['base'])
+    pen.ellipse(x - r * 0.35, y - r * 0.35, r * 0.42, r * 0.42, k['light'])
+    if r >= 3.5:
+        pen.dot(x - r * 0.45, y - r * 0.45, k['shine'])
+
+
+# ------------------------------------------------------------- option 1
+def back1(pen, k):
+    pen.poly(ellipse_pts(320, 207, 27.5, 23, 180, 360), k['dark'])
+    pen.poly([(292.5, 207), (347.5, 207), (347, 219), (344, 221),
+              (296, 221), (293, 219)], k['dark'])
+    pen.poly(ellipse_pts(320, 208, 25.5, 21.5, 180, 360), k['base'])
+
+
+def front1(pen, k):
+    # the cap over the crown and the fringe swept to the right
+    edge = [(296.5, 217), (295.5, 210), (298, 205), (302, 202.5),
+            (306.5, 202), (311, 203), (318, 204.5), (327, 206),
+            (335, 208), (340, 210.5), (343, 213), (344.5, 217)]
+    top = ellipse_pts(320, 207, 26, 22, 0, -180, 40)
+    pen.poly([(346, 207)] + top + [(294, 207)] + edge[:1] + edge +
+             [(346, 214)], k['base'])
+    # darker underside of the fringe
+    pen.line(bezier_edge(edge), k['dark'], 1)
+    # parting and strands combed away from it
+    pen.line([(306, 186), (306.5, 191), (307, 195)], k['deep'], 1)
+    for i, (dy, c) in enumerate([(0, 'light'), (3, 'dark'), (6, 'light'),
+                                 (9, 'shine'), (12, 'dark'), (15, 'light')]):
+        pen.line(K.bezier((308, 187 + dy * 0.35), (328, 185 + dy),
+                          (343, 198 + dy * 0.75), 10), k[c], 1)
+    for dy, c in [(1, 'light'), (5, 'dark'), (9, 'light')]:
+        pen.line(K.bezier((305, 188 + dy * 0.5), (298, 192 + dy * 0.6),
+                          (296, 199 + dy * 0.8), 6), k[c], 1)
+    pen.line(K.bezier((313, 189), (326, 189), (333, 193), 6), k['shine'], 1)
+    # short sideburns in front of the ears
+    for sx in (-1, 1):
+        pen.poly([(320 + sx * 24.5, 208), (320 + sx * 22, 210),
+                  (320 + sx * 22, 219), (320 + sx * 23.5, 221),
+                  (320 + sx * 25.5, 219)], k['base'])
+        pen.line([(320 + sx * 23.5, 211), (320 + sx * 23.5, 219)], k['dark'], 1)
+
+
+def bezier_edge(edge):
+    return edge[1:-1]
+
+
+# ------------------------------------------------------------- option 2
+def back2(pen, k):
+    pen.poly(ellipse_pts(320, 206, 28.5, 22.5, 180, 360), k['dark'])
+    for sx in (-1, 1):
+        o = [(320 + sx * 28.5, 206), (320 + sx * 30, 236),
+             (320 + sx * 31, 262), (320 + sx * 28, 266), (320 + sx * 24, 268),
+             (320 + sx * 20, 266), (320 + sx * 18, 262), (320 + sx * 18, 206)]
+        pen.poly(o, k['dark'])
+        i = [(320 + sx * 27, 206), (320 + sx * 28.5, 236),
+             (320 + sx * 29.5, 260), (320 + sx * 26, 264), (320 + sx * 21, 262),
+             (320 + sx * 19, 206)]
+        pen.poly(i, k['base'])
+        for dx, c in [(27, 'light'), (24, 'dark'), (21.5, 'light')]:
+            pen.line([(320 + sx * dx, 222), (320 + sx * (dx + 1.2), 246),
+                      (320 + sx * (dx + 1.0), 260)], k[c], 1)
+    pen.poly(ellipse_pts(320, 207, 26.5, 21, 180, 360), k['base'])
+
+
+def front2(pen, k):
+    top = ellipse_pts(320, 207, 27, 22, 0, -180, 40)
+    # straight-cut fringe, its lower edge in little strand tips
+    tips = []
+    for i, x in enumerate(range(297, 345, 3)):
+        tips.append((x, 211.5 if i % 2 == 0 else 210))
+    pen.poly([(347, 207)] + top + [(293, 207), (296, 211)] + tips +
+             [(344, 211), (347, 208)], k['base'])
+    for x in range(299, 343, 4):
+        pen.line([(x + (x - 320) * 0.15, 196), (x, 209)], k['dark'], 1)
+    for x in range(301, 341, 4):
+        pen.line([(x + (x - 320) * 0.1, 200), (x, 208)], k['light'], 1)
+    # the shine across the crown
+    pen.line(K.bezier((301, 194), (320, 186), (339, 194), 12), k['light'], 1)
+    pen.line(K.bezier((305, 192), (320, 185.5), (335, 192), 10), k['shine'], 1)
+    # locks falling down beside the cheeks, over the face's edge
+    for sx in (-1, 1):
+        lock = [(320 + sx * 27.5, 204), (320 + sx * 22.5, 207),
+                (320 + sx * 20.5, 222), (320 + sx * 20, 238),
+                (320 + sx * 21, 252), (320 + sx * 23, 259),
+                (320 + sx * 26, 258), (320 + sx * 28, 236)]
+        pen.poly(lock, k['base'])
+        pen.line([(320 + sx * 21.5, 210), (320 + sx * 21, 238),
+                  (320 + sx * 22, 254)], k['dark'], 1)
+        pen.line([(320 + sx * 24.5, 208), (320 + sx * 24, 236),
+                  (320 + sx * 24.5, 254)], k['light'], 1)
+
+
+# ------------------------------------------------------------- option 3
+CROWN = [(320, 214), 24]
+
+
+def back3(pen, k):
+    cx, cy = 320, 215
+    pen.ellipse(cx, cy, 26, 25, k['dark'])
+    pen.ellipse(cx, cy + 1, 24, 23, k['base'])
+    # curls all round the outside, down to the jaw at the sides
+    ring = []
+    for a in range(180, 361, 20):
+        ring.append((cx + 27 * math.cos(math.radians(a)),
+                     cy + 27 * math.sin(math.radians(a)) * 0.93))
+    ring += [(cx - 29, 228), (cx + 29, 228), (cx - 28.5, 238),
+             (cx + 28.5, 238), (cx - 26, 246), (cx + 26, 246)]
+    for x, y in ring:
+        curl(pen, x, y, 5, k)
+    for x, y in [(305, 196), (320, 193), (335, 196), (312, 204), (328, 204),
+                 (298, 207), (342, 207)]:
+        curl(pen, x, y, 4.5, k)
+
+
+def front3(pen, k):
+    row = [(299, 208), (305.5, 204.5), (312.5, 203), (320, 202.5),
+           (327.5, 203), (334.5, 204.5), (341, 208)]
+    # a bed of hair under the curls so no skin shows between them
+    pen.poly([(295, 212), (296, 203), (305, 197), (320, 195), (335, 197),
+              (344, 203), (345, 212), (338, 206), (320, 204), (302, 206)],
+             k['dark'])
+    for x, y in [(308, 198), (320, 196), (332, 198)]:
+        curl(pen, x, y, 4.5, k)
+    for x, y in row:
+        curl(pen, x, y, 4.2, k)
+    for sx in (-1, 1):
+        curl(pen, 320 + sx * 23.5, 215, 4, k)
+        curl(pen, 320 + sx * 24, 223, 3.6, k)
+
+
+BACK = {1: back1, 2: back2, 3: back3}
+FRONT = {1: front1, 2: front2, 3: front3}
+
+
+def layer(fn, opt, behind_face):
+    def draw(pen):
+        fn[opt](pen, WARM)
+        if behind_face:
+            img = pen.img
+            for y in range(img.size[1]):
+                for x in range(img.size[0]):
+                    if in_max_face(x + K.DATA_POS[0], y + K.DATA_POS[1]):
+                        img.putpixel((x, y), 16)
+    return K.layer_pair(draw, K.DATA_SIZE, K.DATA_POS)
+
+
+def card(opt, picked):
+    img = C.background(picked)
+    under = C.frame(img.copy(), opt, picked)
+    pen = K.Pen(img, 1.0, fx=320, fy=184, ox=36, oy=8)
+    BACK[opt](pen, COOL)
+    C.draw_face(pen)
+    C.draw_plain_features(pen)
+    FRONT[opt](pen, COOL)
+    C.clip_window(img, under)
+    return C.frame(img, opt, picked)
+
+
+def main():
+    K.write_layers('data1', [layer(BACK, o, True) for o in (1, 2, 3)],
+                   K.DATA_SIZE)
+    K.write_layers('data2', [layer(FRONT, o, False) for o in (1, 2, 3)],
+                   K.DATA_SIZE)
+    frames = [card(o, False) for o in (1, 2, 3)] + \
+             [card(o, True) for o in (1, 2, 3)]
+    K.write_options('board2a', frames)
+    if '--preview' in sys.argv:
+        sheet = K.new(6 * 76, 94, 0)
+        for i, f in enumerate(frames):
+            sheet.paste(f, (2 + i * 76, 2))
+        K.preview(sheet, 'hair-cards.png', K.BOARD, 3)
+        K.finale_sheet([(o, 0, 0, 0) for o in (1, 2, 3)],
+                       K.PREVIEW + '/hair-finale.png')
+
+
+if __name__ == '__main__':
+    main()
