@@ -1,0 +1,46 @@
+// The indicator flip-books: every three seconds of board time one of the
+// two plays forwards and back, taking turns.
+#include "app/indicator.h"
+
+#include "app/globals.h"
+#include "platform/mouse.h"
+#include "platform/system.h"
+
+int16_t TickCount;
+
+namespace {
+constexpr int16_t kIndicatorTop = 15;
+constexpr int16_t kIndicatorAX = 62;
+constexpr int16_t kIndicatorBX = 296;
+}  // namespace
+
+void LoadIndicatorImages() {
+    LoadImageFrames("MK3A.SPR", IndicatorA);
+    LoadImageFrames("MK3B.SPR", IndicatorB);
+}
+
+void IndicatorTick() {
+    TickCount = static_cast<int16_t>(TickCount + 1);
+    if (TickCount == 3) {
+        AnimateIndicator(IndicatorA, kIndicatorAX);
+    } else if (TickCount == 6) {
+        AnimateIndicator(IndicatorB, kIndicatorBX);
+        TickCount = 0;
+    }
+}
+
+void AnimateIndicator(const ImageStrip& strip, int16_t x) {
+    for (int16_t f = 1; f <= 5; ++f) {
+        MouseHide();
+        PutImageFrame(x, kIndicatorTop, f, strip, 1);
+        MouseShow();
+        DelayMicro(static_cast<int16_t>(f * 4000));
+        DelayMicro(static_cast<int16_t>(f * 4000));
+    }
+    for (int16_t f = 5; f >= 1; --f) {
+        MouseHide();
+        PutImageFrame(x, kIndicatorTop, f, strip, 1);
+        MouseShow();
+        DelayMicro(static_cast<int16_t>(f * 4000));
+    }
+}

@@ -1,0 +1,63 @@
+// The one-second periodic event. Occurrences are served at poll points on
+// the program's own thread: a due occurrence is a single mark, the handler
+// is never re-entered, and switching the event off drops what is due.
+#include "app/periodic_event.h"
+
+#include <cstdint>
+
+#include "app/indicator.h"
+#include "platform/program_hooks.h"
+
+namespace {
+
+constexpr uint64_t kPeriod_us = 1'000'000;
+
+void (*handler)() = nullptr;
+bool enabled = false;
+bool due = false;
+bool running = false;
+uint64_t next_expiry_us = 0;
+
+}  // namespace
+
+void ArmIndicatorTimer() {
+    if (!handler) handler = IndicatorTick;
+    SetPollHook(PollEvents);
+}
+
+void IndicatorTimerOn() {
+    if (enabled) return;
+    enabled = true;
+    next_expiry_us = ClockMicros() + kPeriod_us;
+}
+
+void IndicatorTimerOff() {
+    enabled = false;
+    due = false;
+}
+
+void PollEvents() {
+    if (!enabled) return;
+    const uint64_t now = ClockMicros();
+    if (now >= next_expiry_us) {
+        // However many periods have passed, it is one occurrence; the
+        // countdown keeps its rhythm.
+        due = true;
+        const uint64_t periods = (now - next_expiry_us) / kPeriod_us + 1;
+        next_expiry_us += periods * kPeriod_us;
+    }
+    if (!due || running || !handler) return;
+    due = false;
+    running = true;
+    NoteTick();
+    handler();
+    running = false;
+}
+
+void ResetPeriodicEvent() {
+    enabled = due = running = false;
+    next_expiry_us = 0;
+    handler = nullptr;
+}
+
+void SetTickHandlerForTest(void (*test_handler)()) { handler = test_handler; }

@@ -1,0 +1,247 @@
+// The file channel and block file loads, over the data directory.
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/file_names.h"
+#include "platform/program_end.h"
+#include "platform/program_hooks.h"
+#include "platform/trace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Channel {
+    int16_t mode = 0;  // 0 closed
+    std::string name;
+    std::vector<uint8_t> bytes;  // the whole file, for reading
+    size_t position = 0;
+    // Writing goes to a temporary file beside the target, renamed over it
+    // when the channel is closed, so an interrupted run never leaves a
+    // half-written file behind.
+    std::FILE* out = nullptr;
+    std::string out_temp;
+    std::string out_final;
+};
+
+Channel channel;
+
+const char* ModeName(int16_t mode) {
+    switch (mode) {
+        case ForInput: return "input";
+        case ForOutput: return "output";
+        case ForBytes: return "bytes";
+    }
+    return "?";
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+[[noreturn]] void WriteFailed(const std::string& what) {
+    const std::string reason = std::strerror(errno);
+    platform::AbandonOutput();
+    FatalError("Cannot " + what + " " + channel.name + ": " + reason);
+}
+
+void RequireMode(int16_t mode) {
+    if (channel.mode != mode) FatalError("Bad file mode");
+}
+
+bool AtEnd() { return channel.position >= channel.bytes.size(); }
+
+// Next byte with the zero bytes dropped, or -1 at the end of the file.
+int Peek() {
+    while (!AtEnd() && channel.bytes[channel.position] == 0) ++channel.position;
+    return AtEnd() ? -1 : channel.bytes[channel.position];
+}
+
+int Take() {
+    int c = Peek();
+    if (c >= 0) ++channel.position;
+    return c;
+}
+
+// A line end is CR or CR LF; the CR has been taken already.
+void TakeRestOfLineEnd() {
+    if (Peek() == '\n') Take();
+}
+
+}  // namespace
+
+namespace platform {
+
+void AbandonOutput() {
+    if (!channel.out) return;
+    std::fclose(channel.out);
+    channel.out = nullptr;
+    std::remove(channel.out_temp.c_str());
+    channel.mode = 0;
+}
+
+}  // namespace platform
+
+void OpenFile(const std::string& name, int16_t mode) {
+    PollPoint();
+    if (channel.mode != 0) FatalError("File already open");
+    channel = Channel{};
+    channel.name = name;
+    if (mode == ForInput || mode == ForBytes) {
+        const std::string path = platform::FindDataFile(name);
+        if (path.empty() || !ReadWholeFile(path, channel.bytes)) FatalError("File not found");
+    } else if (mode == ForOutput) {
+        std::string path = platform::FindDataFile(name);
+        if (path.empty()) path = platform::NewDataFilePath(name);
+        if (path.empty()) FatalError("Bad file name: " + name);
+        channel.out_final = path;
+        channel.out_temp = path + ".tmp" + std::to_string(::getpid());
+        channel.out = std::fopen(channel.out_temp.c_str(), "wb");
+        if (!channel.out) WriteFailed("create");
+    } else {
+        FatalError("Bad file mode");
+    }
+    channel.mode = mode;
+    platform::Trace("open " + name + " " + ModeName(mode));
+}
+
+void CloseFile() {
+    PollPoint();
+    if (channel.mode == 0) return;
+    if (channel.out) {
+        const bool ok = std::fflush(channel.out) == 0 && ::fsync(fileno(channel.out)) == 0;
+        if (!ok) WriteFailed("write");
+        std::fclose(channel.out);
+        channel.out = nullptr;
+        if (std::rename(channel.out_temp.c_str(), channel.out_final.c_str()) != 0) {
+            const std::string reason = std::strerror(errno);
+            std::remove(channel.out_temp.c_str());
+            channel.mode = 0;
+            FatalError("Cannot write " + channel.name + ": " + reason);
+        }
+    }
+    channel = Channel{};
+    platform::Trace("close");
+}
+
+int32_t FileLength() {
+    PollPoint();
+    if (channel.mode == 0) FatalError("Bad file mode");
+    if (channel.out) return static_cast<int32_t>(std::ftell(channel.out));
+    return static_cast<int32_t>(std::min<size_t>(channel.bytes.size(), INT32_MAX));
+}
+
+void ReadBytes(std::vector<uint8_t>& target, int32_t count) {
+    PollPoint();
+    RequireMode(ForBytes);
+    if (count < 0) count = 0;
+    if (target.size() < static_cast<size_t>(count)) target.resize(count);
+    for (int32_t i = 0; i < count; ++i)
+        target[i] = static_cast<size_t>(i) < channel.bytes.size() ? channel.bytes[i] : 0;
+}
+
+std::string ReadTextItem() {
+    PollPoint();
+    RequireMode(ForInput);
+    int c = Peek();
+    while (c == ' ' || c == '\t' || c == '\n') {
+        Take();
+        c = Peek();
+    }
+    if (c < 0) FatalError("Input past end of file");
+    std::string item;
+    if (c == '"') {
+        Take();
+        for (c = Take(); c >= 0 && c != '"'; c = Take()) item.push_back(static_cast<char>(c));
+        // Whatever follows the closing quote, up to the item's end, is dropped.
+        for (c = Take(); c >= 0 && c != ',' && c != '\r'; c = Take()) {
+        }
+        if (c == '\r') TakeRestOfLineEnd();
+        return item;
+    }
+    for (c = Take(); c >= 0 && c != ',' && c != '\r'; c = Take()) item.push_back(static_cast<char>(c));
+    if (c == '\r') TakeRestOfLineEnd();
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    return item;
+}
+
+int16_t ReadIntItem() {
+    PollPoint();
+    RequireMode(ForInput);
+    int c = Peek();
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        Take();
+        c = Peek();
+    }
+    if (c < 0) FatalError("Input past end of file");
+    std::string text;
+    for (c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
+        text.push_back(static_cast<char>(c));
+        Take();
+    }
+    while (Peek() == ' ') Take();
+    c = Peek();
+    if (c == ',') {
+        Take();
+    } else if (c == '\r') {
+        Take();
+        TakeRestOfLineEnd();
+    } else if (c == '\n') {
+        Take();
+    }
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) FatalError("Not a number in " + channel.name + ": \"" + text + "\"");
+    long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') FatalError("Not a number in " + channel.name + ": \"" + text + "\"");
+        value = value * 10 + (text[i] - '0');
+        if (value > 32768) break;
+    }
+    if (negative) value = -value;
+    if (value < -32768 || value > 32767) FatalError("Number out of range in " + channel.name + ": " + text);
+    return static_cast<int16_t>(value);
+}
+
+void WriteIntLine(int16_t n) {
+    PollPoint();
+    RequireMode(ForOutput);
+    const int value = n;
+    const std::string line = (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " \r\n";
+    if (std::fwrite(line.data(), 1, line.size(), channel.out) != line.size()) WriteFailed("write");
+}
+
+void LoadBlockFile(const std::string& name, std::span<int16_t> target) {
+    PollPoint();
+    std::vector<uint8_t> bytes;
+    const std::string path = platform::FindDataFile(name);
+    if (path.empty() || !ReadWholeFile(path, bytes)) FatalError("File not found");
+    if (bytes.size() < 7) FatalError("Broken block file " + name + ": shorter than its header");
+    const size_t length = bytes[5] | (bytes[6] << 8);
+    if (7 + length > bytes.size())
+        FatalError("Broken block file " + name + ": " + std::to_string(bytes.size() - 7) + " data bytes, header says " +
+                   std::to_string(length));
+    if (length > 2 * target.size())
+        FatalError("Block file " + name + " holds " + std::to_string(length) + " bytes, more than the " +
+                   std::to_string(2 * target.size()) + " of its store");
+    for (size_t k = 0; k < length; ++k) {
+        uint16_t word = static_cast<uint16_t>(target[k / 2]);
+        if (k & 1)
+            word = static_cast<uint16_t>((word & 0x00FF) | (bytes[7 + k] << 8));
+        else
+            word = static_cast<uint16_t>((word & 0xFF00) | bytes[7 + k]);
+        target[k / 2] = static_cast<int16_t>(word);
+    }
+}

@@ -1,0 +1,4 @@
+// Not yet built: filled in by its own change.
+#include "scenes/scenes.h"
+
+void TitleScene() {}

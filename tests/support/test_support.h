@@ -1,0 +1,35 @@
+// Helpers for tests that drive the program's routines in-process on the
+// headless backend, and for tests that run the mk3 program itself.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+
+namespace testing_support {
+
+// Installs a fresh headless backend with its data directory in a new
+// temporary folder, and puts the screen in graphics mode (or text mode).
+// Returns the data directory.
+std::string StartHeadless(bool graphics = true, platform::HeadlessSettings settings = {});
+
+// Writes a file into the data directory.
+void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes);
+void WriteDataFile(const std::string& name, const std::string& bytes);
+std::vector<uint8_t> ReadDataFile(const std::string& name);
+
+// A fresh, empty temporary directory.
+std::string MakeTempDir();
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+// Runs build/mk3 with the arguments (shell-quoted here) and waits for it.
+RunResult RunMk3(const std::vector<std::string>& args);
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace testing_support
