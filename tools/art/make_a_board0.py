@@ -1,0 +1,146 @@
+"""The backdrop tile BACK.SPR and the five progress panels BOARD0.SPR of the
+introductory board (board palette).
+Run: /usr/bin/python3 tools/art/make_a_board0.py"""
+from a_common import *
+from a_widgets import panel
+
+TW, TH = 95, 93
+PW, PH = 100, 125
+NAMES = ["OUTLINE", "HAIR", "EYES", "NOSE", "MOUTH"]
+HANGUL = ["얼굴형", "머리", "눈", "코", "입"]
+
+
+def tile():
+    """Quilted diamonds in the three mauve greys; seamless by construction:
+    the diamond's corners sit on the middles of the tile's edges."""
+    im = new(TW, TH, BOARD, 7)
+    cx, cy = TW // 2, TH // 2          # 47, 46
+    pts_dark, pts_light = set(), set()
+    for i in range(0, 48):
+        # four edges of the diamond, each 47/46 px long
+        t = i / 47
+        for (x0, y0, x1, y1) in [(cx, 0, TW - 1, cy), (TW - 1, cy, cx, TH - 1),
+                                 (cx, TH - 1, 0, cy), (0, cy, cx, 0)]:
+            x = int(round(x0 + (x1 - x0) * t))
+            y = int(round(y0 + (y1 - y0) * t))
+            pts_dark.add((x % TW, y % TH))
+    for x, y in pts_dark:
+        pts_light.add(((x + 1) % TW, (y + 1) % TH))
+    for x, y in pts_light:
+        px(im, x, y, 6)
+    for x, y in pts_dark:
+        px(im, x, y, 8)
+
+    def emboss(points, ox, oy):
+        s = {((x + ox) % TW, (y + oy) % TH) for x, y in points}
+        for x, y in s:
+            px(im, (x + 1) % TW, (y + 1) % TH, 6)
+        for x, y in s:
+            px(im, x, y, 8)
+
+    # a small smiling face in the middle of each diamond
+    ring = set()
+    for x, y in ellipse_pts(0, 0, 9.5, 9.5):
+        if (x + 0.5) ** 2 + (y + 0.5) ** 2 > 7.6 ** 2:
+            ring.add((x, y))
+    face = ring | {(-4, -3), (-4, -2), (3, -3), (3, -2)}
+    for dx in range(-4, 4):
+        face.add((dx, 3 + (1 if -3 <= dx <= 2 else 0)))
+    emboss(face, cx, cy)
+    # four-point sparkles where the diamonds meet
+    star = {(0, 0), (1, 0), (-1, 0), (0, 1), (0, -1), (2, 0), (-2, 0), (0, 2), (0, -2)}
+    emboss(star, 0, 0)
+    # tiny dots in the quarter fields
+    for ox, oy in [(cx // 2, cy // 2), (cx + cx // 2, cy // 2),
+                   (cx // 2, cy + cy // 2), (cx + cx // 2, cy + cy // 2)]:
+        emboss({(0, 0)}, ox, oy)
+    return im
+
+
+def progress_panel(k):
+    im = new(PW, PH, BOARD, 0)
+    panel(im, 0, 0, PW - 1, PH - 1)
+    # header: numbered disc and the step name
+    disc = Mask(0, 0, ellipse_pts(12, 11, 8, 8))
+    disc.dilate(1, square=False).paint(im, 0)
+    disc.paint(im, lambda x, y: ramp_pick([5, 4, 3, 2], 1 - (y - 3) / 16, x, y))
+    digit = uni_mask(str(k), 0, 0, bold=True)
+    digit = centred(digit, 12, 11)
+    digit.shifted(1, 1).paint(im, 0)
+    digit.paint(im, 15)
+    name = uni_mask(NAMES[k - 1], 0, 0)
+    a, b, c, d = name.bbox()
+    name = name.shifted(24 - a, 11 - (b + d + 1) // 2)
+    name.shifted(1, 1).paint(im, 15)
+    name.paint(im, 5)
+    hline(im, 24, 94, 19, 11)
+    hline(im, 24, 94, 20, 14)
+    # the window the thumbnail lands in: 72 x 90 at (5, 22)
+    bevel(im, 3, 20, 78, 113, 10, 15, 1)
+    frame(im, 4, 21, 77, 112, 0)
+    for y in range(22, 112):
+        for x in range(5, 77):
+            c = 5
+            if (x - 5) % 8 == 0 or (y - 22) % 8 == 0:
+                c = 4
+            px(im, x, y, c)
+    if k > 1:
+        # a faint question mark until the step is done
+        q = uni_mask("?", 0, 0, bold=True)
+        q = Mask(0, 0, {(x * 3 + i, y * 3 + j) for x, y in q.s for i in range(3) for j in range(3)})
+        q = centred(q, 41, 67)
+        q.shifted(1, 1).paint(im, 0)
+        q.paint(im, 3)
+    # the Hangul name down the right column
+    y = 26
+    for ch in HANGUL[k - 1]:
+        g = uni_mask(ch, 80, y)
+        g.shifted(1, 1).paint(im, 15)
+        g.paint(im, 5)
+        y += 18
+    # progress dots along the bottom
+    for i in range(5):
+        x = 12 + i * 14
+        dot = Mask(0, 0, ellipse_pts(x, 118, 3, 3))
+        dot.dilate(1).paint(im, 0 if i < k else 10)
+        dot.paint(im, (9 if i == k - 1 else 3) if i < k else 12)
+    return im
+
+
+def intro_screen(with_panels=True):
+    """The introductory board as the program draws it."""
+    from make_a_banner import banner
+    scr = new(640, 480, BOARD, 12)
+    frame(scr, 0, 0, 639, 479, 14)
+    vline(scr, 639, 1, 479, 10)
+    hline(scr, 1, 639, 479, 10)
+    frame(scr, 34, 99, 606, 473, 10)
+    hline(scr, 35, 606, 473, 14)
+    vline(scr, 606, 100, 473, 14)
+    t = tile()
+    for r in range(1, 5):
+        for c in range(6):
+            place(scr, t, 95 * c + 35, 93 * r + 7)
+    place(scr, banner(), 62, 15)
+    if with_panels:
+        for k in range(1, 6):
+            place(scr, progress_panel(k), 110 * k - 50, 340)
+    return scr
+
+
+if __name__ == "__main__":
+    save(tile(), "back.png")
+    check_strip(PW, PH, 5153)
+    for k in range(1, 6):
+        save(progress_panel(k), "board0/%d.png" % k)
+    scr = intro_screen()
+    # the board-2 thumbnail of the start outline in panel 1
+    from PIL import ImageDraw
+    d = ImageDraw.Draw(scr)
+    cx, top, s1, s2, s3 = 99, 377, 21, 19, 14
+    v = [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20), (cx + s2, top + 40),
+         (cx + s3, top + 50), (cx + 2, top + 60), (cx - 2, top + 60), (cx - s3, top + 50),
+         (cx - s2, top + 40), (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
+    d.line(v, fill=15)
+    preview(scr, "intro", scale=1)
+    preview(scr.crop((0, 300, 640, 480)), "intro_panels", scale=2)
