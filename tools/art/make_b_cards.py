@@ -131,3 +131,46 @@ def draw_plain_features(pen):
         pen.line([(cx - 3.8, 220.6), (cx + 3.8, 220.6)], 0, 1)
     pen.line([(321, 228), (322.5, 236), (320, 237)], 8, 1)
     pen.line([(314, 246), (320, 247), (326, 246)], 8, 1)
+
+
+def neutral_fringe(pen):
+    """A plain dark fringe for the close-up cards, so the skin reads as a
+    face and not as a flat plate."""
+    top = [(292, 207), (296, 196), (305, 189), (320, 186), (335, 189),
+           (344, 196), (348, 207)]
+    edge = [(344.5, 214), (340, 208), (330, 204.5), (320, 203.5),
+            (310, 204.5), (300, 208), (295.5, 214)]
+    pen.poly(top + edge, 8)
+    pen.line(edge[1:-1], 0, 1)
+    for x in range(302, 340, 5):
+        pen.line([(x, 190), (x + (x - 320) * 0.1, 203)], 6, 1)
+
+
+def plain_eyes(pen):
+    for sx in (-1, 1):
+        cx = 320 + sx * 10
+        pen.line([(cx - 4 * sx, 216), (cx, 215), (cx + 4 * sx, 216.5)], 8, 1)
+        pen.ellipse(cx, 222, 3.5, 1.6, 15)
+        pen.ellipse(cx, 222, 1.6, 1.6, 0)
+        pen.line([(cx - 3.8, 220.6), (cx + 3.8, 220.6)], 0, 1)
+
+
+def plain_nose(pen):
+    pen.line([(321, 229), (322.5, 236), (320, 237.5)], 8, 1)
+    pen.line([(316.5, 237), (318, 238)], 8, 1)
+
+
+def plain_mouth(pen):
+    pen.line([(313, 247), (320, 248), (327, 247)], 8, 1)
+
+
+def zoom_card(opt, picked, s, fy, oy, content):
+    """A close-up card: the face enlarged s times, row fy of the face at row
+    oy of the card, with content(pen) drawn on the skin."""
+    img = background(picked)
+    under = frame(img.copy(), opt, picked)
+    pen = Pen(img, s, fx=320, fy=fy, ox=36, oy=oy)
+    draw_face(pen)
+    content(pen)
+    clip_window(img, under)
+    return frame(img, opt, picked)
