@@ -1,0 +1,244 @@
+"""Board 1 (the face outline): the panel BOARD1.SPR, the face-area background
+BOARD1a.SPR, the widen/narrow buttons BOARD1b.SPR, and the closing pictures
+BOARD1X.SPR and BOARD2X.SPR (board palette).  The face area holds no colour
+14: the board finds the outline by that colour.
+Run: /usr/bin/python3 tools/art/make_a_board1.py"""
+from a_common import *
+from a_widgets import panel, title_bar, done_button, button, check_mark
+
+PX, PY = 220, 160          # panel position on the screen
+AX, AY, AW, AH = 5, 23, 122, 139   # face area inside the panel
+BTN = [(350, 190), (350, 230), (350, 270), (385, 190), (385, 230), (385, 270)]
+
+TINY = {"1": ["010", "110", "010", "010", "111"],
+        "2": ["110", "001", "010", "100", "111"],
+        "3": ["110", "001", "010", "001", "110"]}
+
+
+def tiny(im, ch, x, y, c):
+    for j, row in enumerate(TINY[ch]):
+        for i, v in enumerate(row):
+            if v == "1":
+                px(im, x + i, y + j, c)
+
+
+def arrows(widen):
+    """Two arrow heads apart (widen) or together (narrow), with a bar."""
+    pts = set()
+    cy = 11
+    if widen:
+        for i in range(5):
+            for j in range(-i, i + 1):
+                pts.add((5 + i, cy + j))
+                pts.add((22 - i, cy + j))
+        for x in range(10, 18):
+            pts.add((x, cy))
+            pts.add((x, cy + 1 if False else cy - 1 + 2))
+    else:
+        for i in range(5):
+            for j in range(-i, i + 1):
+                pts.add((12 - i, cy + j))
+                pts.add((15 + i, cy + j))
+        for x in (4, 5, 22, 23):
+            for y in range(cy - 5, cy + 6):
+                pts.add((x, y))
+    return Mask(0, 0, pts)
+
+
+def buttons():
+    return [button(28, 24, False, arrows(True)), button(28, 24, False, arrows(False)),
+            button(28, 24, True, arrows(True)), button(28, 24, True, arrows(False))]
+
+
+def face_area():
+    """Dark drafting grid with a centre line, the slider rows marked and a
+    faint neck and shoulders under the chin.  No colour 14 anywhere."""
+    im = new(AW, AH, BOARD, 5)
+    bevel(im, 0, 0, AW - 1, AH - 1, 10, 15, 1)
+    frame(im, 1, 1, AW - 2, AH - 2, 0)
+    sx, sy = PX + AX, PY + AY          # screen position of this picture
+    for y in range(2, AH - 2):
+        for x in range(2, AW - 2):
+            X, Y = x + sx, y + sy
+            c = 5
+            if (X - 285) % 10 == 0 or (Y - 223) % 10 == 0:
+                c = 4
+            px(im, x, y, c)
+    # shoulders and neck, below the chin (screen rows from 287)
+    body = set()
+    for x, y in ellipse_pts(285 - sx, 336 - sy, 54, 30):
+        if y + sy >= 300:
+            body.add((x, y))
+    for y in range(287 - sy, 306 - sy):
+        for x in range(276 - sx, 295 - sx):
+            body.add((x, y))
+    for x, y in body:
+        if 2 <= x < AW - 2 and 2 <= y < AH - 2:
+            px(im, x, y, 4 if (x, y - 1) in body else 3)
+    # the centre line
+    for Y in range(188, 318, 2):
+        px(im, 285 - sx, Y - sy, 3)
+    # slider rows: ticks and tiny numbers at the left margin
+    for k, Y in enumerate([243, 263, 273]):
+        for X in range(sx + 3, sx + 11):
+            px(im, X - sx, Y - sy, 2)
+        tiny(im, "123"[k], 12, Y - sy - 2, 1)
+    # top guide: where the outline starts
+    for X in range(262, 309, 3):
+        px(im, X - sx, 221 - sy, 3)
+    return im
+
+
+def board1():
+    im = new(200, 168, BOARD)
+    panel(im, 0, 0, 199, 167)
+    t1 = uni_mask("1 OUTLINE", 8, 4, bold=True)
+    t2 = uni_mask("얼굴형 만들기", 0, 4)
+    a, b, c, d = t2.bbox()
+    t2 = t2.shifted(192 - c, 0)
+    title_bar(im, 3, 3, 196, 20, [t1, t2])
+    place(im, face_area(), AX, AY)
+    ups = buttons()
+    for i, (x, y) in enumerate(BTN):
+        place(im, ups[0 if i < 3 else 1], x - PX, y - PY)
+    # column captions and row numbers between the columns
+    for k, (x, y) in enumerate(BTN[:3]):
+        tiny(im, "123"[k], 380 - PX, y - PY + 10, 5)
+    place(im, done_button(False), 350 - PX, 307 - PY)
+    return im
+
+
+def stamp_panel(w, h, title, title_k, lines):
+    """A closing picture: the panel again, with a big "OK" stamp."""
+    im = new(w, h, BOARD)
+    panel(im, 0, 0, w - 1, h - 1)
+    t1 = uni_mask(title, 8, 4, bold=True)
+    t2 = uni_mask(title_k, 0, 4)
+    t2 = t2.shifted(w - 8 - t2.bbox()[2], 0)
+    title_bar(im, 3, 3, w - 4, 20, [t1, t2])
+    # inner sunken field
+    bevel(im, 5, 23, w - 6, h - 6, 10, 15, 1)
+    frame(im, 6, 24, w - 7, h - 7, 0)
+    for y in range(25, h - 7):
+        for x in range(7, w - 7):
+            t = 1 - (y - 25) / (h - 32)
+            px(im, x, y, ramp_pick([5, 4, 3, 2, 1], 0.1 + 0.9 * t, x, y))
+    cx = w // 2
+    cy = 24 + (h - 30) // 2
+    # radiating sparkle rays behind the stamp
+    for i in range(16):
+        ang = i * math.pi / 8
+        for r in range(34, 200, 1):
+            x = int(round(cx + r * math.cos(ang) * 1.3))
+            y = int(round(cy + r * math.sin(ang)))
+            if 7 <= x < w - 7 and 25 <= y < h - 7 and (r // 3) % 2 == 0:
+                px(im, x, y, 1 if r < 80 else 2)
+    # the stamp: a round badge with a check mark
+    badge = Mask(0, 0, ellipse_pts(cx, cy, 30, 30))
+    badge.dilate(2, square=True).paint(im, 0)
+    badge.dilate(1).paint(im, 15)
+    badge.paint(im, lambda x, y: ramp_pick([10, 11, 12, 13, 14, 15], 1 - (y - cy + 30) / 60 - 0.2 * (x > cx), x, y))
+    pass
+    inner = Mask(0, 0, ellipse_pts(cx, cy, 25, 25))
+    inner.paint(im, lambda x, y: ramp_pick([8, 9], 1.2 - (y - cy + 25) / 50, x, y))
+    frame_pts = badge.dilate(0).minus(inner)
+    ck = set()
+    for i in range(-14, 18):
+        # a bold check mark drawn as thick strokes
+        if i < 0:
+            x, y = cx - 4 + i, cy + 4 + i
+        else:
+            x, y = cx - 4 + i, cy + 4 - int(i * 1.35)
+        for dx in range(-3, 4):
+            for dy in range(-3, 4):
+                if dx * dx + dy * dy <= 10:
+                    ck.add((x + dx, y + dy + 3))
+    ckm = Mask(0, 0, ck)
+    ckm.dilate(1, square=True).shifted(1, 1).paint(im, 8)
+    ckm.dilate(1, square=True).paint(im, 0)
+    ckm.paint(im, lambda x, y: 15 if y < cy - 4 else 13)
+    # the words on either side
+    for (text, side) in lines:
+        m = uni_mask(text, 0, 0, bold=True)
+        a, b, c, d = m.bbox()
+        big = Mask(0, 0, {(x * 2 + i, y * 2 + j) for x, y in m.s for i in (0, 1) for j in (0, 1)})
+        a, b, c, d = big.bbox()
+        if side == "L":
+            big = big.shifted((cx - 36) // 2 - (a + c) // 2 + 4, cy - (b + d) // 2)
+        else:
+            big = big.shifted(cx + 36 + (w - 8 - cx - 36) // 2 - (a + c) // 2, cy - (b + d) // 2)
+        big.dilate(1, square=True).shifted(1, 1).paint(im, 0)
+        big.dilate(1, square=True).paint(im, 5)
+        big.paint(im, lambda x, y: 15 if y < cy else 9)
+    return im
+
+
+def board1x():
+    im = stamp_panel(200, 168, "1 OUTLINE  OK!", "얼굴형", [])
+    # words above and below the stamp
+    for text, y, sc in [("GOOD!", 27, 2), ("잘했어요!", 125, 1)]:
+        m = uni_mask(text, 0, 0, bold=True)
+        if sc == 2:
+            m = Mask(0, 0, {(x * 2 + i, y2 * 2 + j) for x, y2 in m.s for i in (0, 1) for j in (0, 1)})
+        m = text_centre(m, 0, 199).shifted(0, y - m.bbox()[1])
+        m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
+        m.dilate(1, square=True).paint(im, 5)
+        m.paint(im, lambda x, yy: 15 if sc == 1 or yy < y + 12 else 9)
+    nxt = uni_mask("NEXT >>", 0, 0)
+    nxt = nxt.shifted(192 - nxt.bbox()[2] - 6, 146 - nxt.bbox()[1])
+    nxt.dilate(1, square=True).paint(im, 5)
+    nxt.paint(im, 9)
+    return im
+
+
+def board2x():
+    return stamp_panel(300, 117, "GOOD CHOICE!", "좋아요!", [("NICE!", "L"), ("멋져요", "R")])
+
+
+if __name__ == "__main__":
+    b1 = board1()
+    fa = face_area()
+    # the panel's face area and the background must agree pixel for pixel
+    assert list(b1.crop((AX, AY, AX + AW, AY + AH)).getdata()) == list(fa.getdata())
+    for x in range(262, 346):
+        for y in range(223, 284):
+            assert b1.getpixel((x - PX, y - PY)) != 14
+    assert 14 not in fa.getdata()
+    save(b1, "board1.png")
+    save(fa, "board1a.png")
+    check_strip(28, 24, 453)
+    for i, im in enumerate(buttons(), start=1):
+        save(im, "board1b/%d.png" % i)
+    x1, x2 = board1x(), board2x()
+    assert x1.height <= 168 and x2.height <= 117
+    save(x1, "board1x.png")
+    save(x2, "board2x.png")
+
+    # previews: board 1 on the intro board with the start outline
+    from make_a_board0 import intro_screen
+    from PIL import ImageDraw
+    scr = intro_screen()
+    place(scr, b1, PX, PY)
+    d = ImageDraw.Draw(scr)
+    cx, top, s1, s2, s3 = 285, 223, 21, 19, 14
+    v = [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20), (cx + s2, top + 40),
+         (cx + s3, top + 50), (cx + 2, top + 60), (cx - 2, top + 60), (cx - s3, top + 50),
+         (cx - s2, top + 40), (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
+    d.line(v, fill=14)
+    for hx, hy in [(282 + s1, 240), (282 + s2, 260), (282 + s3, 270), (282 - s3, 270),
+                   (282 - s2, 260), (282 - s1, 240)]:
+        d.rectangle([hx, hy, hx + 6, hy + 6], outline=15)
+    # skin fill as at done
+    for y in range(223, 284):
+        for x in range(285, 346):
+            if scr.getpixel((x, y)) == 14:
+                break
+            scr.putpixel((x, y), 9)
+    place(scr, buttons()[2], 350, 230)
+    preview(scr, "board1_screen", scale=1)
+    preview(scr.crop((200, 150, 440, 340)), "board1_zoom", scale=3)
+    scr2 = intro_screen()
+    place(scr2, x1, PX, PY)
+    preview(scr2, "board1x_screen", scale=1)
+    place(scr2, x2, 168, 183)
+    preview(scr2, "board2x_screen", scale=1)
