@@ -3,7 +3,7 @@ normal and picked look, the number badge and the little portrait face the
 part options are shown on.  Imported by make_b_hair.py, make_b_eyes.py,
 make_b_nose.py and make_b_mouth.py; not run by itself.
 """
-from make_b_common import new, Pen, outline_widths, START_SLIDERS
+from make_b_common import new, Pen, outline_widths, bezier, START_SLIDERS
 
 W, H = 72, 90
 # Inner window of a card, where the portrait lies.
@@ -111,7 +111,7 @@ def draw_face(pen, with_ears=True):
     # neck first, so the jaw line lies over it
     pen.poly([(312, 250), (328, 250), (329, 274), (311, 274)], 8)
     pen.poly([(313, 250), (327, 250), (327.5, 274), (312.5, 274)], 9)
-    pen.poly([(313, 256), (327, 256), (326, 264), (314, 266)], 8)
+    pen.poly([(313, 256), (327, 256), (326.5, 259.5), (313.5, 259.5)], 8)
     if with_ears:
         for sx in (-1, 1):
             pen.ellipse(320 + sx * 23, 224, 3.2, 5.5, 8)
@@ -149,10 +149,11 @@ def neutral_fringe(pen):
 def plain_eyes(pen):
     for sx in (-1, 1):
         cx = 320 + sx * 10
-        pen.line([(cx - 4 * sx, 216), (cx, 215), (cx + 4 * sx, 216.5)], 8, 1)
-        pen.ellipse(cx, 222, 3.5, 1.6, 15)
-        pen.ellipse(cx, 222, 1.6, 1.6, 0)
-        pen.line([(cx - 3.8, 220.6), (cx + 3.8, 220.6)], 0, 1)
+        pen.line([(cx - 4 * sx, 216), (cx, 214.8), (cx + 4 * sx, 216)], 8, 1)
+        pen.ellipse(cx, 222, 3.6, 1.7, 15)
+        pen.ellipse(cx, 222.2, 1.5, 1.5, 5)
+        pen.dot(cx, 222.2, 0)
+        pen.line(bezier((cx - 3.8, 222), (cx, 219.4), (cx + 3.8, 222), 6), 0, 1)
 
 
 def plain_nose(pen):
