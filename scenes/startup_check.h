@@ -4,3 +4,7 @@
 
 void StartupCheck();
 void LoadFonts(const std::string& hangul_font, const std::string& english_font);
+
+// The title bar of the check and ending screens: the title in quotes,
+// centred in the 80 columns.
+std::string QuotedTitleBar();

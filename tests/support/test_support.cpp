@@ -8,10 +8,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_names.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/program_hooks.h"
 #include "platform/run_config.h"
 
 namespace fs = std::filesystem;
+
+namespace platform {
+void ResetMouseForTests();
+}
 
 namespace testing_support {
 
@@ -26,6 +33,12 @@ std::string StartHeadless(bool graphics, platform::HeadlessSettings settings) {
     platform::Config().data_dir = MakeTempDir();
     platform::Config().headless = true;
     platform::InstallBackend(platform::CreateHeadlessBackend(settings));
+    // Nothing of an earlier test carries over: no open file, no poll hook,
+    // the pointer hidden.
+    platform::AbandonOutput();
+    CloseFile();
+    SetPollHook(nullptr);
+    platform::ResetMouseForTests();
     SetScreenMode(graphics ? GraphicsMode : TextMode);
     return platform::Config().data_dir;
 }

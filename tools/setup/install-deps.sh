@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing mk3 needs, only
+# those that are missing. Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev unifont)
+if [ "${1:-}" = "--tests" ]; then
+  # The window tests run the program under a virtual X server.
+  packages+=(xvfb xdotool x11-apps imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
