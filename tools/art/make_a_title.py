@@ -1,0 +1,324 @@
+"""TITLE0.SPR: the title picture (preset 1): a sculpted plaster head with
+blue hair and red lips on a sky card, under the title lettering.
+Run: /usr/bin/python3 tools/art/make_a_title.py"""
+from a_common import *
+
+TW, TH = 300, 360
+CX = 150
+TOP, CHIN = 104, 292
+GREY = [10, 11, 12, 13, 14, 15]
+BLUE = [5, 4, 3, 2, 1]
+
+
+def half_width(y):
+    t = (y - TOP) / (CHIN - TOP)
+    if t < 0 or t > 1:
+        return 0
+    if t < 0.3:
+        return 64 * math.sqrt(max(0.0, 1 - ((0.3 - t) / 0.3) ** 2))
+    if t < 0.55:
+        return 64
+    s = (t - 0.55) / 0.45
+    return max(0.0, 64 * (1 - 0.78 * s ** 1.6) * math.sqrt(max(0.0, 1 - s ** 6)))
+
+
+def face_mask():
+    pts = set()
+    for y in range(TOP, CHIN + 1):
+        w = half_width(y)
+        for x in range(int(CX - w), int(CX + w) + 1):
+            if abs(x + 0.5 - CX) <= w:
+                pts.add((x, y))
+    return Mask(0, 0, pts)
+
+
+def shade(x, y, extra=0.0):
+    w = max(1.0, half_width(y))
+    u = max(-1.0, min(1.0, (x + 0.5 - CX) / (w + 4)))
+    v = (y - (TOP + CHIN) / 2) / ((CHIN - TOP) / 2)
+    nz = math.sqrt(max(0.0, 1 - u * u))
+    lum = 0.62 * (-u * 0.8 + nz * 0.6) + 0.12 - 0.3 * max(0.0, v) ** 2 + 0.1 * (1 - abs(v)) + extra
+    return lum
+
+
+def card(im):
+    frame(im, 0, 0, TW - 1, TH - 1, 0)
+    bevel(im, 1, 1, TW - 2, TH - 2, [15, 14, 13], [10, 10, 11], 3)
+    frame(im, 4, 4, TW - 5, TH - 5, 0)
+    for y in range(5, TH - 5):
+        for x in range(5, TW - 5):
+            t = (y - 5) / (TH - 10)
+            px(im, x, y, ramp_pick(BLUE, 0.75 * t, x, y))
+    # rays from behind the head
+    for i in range(24):
+        ang = i * math.pi / 12
+        for r in range(70, 260):
+            x = int(round(CX + r * math.cos(ang)))
+            y = int(round(190 + r * math.sin(ang)))
+            if 5 <= x < TW - 5 and 5 <= y < TH - 5 and (i % 2 == 0):
+                c = im.getpixel((x, y))
+                if c in BLUE and c != 1:
+                    px(im, x, y, BLUE[BLUE.index(c) + 1])
+    # sparkles
+    for sx, sy, r in [(30, 110, 5), (268, 130, 4), (40, 250, 3), (262, 260, 5), (60, 180, 2)]:
+        for i in range(-r, r + 1):
+            px(im, sx + i, sy, 15)
+            px(im, sx, sy + i, 15)
+        px(im, sx - 1, sy - 1, 15); px(im, sx + 1, sy + 1, 15)
+        px(im, sx - 1, sy + 1, 15); px(im, sx + 1, sy - 1, 15)
+
+
+def body(im):
+    # shoulders: red sweater with orange light
+    sh = set()
+    for x, y in ellipse_pts(CX, 392, 128, 84):
+        if y < TH - 5 and 5 <= x < TW - 5:
+            sh.add((x, y))
+    m = Mask(0, 0, sh)
+    m.dilate(1, square=True).paint(im, 0)
+    for x, y in sh:
+        u = (x - CX) / 128
+        lum = 0.6 - 0.8 * u - (y - 310) / 120
+        if lum > 0.55:
+            c = 7 if (lum > 0.8 or (x + y) % 2 == 0) else 6
+        elif lum > 0.0:
+            c = 6
+        else:
+            c = 6 if (x + y) % 2 == 0 else 0
+        px(im, x, y, c)
+    # collar
+    for x, y in ellipse_pts(CX, 316, 42, 16):
+        if y >= 314:
+            px(im, x, y, 0)
+    # neck
+    neck = set()
+    for y in range(262, 322):
+        w = 27 + max(0, y - 308) * 0.9
+        for x in range(int(CX - w), int(CX + w) + 1):
+            if (x - CX) ** 2 / 42 ** 2 + (y - 316) ** 2 / 16 ** 2 > 1 or y < 316:
+                neck.add((x, y))
+    nm = Mask(0, 0, neck)
+    nm.dilate(1, square=True).paint(im, 0)
+    for x, y in neck:
+        u = (x - CX) / 30
+        lum = 0.45 - 0.5 * u - 0.15
+        px(im, x, y, ramp_pick(GREY, lum, x, y))
+
+
+def hair_back(im):
+    hb = set()
+    for x, y in ellipse_pts(CX, 170, 86, 86):
+        hb.add((x, y))
+    for y in range(170, 300):
+        spread = 86 - (y - 170) * 0.12
+        for x in range(int(CX - spread), int(CX + spread) + 1):
+            if y < 230 + 60 * math.cos((x - CX) / 28) ** 2 or abs(x - CX) > 60:
+                hb.add((x, y))
+    m = Mask(0, 0, {(x, y) for x, y in hb if y < 300 - 12 * math.sin((x - CX) / 9.0) ** 2})
+    m.dilate(1, square=True).paint(im, 0)
+    for x, y in m.s:
+        u = (x - CX) / 86
+        streak = 0.12 * math.sin((x - CX) * 0.5 + y * 0.05)
+        lum = 0.55 - 0.6 * u - (y - 90) / 300 + streak
+        px(im, x, y, ramp_pick(BLUE, lum, x, y))
+    return m
+
+
+def head(im):
+    fm = face_mask()
+    # ears
+    for ex in (CX - 66, CX + 66):
+        em = Mask(0, 0, ellipse_pts(ex, 196, 9, 17))
+        em.dilate(1, square=True).paint(im, 0)
+        em.paint(im, lambda x, y: ramp_pick(GREY, 0.55 - 0.5 * (x - CX) / 70, x, y))
+        for y in range(188, 206):
+            px(im, ex + (3 if ex > CX else -3), y, 10)
+    fm.dilate(1, square=True).paint(im, 0)
+    fm.paint(im, lambda x, y: ramp_pick(GREY, shade(x, y), x, y))
+    return fm
+
+
+def features(im):
+    ey = 196
+    # brows
+    for side in (-1, 1):
+        for i in range(-13, 14):
+            x = CX + side * 26 + i
+            y = ey - 17 - int(round(3 * math.cos(i / 13 * 1.4))) + (1 if side * i > 8 else 0)
+            for t in range(3 if abs(i) < 10 else 2):
+                px(im, x, y + t, 5 if t else 4)
+    # eyes: almond shape, white, blue iris, black pupil, lash line
+    for side in (-1, 1):
+        ex = CX + side * 26
+        eye = set()
+        for x in range(ex - 13, ex + 14):
+            t = (x - ex) / 13
+            h_up = 7 * math.sqrt(max(0, 1 - t * t))
+            h_dn = 5 * math.sqrt(max(0, 1 - t * t))
+            for y in range(int(ey - h_up), int(ey + h_dn) + 1):
+                eye.add((x, y))
+        em = Mask(0, 0, eye)
+        em.paint(im, 15)
+        for x, y in em.s:
+            if (x, y + 1) not in em:
+                px(im, x, y, 14)
+        iris = ellipse_pts(ex + 1, ey, 6, 6.5)
+        for x, y in iris:
+            if (x, y) in em:
+                px(im, x, y, ramp_pick([5, 4, 3, 2], 0.2 + (y - ey + 6) / 12, x, y, dither=False))
+        for x, y in ellipse_pts(ex + 1, ey, 3, 3.5):
+            if (x, y) in em:
+                px(im, x, y, 0)
+        px(im, ex - 1, ey - 3, 15); px(im, ex, ey - 3, 15); px(im, ex - 1, ey - 2, 15)
+        # upper lash line, thicker at the outer corner
+        for x in range(ex - 14, ex + 15):
+            t = (x - ex) / 13
+            y = int(ey - 7 * math.sqrt(max(0, 1 - min(1, t * t)))) - 1
+            px(im, x, y, 0)
+            if side * t > 0.3:
+                px(im, x, y - 1, 0)
+        px(im, ex + side * 15, ey - 3, 0)
+        px(im, ex + side * 16, ey - 4, 0)
+        # lower lid line
+        for x in range(ex - 9, ex + 10):
+            t = (x - ex) / 13
+            px(im, x, int(ey + 5 * math.sqrt(max(0, 1 - t * t))) + 1, 11)
+    # nose: shadow on the right side, nostrils, highlight on the bridge
+    for y in range(205, 242):
+        t = (y - 205) / 37
+        px(im, CX + 5 + int(4 * t), y, 11)
+        if y > 225:
+            px(im, CX + 6 + int(4 * t), y, 10)
+        if y < 236:
+            px(im, CX - 3, y, 15)
+    for x, y in ellipse_pts(CX, 243, 11, 4):
+        if y >= 243:
+            px(im, x, y, 11 if x < CX + 4 else 10)
+    for nx in (CX - 6, CX + 6):
+        px(im, nx, 243, 0); px(im, nx + 1, 243, 0); px(im, nx, 244, 10)
+    # mouth: red lips with a highlight
+    for x in range(CX - 19, CX + 20):
+        t = (x - CX) / 19
+        top = 262 - int(round(3 * (1 - t * t))) + (1 if abs(x - CX) < 3 else 0)
+        mid = 266 + int(round(1.5 * (1 - t * t)))
+        bot = 266 + int(round(7 * math.sqrt(max(0, 1 - t * t))))
+        for y in range(top, mid):
+            px(im, x, y, 6)
+        px(im, x, mid, 0)
+        for y in range(mid + 1, bot + 1):
+            px(im, x, y, 6)
+        if abs(t) < 0.5:
+            px(im, x, mid + 2, 8 if abs(t) < 0.3 else 7)
+    px(im, CX - 20, 265, 0); px(im, CX + 20, 265, 0)
+    for x in range(CX - 6, CX + 7):
+        px(im, x, 280, 11)
+
+
+def fringe(im, fm):
+    fr = set()
+    for x in range(CX - 80, CX + 81):
+        base = 150 + 10 * math.cos((x - CX) / 80 * 1.5)
+        wave = 7 * abs(math.sin((x - CX + 8) / 11))
+        for y in range(86, int(base + wave - 6)):
+            if (x - CX) ** 2 / 82 ** 2 + (y - 170) ** 2 / 86 ** 2 <= 1:
+                fr.add((x, y))
+    # side locks in front of the ears
+    for side in (-1, 1):
+        for y in range(150, 250):
+            w = 12 - (y - 150) / 12
+            x0 = CX + side * 64
+            for x in range(int(x0 - w), int(x0 + w) + 1):
+                if y < 250 - abs(x - x0) * 2:
+                    fr.add((x, y))
+    m = Mask(0, 0, fr)
+    for x, y in m.dilate(1, square=True).minus(m).s:
+        if (x, y) in fm:
+            px(im, x, y, 0)
+        elif im.getpixel((x, y)) in BLUE:
+            px(im, x, y, 5 if y > 150 else 0)
+    for x, y in m.s:
+        u = (x - CX) / 80
+        streak = 0.15 * math.sin((x - CX) * 0.45 + y * 0.12)
+        lum = 0.75 - 0.55 * u - (y - 86) / 110 + streak
+        px(im, x, y, ramp_pick(BLUE, lum, x, y))
+    # shine band
+    for x in range(CX - 60, CX + 20):
+        y = int(118 - 12 * math.cos((x - CX + 20) / 45))
+        if (x, y) in m and (x // 7) % 4 != 3:
+            px(im, x, y, 15 if (x // 7) % 4 != 2 else 1)
+            px(im, x, y + 1, 1)
+            px(im, x, y - 1, 1 if (x // 7) % 4 == 1 else 2)
+    # shadow of the fringe on the forehead
+    for x, y in fm.s:
+        if (x, y) not in m and (x, y - 3) in m and (x, y - 1) not in m.s or \
+           ((x, y - 1) in m and (x, y) not in m):
+            px(im, x, y, 10)
+    for x, y in fm.s:
+        if (x, y) not in m and ((x, y - 2) in m or (x, y - 3) in m):
+            px(im, x, y, 11 if (x + y) % 2 else 10)
+
+
+def lettering(im):
+    word = ttf_mask("MORAVINKA", SANS_COND_BOLD, 34, 0, 0)
+    a, b, c, d = word.bbox()
+    three = ttf_mask("3", SANS_BOLD, 44, 0, 0)
+    a3, b3, c3, d3 = three.bbox()
+    tot = c - a + 1 + 6 + c3 - a3 + 1
+    x0 = (TW - tot) // 2
+    word = word.shifted(x0, 16)
+    three = three.shifted(x0 + c - a + 1 + 6, 10)
+    L = word.union(three)
+    for k in (3, 2, 1):
+        L.dilate(1, square=True).shifted(k, k).paint(im, 0)
+    L.shifted(3, 3).paint(im, 6)
+    L.shifted(2, 2).paint(im, 6)
+    L.shifted(1, 1).paint(im, 7)
+    L.dilate(1, square=True).paint(im, 0)
+    L.paint(im, lambda x, y: ramp_pick([7, 8, 9, 15], 1 - (y - 12) / 40, x, y))
+    for x, y in L.s:
+        if (x - 1, y - 1) not in L:
+            px(im, x, y, 15)
+    # Hangul name under it, on a dark ribbon
+    h = uni_mask("모라빈카 3", 0, 0, bold=True)
+    h = text_centre(h, 0, TW - 1).shifted(0, 58 - h.bbox()[1])
+    x0r, y0r, x1r, y1r = h.bbox()
+    ribbon = set()
+    for x in range(x0r - 18, x1r + 19):
+        for y in range(y0r - 3, y1r + 4):
+            ribbon.add((x, y))
+    rm = Mask(0, 0, ribbon)
+    rm.dilate(1, square=True).paint(im, 0)
+    rm.paint(im, lambda x, y: 6 if y < (y0r + y1r) // 2 + 2 else 6 if (x + y) % 2 else 0)
+    for y in range(y0r - 3, y1r + 4):
+        px(im, x0r - 18, y, 7); px(im, x1r + 18, y, 0)
+    h.shifted(1, 1).paint(im, 0)
+    h.paint(im, 15)
+    # tagline plate at the bottom
+    t = uni_mask("얼굴을 만들어 봐요!", 0, 0)
+    t = text_centre(t, 0, TW - 1).shifted(0, 332 - t.bbox()[1])
+    t.dilate(1, square=True).paint(im, 0)
+    t.paint(im, 9)
+
+
+def title():
+    im = new(TW, TH, PRESET1)
+    card(im)
+    hb = hair_back(im)
+    body(im)
+    fm = head(im)
+    features(im)
+    fringe(im, fm)
+    lettering(im)
+    return im
+
+
+if __name__ == "__main__":
+    im = title()
+    save(im, "title0.png")
+    scr = new(640, 480, PRESET1, 0)
+    place(scr, im, 170, 90)
+    line = uni_mask("MORAVINKA 3 - Let's make our faces with me!", 0, 0)
+    for dx, dy, c in [(-1, 0, 10), (1, 0, 10), (0, -1, 10), (0, 1, 10), (0, 0, 15)]:
+        line.shifted(294 + dx, 460 + dy).paint(scr, c)
+    preview(scr, "title_screen", scale=1)
+    preview(im, "title_zoom", scale=2)
