@@ -1,0 +1,95 @@
+"""CIRCLE.SPR: a golden ring with glinting beads.  Frame 2 is the ring (0
+outside and inside it), frame 1 its mask (15 shows through, 0 under it).  The
+ring's centre sits at (44, 51) of the frame, on the face when the frame is laid
+at (276, 180).  Colour 15 parts glow while the title pulses entry 15.
+Run: /usr/bin/python3 tools/art/make_a_circle.py"""
+from a_common import *
+
+FW, FH = 104, 104
+CX, CY = 44, 51
+RO, RI = 42, 35
+
+
+def ring():
+    im = new(FW, FH, PRESET1, 0)
+    band = set()
+    for y in range(FH):
+        for x in range(FW):
+            r = math.hypot(x + 0.5 - CX, y + 0.5 - CY)
+            if RI <= r <= RO:
+                band.add((x, y))
+    rm = Mask(0, 0, band)
+    rm.dilate(1).paint(im, 0)
+    mid = (RO + RI) / 2
+    for x, y in band:
+        dx, dy = x + 0.5 - CX, y + 0.5 - CY
+        r = math.hypot(dx, dy)
+        # a rounded band: across it the surface turns from the light
+        across = (r - mid) / ((RO - RI) / 2)
+        nx, ny = dx / r * across, dy / r * across
+        nz = math.sqrt(max(0.0, 1 - across * across))
+        lum = 0.5 + 0.55 * (-0.6 * nx - 0.6 * ny + 0.5 * nz) - 0.25
+        c = ramp_pick([6, 7, 8, 9], lum, x, y)
+        if lum > 0.92:
+            c = 15
+        px(im, x, y, c)
+    # inner and outer fine edges
+    for x, y in band:
+        r = math.hypot(x + 0.5 - CX, y + 0.5 - CY)
+        if r > RO - 1 or r < RI + 1:
+            if (x + 0.5 - CX) + (y + 0.5 - CY) > 0:
+                px(im, x, y, 6)
+    # beads round the ring
+    for i in range(12):
+        a = i * math.pi / 6 + math.pi / 12
+        bx = CX + mid * math.cos(a)
+        by = CY + mid * math.sin(a)
+        bead = Mask(0, 0, ellipse_pts(bx, by, 2.6, 2.6))
+        bead.dilate(1).paint(im, 0)
+        bead.paint(im, 15)
+        px(im, int(bx) + 1, int(by) + 1, 9)
+    # sparkles outside the ring, on the right and top
+    spark = set()
+    for sx, sy, r in [(94, 18, 6), (92, 84, 4), (12, 8, 3), (99, 52, 3)]:
+        for i in range(-r, r + 1):
+            spark.add((sx + i, sy))
+            spark.add((sx, sy + i))
+        for d in (-1, 1):
+            spark.add((sx + d, sy + d))
+            spark.add((sx + d, sy - d))
+    for x, y in spark:
+        if 0 <= x < FW and 0 <= y < FH and im.getpixel((x, y)) == 0:
+            px(im, x, y, 15)
+    return im, rm.dilate(1).union(Mask(0, 0, spark))
+
+
+if __name__ == "__main__":
+    check_strip(FW, FH, 3745)
+    im, under = ring()
+    mask = new(FW, FH, PRESET1, 15)
+    for y in range(FH):
+        for x in range(FW):
+            if im.getpixel((x, y)) != 0:
+                mask.putpixel((x, y), 0)
+    save(mask, "circle/1.png")
+    save(im, "circle/2.png")
+    # title preview: ring at (395,165) beside the sweep text
+    scr = new(640, 300, PRESET1, 0)
+    place(scr, im, 395, 165)
+    uni_mask("Let's make our faces with me!", 200, 200).paint(scr, 1)
+    preview(scr.crop((180, 140, 520, 290)), "circle_title", scale=2)
+    # finale preview: over a shaded face (preset 4)
+    f = new(200, 160, PRESET4, 0)
+    for r in range(1, 61):
+        w = 23 if r < 12 else int(23 * math.sqrt(max(0, 1 - ((r - 12) / 50) ** 2)) + 1)
+        for a in range(-90, 91):
+            x = int(round(w * math.sin(a * math.pi / 180)))
+            c = 14 if a <= -60 else 13 if a <= -45 else 12 if a <= 44 else 11 if a <= 59 else 10
+            px(f, 320 - 240 + x, 200 + r - 170, c)
+    for y in range(FH):
+        for x in range(FW):
+            X, Y = 276 - 240 + x, 180 - 170 + y
+            if mask.getpixel((x, y)) == 0:
+                px(f, X, Y, 0)
+            px(f, X, Y, get(f, X, Y) ^ im.getpixel((x, y)))
+    preview(f, "circle_finale", scale=3)
