@@ -1,0 +1,84 @@
+"""ANI1.SPR: a little head turning on its stand, twelve frames of 30 degrees
+(preset 4, shown on black).  Ray-cast sphere, lit from the upper left.
+Run: /usr/bin/python3 tools/art/make_a_ani1.py"""
+from a_common import *
+
+FW, FH = 48, 56
+CX, CY, R = 24, 24, 18.5
+SKIN = [5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]
+HAIR = [1, 1, 2, 3, 4]
+
+
+def frame_img(k):
+    im = new(FW, FH, PRESET4, 0)
+    th = k * math.pi / 6
+    L = (-0.55, -0.6, 0.58)
+    # stand: neck and a round base (does not turn)
+    for y in range(CY + 14, CY + 27):
+        for x in range(CX - 7, CX + 8):
+            lum = 0.7 - (x - CX + 7) / 14 * 0.6
+            px(im, x, y, ramp_pick(SKIN[:8], lum, x, y))
+    for x, y in ellipse_pts(CX, CY + 29, 16, 4):
+        px(im, x, y, ramp_pick([1, 2, 3, 5, 7], 0.9 - (x - CX + 16) / 32 - (y - CY - 25) / 8, x, y))
+    for x in range(CX - 16, CX + 17):
+        px(im, x, CY + 30, 1)
+    for y in range(FH):
+        for x in range(FW):
+            dx = (x + 0.5 - CX) / R
+            dy = (y + 0.5 - CY) / (R * 1.1)
+            d2 = dx * dx + dy * dy
+            if d2 > 1:
+                continue
+            dz = math.sqrt(1 - d2)
+            # object coordinates: turn back by th about the vertical axis
+            ox = dx * math.cos(th) - dz * math.sin(th)
+            oz = dx * math.sin(th) + dz * math.cos(th)
+            oy = dy
+            lum = max(0.0, -0.55 * dx - 0.6 * dy + 0.58 * dz)
+            hair = oy < -0.35 + 0.12 * math.cos(ox * 6) * (oz > 0) or \
+                (oz < -0.15 and oy < 0.55) or (oz < 0.25 and abs(ox) > 0.85 and oy < 0.35)
+            if hair:
+                c = ramp_pick(HAIR, lum * 1.0 + 0.06 * math.sin(ox * 20 + oy * 10), x, y)
+                if lum > 0.85 and (x + y) % 4 == 0:
+                    c = 5
+            else:
+                c = ramp_pick(SKIN, lum * 1.05, x, y)
+                if oz > 0:
+                    for ex in (-0.36, 0.36):
+                        if (ox - ex) ** 2 + ((oy + 0.02) * 1.3) ** 2 < 0.018:
+                            c = 0 if (ox - ex) ** 2 + (oy + 0.02) ** 2 > 0.003 else 1
+                            if abs(ox - ex + 0.04) < 0.04 and abs(oy + 0.07) < 0.04:
+                                c = 15
+                    if abs(oy - 0.42) < 0.06 and abs(ox) < 0.28 + 0.0:
+                        c = 1 if abs(oy - 0.42) < 0.035 else 2
+                    if abs(oy - 0.38) < 0.05 and abs(ox) > 0.22 and abs(ox) < 0.32:
+                        c = 2
+                    if 0.05 < oy < 0.26 and -0.02 < ox < 0.07:
+                        c = ramp_pick(SKIN, lum * 0.75, x, y)
+                    if (abs(ox) - 0.5) ** 2 + (oy - 0.2) ** 2 < 0.01:
+                        c = 7 if c > 7 else c
+            px(im, x, y, c)
+    # dark rim so the head reads on black
+    rim = []
+    for y in range(FH):
+        for x in range(FW):
+            if im.getpixel((x, y)) == 0:
+                for ddx, ddy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    c = get(im, x + ddx, y + ddy)
+                    if c not in (0, 1):
+                        rim.append((x, y))
+                        break
+    for x, y in rim:
+        if y < CY + 14:
+            px(im, x, y, 1)
+    return im
+
+
+if __name__ == "__main__":
+    check_strip(FW, FH, 1657)
+    sheet = new(FW * 12 + 22, FH, PRESET4, 0)
+    for k in range(1, 13):
+        im = frame_img(k - 1)
+        save(im, "ani1/%d.png" % k)
+        place(sheet, im, (k - 1) * (FW + 2), 0)
+    preview(sheet, "ani1", scale=2)
