@@ -1,6 +1,7 @@
 // The one-second periodic event and its poll points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/periodic_event.h"
@@ -11,13 +12,16 @@
 namespace {
 
 std::vector<uint64_t> ticks;
-bool nested_delay = false;
+int handler_ms = 0;
+int depth = 0, deepest = 0;
 
 void RecordTick() {
     ticks.push_back(ClockMicros());
     // A handler that itself passes poll points (as the indicator's drawing
     // does) must not be started again inside itself.
-    if (nested_delay) DelayMicro(30000), DelayMicro(30000);
+    deepest = std::max(deepest, ++depth);
+    for (int i = 0; i < handler_ms / 10; ++i) DelayMicro(10000);
+    --depth;
 }
 
 void Start() {
@@ -26,7 +30,8 @@ void Start() {
     ArmIndicatorTimer();
     SetTickHandlerForTest(RecordTick);
     ticks.clear();
-    nested_delay = false;
+    handler_ms = 0;
+    depth = deepest = 0;
 }
 
 void Wait(int ms) {
@@ -78,13 +83,15 @@ TEST(PeriodicEvent, OffDropsTheDueOccurrenceAndOnStartsAFreshCountdown) {
 
 TEST(PeriodicEvent, NeverReEnteredAndWhatFellDueMeanwhileRunsAfter) {
     Start();
-    nested_delay = true;
+    handler_ms = 1500;
     IndicatorTimerOn();
-    Wait(1000);
-    ASSERT_EQ(ticks.size(), 1u);
-    // The handler runs 60 ms; a tick that falls due inside it waits.
-    Wait(1000);
-    EXPECT_EQ(ticks.size(), 2u);
+    Wait(1020);
+    // The first run lasts until 2.5 s; the occurrence of 2 s waits for it
+    // and runs at the first poll point after it returned.
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0], 1000000u);
+    EXPECT_EQ(ticks[1], 2510000u);  // after the step it interrupted
+    EXPECT_EQ(deepest, 1);
 }
 
 }  // namespace
