@@ -1,0 +1,285 @@
+// The palette tables, the DAC protocol, the fades and the presets, checked
+// against the DAC writes and pauses recorded in the event trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "palette/fades.h"
+#include "palette/palette.h"
+#include "palette/presets.h"
+#include "platform/program_hooks.h"
+#include "platform/screen_state.h"
+#include "platform/trace.h"
+#include "support/test_support.h"
+
+namespace {
+
+// One DAC write ("dac I R G B") or one pause ("delay N") of the trace.
+struct Event {
+    bool dac = false;
+    int index = 0, red = 0, green = 0, blue = 0;  // dac
+    int us = 0;                                   // delay
+    bool operator==(const Event&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Event& e) {
+    if (e.dac) return out << "dac " << e.index << " " << e.red << " " << e.green << " " << e.blue;
+    return out << "delay " << e.us;
+}
+
+Event Dac(int i, int r, int g, int b) { return Event{true, i, r, g, b, 0}; }
+Event Delay(int us) { return Event{false, 0, 0, 0, 0, us}; }
+
+// Runs body with the trace on and returns its DAC writes and pauses.
+std::vector<Event> Traced(const std::function<void()>& body) {
+    const std::string path = testing_support::MakeTempDir() + "/trace";
+    EXPECT_TRUE(platform::OpenTrace(path));
+    body();
+    platform::CloseTrace();
+    std::vector<Event> events;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string time, kind;
+        words >> time >> kind;
+        Event e;
+        if (kind == "dac") {
+            e.dac = true;
+            words >> e.index >> e.red >> e.green >> e.blue;
+        } else if (kind == "delay") {
+            words >> e.us;
+        } else {
+            continue;
+        }
+        events.push_back(e);
+    }
+    return events;
+}
+
+void SetCur(const Palette& p) {
+    for (int16_t i = 0; i < 16; ++i) SetPalEntry(i, p.red[i], p.green[i], p.blue[i], 0);
+}
+
+// A palette with the awkward levels of the fades: full, 1, odd halves.
+Palette Sample() {
+    Palette p{};
+    for (int i = 0; i < 16; ++i) {
+        p.red[i] = static_cast<int16_t>((i * 37 + 5) % 64);
+        p.green[i] = static_cast<int16_t>((i * 11 + 1) % 64);
+        p.blue[i] = static_cast<int16_t>((i * 53 + 32) % 64);
+    }
+    p.red[3] = 63, p.green[3] = 1, p.blue[3] = 32;
+    p.red[0] = 0, p.green[0] = 63, p.blue[0] = 63;
+    return p;
+}
+
+// Nearest integer to v * level / 63 in whole numbers (63 is odd, so no ties).
+int Scale(int v, int level) { return (2 * v * level + 63) / 126; }
+
+bool SamePalette(const Palette& a, const Palette& b) {
+    for (int i = 0; i < 16; ++i)
+        if (a.red[i] != b.red[i] || a.green[i] != b.green[i] || a.blue[i] != b.blue[i]) return false;
+    return true;
+}
+
+std::array<uint8_t, 3> DacEntry(int i) { return platform::Screen().dac[i]; }
+
+int poll_count = 0;
+void CountPoll() { ++poll_count; }
+
+}  // namespace
+
+TEST(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
+    struct Case {
+        bool in;
+        int16_t delay;
+    };
+    for (const Case& c : {Case{true, 30000}, Case{false, 10000}, Case{true, 0}}) {
+        testing_support::StartHeadless();
+        const Palette p = Sample();
+        SetCur(p);
+        const std::vector<Event> got = Traced([&] { c.in ? FadeIn(c.delay) : FadeOut(c.delay); });
+        std::vector<Event> want;
+        for (int k = 0; k < 64; ++k) {
+            const int level = c.in ? k : 63 - k;
+            for (int i = 0; i < 16; ++i)
+                want.push_back(Dac(i, Scale(p.red[i], level), Scale(p.green[i], level), Scale(p.blue[i], level)));
+            want.push_back(Delay(c.delay));
+        }
+        EXPECT_EQ(got, want) << (c.in ? "FadeIn " : "FadeOut ") << c.delay;
+        EXPECT_TRUE(SamePalette(CurPal, p));
+    }
+}
+
+TEST(PaletteTest, FadeInRoundsThinLevelsToNearest) {
+    testing_support::StartHeadless();
+    SetCur(Sample());
+    const std::vector<Event> got = Traced([] { FadeIn(30000); });
+    ASSERT_EQ(got.size(), 64u * 17u);
+    // Entry 3 is (63, 1, 32): at L = 1 it shows (1, 0, 1), at L = 32 (32, 1, 16).
+    EXPECT_EQ(got[1 * 17 + 3], Dac(3, 1, 0, 1));
+    EXPECT_EQ(got[32 * 17 + 3], Dac(3, 32, 1, 16));
+    EXPECT_EQ(got[63 * 17 + 3], Dac(3, 63, 1, 32));
+}
+
+TEST(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
+    testing_support::StartHeadless();
+    const Palette from = Sample();
+    Palette goal{};
+    for (int i = 0; i < 16; ++i) {
+        goal.red[i] = static_cast<int16_t>(63 - from.red[i]);
+        goal.green[i] = from.green[i];  // already there: unchanged writes
+        goal.blue[i] = static_cast<int16_t>((from.blue[i] + 20) % 64);
+    }
+    goal.red[5] = 12;
+    SetCur(from);
+    CurPal.red[5] = 10;
+    const Palette start = CurPal;
+    for (int16_t i = 0; i < 16; ++i) SetGoalEntry(i, goal.red[i], goal.green[i], goal.blue[i]);
+
+    const std::vector<Event> got = Traced([] { ConvergeToGoal(30000); });
+    auto at = [](int v, int t, int step) { return v < t ? std::min(t, v + step) : std::max(t, v - step); };
+    std::vector<Event> want;
+    for (int s = 1; s <= 63; ++s) {
+        for (int i = 0; i < 16; ++i)
+            want.push_back(Dac(i, at(start.red[i], goal.red[i], s), at(start.green[i], goal.green[i], s),
+                               at(start.blue[i], goal.blue[i], s)));
+        want.push_back(Delay(30000));
+    }
+    EXPECT_EQ(got, want);
+    // Red 10 towards 12: there after two steps, and stays.
+    EXPECT_EQ(got[0 * 17 + 5].red, 11);
+    EXPECT_EQ(got[1 * 17 + 5].red, 12);
+    EXPECT_EQ(got[62 * 17 + 5].red, 12);
+    EXPECT_TRUE(SamePalette(CurPal, goal));
+}
+
+TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
+    testing_support::StartHeadless();
+    // The DAC shows one palette while CurPal holds another: the goal comes
+    // from the DAC, the steps from CurPal.
+    const Palette shown = Sample();
+    for (int16_t i = 0; i < 16; ++i) SetPalEntry(i, shown.red[i], shown.green[i], shown.blue[i], 1);
+    Palette cur{};
+    for (int i = 0; i < 16; ++i) cur.red[i] = cur.green[i] = cur.blue[i] = static_cast<int16_t>(i * 4);
+    SetCur(cur);
+
+    const std::vector<Event> got = Traced([] { FadeToColor(63, 40, 0, 5000); });
+    std::vector<Event> want;
+    auto at = [](int v, int t, int step) { return v < t ? std::min(t, v + step) : std::max(t, v - step); };
+    for (int s = 1; s <= 63; ++s) {
+        for (int i = 0; i < 16; ++i) want.push_back(Dac(i, at(cur.red[i], 63, s), at(cur.green[i], 40, s), at(cur.blue[i], 0, s)));
+        want.push_back(Delay(5000));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(SamePalette(GoalPal, shown));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(CurPal.red[i], 63);
+        EXPECT_EQ(CurPal.green[i], 40);
+        EXPECT_EQ(CurPal.blue[i], 0);
+        EXPECT_EQ(DacEntry(i), (std::array<uint8_t, 3>{63, 40, 0}));
+    }
+}
+
+TEST(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
+    for (int16_t apply : {0, 1, 2, -1}) {
+        testing_support::StartHeadless();
+        const auto before = DacEntry(7);
+        SetPalEntry(7, 1, 2, 3, apply);
+        EXPECT_EQ(CurPal.red[7], 1);
+        EXPECT_EQ(CurPal.green[7], 2);
+        EXPECT_EQ(CurPal.blue[7], 3);
+        EXPECT_EQ(DacEntry(7), apply == 1 ? (std::array<uint8_t, 3>{1, 2, 3}) : before) << "apply " << apply;
+    }
+    SetGoalEntry(4, 9, 8, 7);
+    EXPECT_EQ(GoalPal.red[4], 9);
+    EXPECT_EQ(GoalPal.blue[4], 7);
+    EXPECT_NE(CurPal.red[4], 9);
+}
+
+TEST(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
+    testing_support::StartHeadless();
+    const Palette p = Sample();
+    SetCur(p);
+    ShowPalLevel(0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(DacEntry(i), (std::array<uint8_t, 3>{0, 0, 0}));
+    ShowPalLevel(63);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(DacEntry(i), (std::array<uint8_t, 3>{uint8_t(p.red[i]), uint8_t(p.green[i]), uint8_t(p.blue[i])}));
+    BlackoutDac();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(DacEntry(i), (std::array<uint8_t, 3>{0, 0, 0}));
+    EXPECT_TRUE(SamePalette(CurPal, p));
+}
+
+TEST(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
+    // Index then three levels for every entry: four port operations each,
+    // whether written or read.
+    testing_support::StartHeadless();
+    SetPollHook(CountPoll);
+    poll_count = 0;
+    ShowPalLevel(63);
+    EXPECT_EQ(poll_count, 16 * 4);
+    poll_count = 0;
+    int16_t first = 0, last = 15;
+    ReadDacRange(first, last);
+    EXPECT_EQ(poll_count, 16 * 4);
+    SetPollHook(nullptr);
+}
+
+TEST(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
+    testing_support::StartHeadless();  // the DAC holds the standard colours
+    int16_t first = 15, last = 0;
+    ReadDacRange(first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 15);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ((std::array<uint8_t, 3>{uint8_t(CurPal.red[i]), uint8_t(CurPal.green[i]), uint8_t(CurPal.blue[i])}),
+                  DacEntry(i));
+    EXPECT_EQ(CurPal.red[6], 42);
+    EXPECT_EQ(CurPal.green[6], 21);
+
+    // One entry only.
+    for (int16_t i = 0; i < 16; ++i) SetPalEntry(i, 5, 5, 5, 0);
+    int16_t five = 5, also_five = 5;
+    ReadDacRange(five, also_five);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(CurPal.blue[i], i == 5 ? 42 : 5) << i;
+}
+
+TEST(PaletteTest, PresetsFillCurPalOnly) {
+    testing_support::StartHeadless();
+    const auto dac_before = platform::Screen().dac;
+    SetGoalEntry(2, 1, 1, 1);
+    const Palette goal_before = GoalPal;
+
+    LoadPresetPalette(1);
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[6], CurPal.green[6], CurPal.blue[6]}), (std::array<int, 3>{63, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[1], CurPal.green[1], CurPal.blue[1]}), (std::array<int, 3>{25, 57, 63}));
+    for (int i = 10; i < 16; ++i) {
+        EXPECT_EQ(CurPal.red[i], 38 + 5 * (i - 10));
+        EXPECT_EQ(CurPal.green[i], CurPal.red[i]);
+        EXPECT_EQ(CurPal.blue[i], CurPal.red[i]);
+    }
+    LoadPresetPalette(2);
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[9], CurPal.green[9], CurPal.blue[9]}), (std::array<int, 3>{11, 23, 33}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[6], CurPal.green[6], CurPal.blue[6]}), (std::array<int, 3>{1, 6, 11}));
+    LoadPresetPalette(4);
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[3], CurPal.green[3], CurPal.blue[3]}), (std::array<int, 3>{41, 18, 3}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[13], CurPal.green[13], CurPal.blue[13]}), (std::array<int, 3>{63, 55, 46}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[15], CurPal.green[15], CurPal.blue[15]}), (std::array<int, 3>{63, 63, 63}));
+
+    const Palette preset4 = CurPal;
+    for (int16_t n : {0, 3, 5, -1}) {
+        LoadPresetPalette(n);
+        EXPECT_TRUE(SamePalette(CurPal, preset4)) << n;
+    }
+    EXPECT_EQ(platform::Screen().dac, dac_before);
+    EXPECT_TRUE(SamePalette(GoalPal, goal_before));
+}
