@@ -1,0 +1,195 @@
+// The font files that tools/make_fonts builds from GNU Unifont: their
+// layouts, and how closely the Hangul syllables composed from the jamo glyphs
+// (with the program's tables and algorithm, written out again here) match
+// Unifont's own syllables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDataDir = MK3_DATA_DIR;
+constexpr const char* kUnifontHex = "/usr/share/unifont/unifont.hex";
+
+// What the fit achieves (make_fonts prints it), slightly loosened.
+constexpr double kMaxMeanMismatch = 4.60;  // pixels per syllable
+constexpr double kMinExactShare = 0.79;
+
+std::vector<uint8_t> ReadBytes(const std::string& name) {
+    std::ifstream in(kDataDir + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Unifont glyphs as row words: 16 rows, bit 15 (16-wide) or bit 7 (8-wide)
+// the leftmost pixel.
+std::map<uint32_t, std::array<uint16_t, 16>> ReadUnifont() {
+    std::map<uint32_t, std::array<uint16_t, 16>> glyphs;
+    std::ifstream in(kUnifontHex);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(':');
+        const uint32_t cp = std::stoul(line.substr(0, colon), nullptr, 16);
+        if (cp > 127 && (cp < 0xAC00 || cp > 0xD7A3)) continue;
+        const std::string hex = line.substr(colon + 1);
+        const size_t digits = hex.size() / 16;
+        std::array<uint16_t, 16> rows{};
+        for (int r = 0; r < 16; ++r)
+            rows[r] =
+                static_cast<uint16_t>(std::stoul(hex.substr(r * digits, digits), nullptr, 16));
+        glyphs[cp] = rows;
+    }
+    return glyphs;
+}
+
+const std::map<uint32_t, std::array<uint16_t, 16>>& Unifont() {
+    static const auto glyphs = ReadUnifont();
+    return glyphs;
+}
+
+// ---------------------------------------------------------------------------
+// The program's composition: Johab fields -> jamo indices -> banks -> words.
+
+constexpr int16_t kJohabIndex[3][32] = {
+    {0,  0,  1,  2,  3,  4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+     15, 16, 17, 18, 19, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0},
+    {0, 0, 0,  1,  2,  3,  4,  5,  0, 0, 6,  7,  8,  9,  10, 11,
+     0, 0, 12, 13, 14, 15, 16, 17, 0, 0, 18, 19, 20, 21, 0,  0},
+    {0,  0,  1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+     15, 16, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0,  0}};
+constexpr int16_t kMedialBank[2][20] = {
+    {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+    {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3}};
+constexpr int16_t kVowelBank[3][22] = {
+    {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
+    {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
+
+// Unicode syllable -> Johab code. Unicode numbers a syllable as
+// (initial · 21 + medial) · 28 + final with the jamo in the standard's order;
+// the Johab fields of those jamo in the same order:
+constexpr int kMedialField[21] = {3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
+                                  18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+uint16_t JohabCode(uint32_t cp) {
+    const int s = static_cast<int>(cp - 0xAC00);
+    const int initial = s / 588, medial = s % 588 / 28, final = s % 28;
+    const int final_field = final == 0 ? 1 : final <= 16 ? final + 1 : final + 2;
+    return static_cast<uint16_t>(0x8000 | (initial + 2) << 10 | kMedialField[medial] << 5 |
+                                 final_field);
+}
+
+using HanWords = std::vector<uint16_t>;  // 5760 row words, as the loader builds them
+
+HanWords LoadHan(const std::string& name) {
+    const std::vector<uint8_t> bytes = ReadBytes(name);
+    HanWords words(5760);
+    for (size_t k = 0; k < words.size() && 2 * k + 1 < bytes.size(); ++k)
+        words[k] = static_cast<uint16_t>(bytes[2 * k] << 8 | bytes[2 * k + 1]);
+    return words;
+}
+
+std::array<uint16_t, 16> Compose(const HanWords& han, uint16_t code) {
+    const int a = code >> 8, b = code & 0xFF;
+    const int i = kJohabIndex[0][(a & 0x7C) / 4];
+    const int m = kJohabIndex[1][(a & 3) * 8 + (b & 0xE0) / 32];
+    const int f = kJohabIndex[2][b & 0x1F];
+    const int fb = kVowelBank[0][m];
+    const int mb = f != 0 ? kMedialBank[1][i] : kMedialBank[0][i];
+    const int ib = f != 0 ? kVowelBank[2][m] : kVowelBank[1][m];
+    std::array<uint16_t, 16> rows{};
+    for (int r = 0; r < 16; ++r)
+        rows[r] = han[i * 16 + ib * 320 + r] | han[2560 + m * 16 + mb * 352 + r] |
+                  han[3968 + f * 16 + fb * 448 + r];
+    return rows;
+}
+
+int Mismatch(const std::array<uint16_t, 16>& a, const std::array<uint16_t, 16>& b) {
+    int n = 0;
+    for (int r = 0; r < 16; ++r) n += std::popcount(static_cast<uint16_t>(a[r] ^ b[r]));
+    return n;
+}
+
+uint16_t Bold(uint16_t r, uint16_t keep_out) {
+    return static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out));
+}
+
+TEST(Fonts, FilesHaveTheirLengths) {
+    EXPECT_EQ(ReadBytes("ENG1.FNT").size(), 4096u);
+    EXPECT_EQ(ReadBytes("ENG2.FNT").size(), 4096u);
+    EXPECT_EQ(ReadBytes("HAN1.FNT").size(), 11520u);
+    EXPECT_EQ(ReadBytes("HAN2.FNT").size(), 11520u);
+}
+
+TEST(Fonts, GlyphZeroOfEveryHangulBankIsBlank) {
+    std::vector<int> firsts;
+    for (int bank = 0; bank < 8; ++bank) firsts.push_back(bank * 20);
+    for (int bank = 0; bank < 4; ++bank) firsts.push_back(160 + bank * 22);
+    for (int bank = 0; bank < 4; ++bank) firsts.push_back(248 + bank * 28);
+    for (const char* name : {"HAN1.FNT", "HAN2.FNT"}) {
+        const HanWords han = LoadHan(name);
+        for (int glyph : firsts)
+            for (int r = 0; r < 16; ++r)
+                EXPECT_EQ(han[glyph * 16 + r], 0) << name << " glyph " << glyph << " row " << r;
+    }
+}
+
+TEST(Fonts, JohabCodesOfTheTestAreTheStandards) {
+    EXPECT_EQ(JohabCode(U'가'), 0x8861);
+    EXPECT_EQ(JohabCode(U'각'), 0x8862);
+    EXPECT_EQ(JohabCode(U'한'), 0xD065);
+    EXPECT_EQ(JohabCode(U'귀'), 0x8AE1);
+    EXPECT_EQ(JohabCode(U'의'), 0xB781);
+}
+
+TEST(Fonts, ComposedSyllablesMatchUnifont) {
+    ASSERT_TRUE(std::ifstream(kUnifontHex)) << kUnifontHex << " missing (package unifont)";
+    const HanWords han = LoadHan("HAN1.FNT");
+    long total = 0;
+    int exact = 0;
+    for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) {
+        const int n = Mismatch(Compose(han, JohabCode(cp)), Unifont().at(cp));
+        total += n;
+        exact += n == 0;
+        if ((cp - 0xAC00) % 28 == 0) {
+            EXPECT_EQ(n, 0) << "U+" << std::hex << cp << " (no final)";
+        }
+    }
+    EXPECT_LE(total / 11172.0, kMaxMeanMismatch);
+    EXPECT_GE(exact / 11172.0, kMinExactShare);
+    // ㅝ ㅞ ㅟ share initial bank 7 with ㅘ ㅙ ㅚ ㅢ; the fit keeps them clean.
+    EXPECT_EQ(Mismatch(Compose(han, JohabCode(U'훨')), Unifont().at(U'훨')), 0);
+}
+
+TEST(Fonts, BoldHangulKeepsEverySyllableDistinct) {
+    const HanWords plain = LoadHan("HAN1.FNT"), bold = LoadHan("HAN2.FNT");
+    for (size_t k = 0; k < plain.size(); ++k) ASSERT_EQ(bold[k], Bold(plain[k], 0x0001)) << k;
+    std::set<std::array<uint16_t, 16>> seen;
+    for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) seen.insert(Compose(bold, JohabCode(cp)));
+    EXPECT_EQ(seen.size(), 11172u);
+}
+
+TEST(Fonts, EnglishGlyphsAreUnifontsShiftedOntoTheDrawnBits) {
+    const std::vector<uint8_t> eng = ReadBytes("ENG1.FNT"), bold = ReadBytes("ENG2.FNT");
+    ASSERT_EQ(eng.size(), 4096u);
+    ASSERT_EQ(bold.size(), 4096u);
+    for (int code = 0; code < 256; ++code)
+        for (int r = 0; r < 16; ++r) {
+            const uint8_t row = eng[16 * code + r];
+            const uint8_t want =
+                code >= 32 && code <= 126 ? static_cast<uint8_t>(Unifont().at(code)[r] << 1) : 0;
+            ASSERT_EQ(row, want) << "code " << code << " row " << r;
+            ASSERT_EQ(bold[16 * code + r], Bold(row, 0x01)) << "code " << code << " row " << r;
+        }
+    // 'A': Unifont's column c lands on pixel x + c, that is bit 8 - c.
+    EXPECT_EQ(eng[16 * 'A' + 7], 0x84);  // Unifont 0x42: columns 1 and 6
+    EXPECT_EQ(eng[16 * 'A' + 9], 0xFC);  // Unifont 0x7E: columns 1..6
+}
+
+}  // namespace

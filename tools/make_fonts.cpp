@@ -1,0 +1,503 @@
+// make_fonts: builds the four font files and the console font header from
+// GNU Unifont (Debian package "unifont", /usr/share/unifont/unifont.hex).
+//
+//   make_fonts <unifont.hex> <data dir> <console_font.h>
+//
+// Writes ENG1.FNT, ENG2.FNT, HAN1.FNT, HAN2.FNT into the data dir and the
+// CP437 console font as a C++ header. A standalone build-time tool: it repeats
+// the few composition tables it needs instead of using the program's code.
+//
+// The Hangul font holds jamo glyphs, not syllables: the program composes a
+// syllable by OR-ing one initial, one medial and one final glyph, each taken
+// from a bank that the other parts select. Unifont draws all 11172 syllables
+// whole, so the jamo glyphs are fitted to them. Every composed pixel depends
+// only on the same pixel of its three glyphs, so the fit is a set of
+// independent per-pixel fits, done here with whole-row bit operations.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Glyph = std::array<uint16_t, 16>;  // 16 rows, bit 15 = leftmost column
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "make_fonts: error: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// Unifont hex file: "CODE:HEX" lines, 32 hex digits for an 8-wide glyph, 64
+// for a 16-wide one.
+
+struct HexFont {
+    std::map<uint32_t, std::vector<uint8_t>> glyphs;  // code point -> row bytes
+
+    // The 16 row bytes of an 8-wide glyph, or nullptr.
+    const std::vector<uint8_t>* Narrow(uint32_t cp) const {
+        auto it = glyphs.find(cp);
+        return it != glyphs.end() && it->second.size() == 16 ? &it->second : nullptr;
+    }
+    // The 16 rows of a 16-wide glyph, or nullptr.
+    const std::vector<uint8_t>* Wide(uint32_t cp) const {
+        auto it = glyphs.find(cp);
+        return it != glyphs.end() && it->second.size() == 32 ? &it->second : nullptr;
+    }
+};
+
+HexFont ReadHex(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Fail("cannot read " + path + " (install the Debian package 'unifont')");
+    HexFont font;
+    std::string line;
+    int line_no = 0;
+    while (std::getline(in, line)) {
+        ++line_no;
+        if (line.empty()) continue;
+        const auto colon = line.find(':');
+        const std::string digits = colon == std::string::npos ? "" : line.substr(colon + 1);
+        if (colon == std::string::npos || (digits.size() != 32 && digits.size() != 64))
+            Fail(path + ":" + std::to_string(line_no) + ": not a Unifont hex line");
+        std::vector<uint8_t> bytes(digits.size() / 2);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
+        font.glyphs[static_cast<uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] =
+            std::move(bytes);
+    }
+    return font;
+}
+
+// ---------------------------------------------------------------------------
+// The bold second style: each row r becomes r | ((r >> 1) & ~(r << 1)). A set
+// pixel grows one pixel to the right unless that would close a one-pixel gap
+// (the pixel after the gap is set), so ㅐ and ㅔ stay open. `keep_out` holds
+// the bits that the grown pixels may not take: the column past the drawable
+// area.
+
+uint16_t BoldRow(uint16_t r, uint16_t keep_out) {
+    const uint16_t grown = static_cast<uint16_t>((r >> 1) & ~(r << 1));
+    return static_cast<uint16_t>(r | (grown & ~keep_out));
+}
+
+// ---------------------------------------------------------------------------
+// Single-byte fonts. The program draws bits 7..1 of a row byte at pixels
+// x + 1..x + 7 of the cell and never draws bit 0. Unifont's ASCII uses
+// columns 1..7, so a row shifted left by one puts Unifont's column c at x + c.
+
+std::vector<uint8_t> MakeEnglish(const HexFont& hex) {
+    std::vector<uint8_t> eng(4096, 0);
+    for (uint32_t code = 32; code <= 126; ++code) {
+        const auto* rows = hex.Narrow(code);
+        if (!rows) Fail("unifont.hex has no 8-wide glyph for U+" + std::to_string(code));
+        for (int r = 0; r < 16; ++r) {
+            const uint8_t row = (*rows)[r];
+            if (row & 0x80)
+                std::fprintf(stderr, "make_fonts: note: '%c' row %d uses column 0, which is lost\n",
+                             static_cast<char>(code), r);
+            eng[16 * code + r] = static_cast<uint8_t>(row << 1);
+        }
+    }
+    return eng;
+}
+
+std::vector<uint8_t> MakeEnglishBold(const std::vector<uint8_t>& eng) {
+    std::vector<uint8_t> bold(eng.size());
+    // After the shift bit 0 of a row byte is the never-drawn column x + 8.
+    for (size_t i = 0; i < eng.size(); ++i)
+        bold[i] = static_cast<uint8_t>(BoldRow(eng[i], 0x01) & 0xFF);
+    return bold;
+}
+
+// ---------------------------------------------------------------------------
+// Johab composition, as the program does it (jamo indices already decoded).
+
+constexpr int kMedialBank[2][20] = {{0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+                                    {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3}};
+constexpr int kVowelBank[3][22] = {
+    {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
+    {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
+
+constexpr int kGlyphs = 360;
+constexpr int kInitialBanks = 8;
+constexpr int kFirstMedial = 160, kFirstFinal = 248;
+constexpr int kSyllables = 11172;
+
+// Medial indices (Johab order ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ ㅗ ㅘ ㅙ ㅚ ㅛ ㅜ ㅝ ㅞ ㅟ ㅠ ㅡ ㅢ ㅣ).
+constexpr int kWeo = 15, kWe = 16, kWi = 17;  // ㅝ ㅞ ㅟ
+
+struct Parts {
+    int initial, medial, final_;  // glyph numbers 0..359
+};
+
+Parts GlyphsOf(int I, int M, int F) {
+    const int fb = kVowelBank[0][M];
+    const int mb = F != 0 ? kMedialBank[1][I] : kMedialBank[0][I];
+    const int ib = F != 0 ? kVowelBank[2][M] : kVowelBank[1][M];
+    return {ib * 20 + I, kFirstMedial + mb * 22 + M, kFirstFinal + fb * 28 + F};
+}
+
+Glyph Or(const Glyph& a, const Glyph& b) {
+    Glyph r;
+    for (int i = 0; i < 16; ++i) r[i] = a[i] | b[i];
+    return r;
+}
+Glyph And(const Glyph& a, const Glyph& b) {
+    Glyph r;
+    for (int i = 0; i < 16; ++i) r[i] = a[i] & b[i];
+    return r;
+}
+Glyph AndNot(const Glyph& a, const Glyph& b) {
+    Glyph r;
+    for (int i = 0; i < 16; ++i) r[i] = static_cast<uint16_t>(a[i] & ~b[i]);
+    return r;
+}
+int Popcount(const Glyph& a) {
+    int n = 0;
+    for (uint16_t row : a) n += std::popcount(row);
+    return n;
+}
+constexpr Glyph kFull = [] {
+    Glyph g{};
+    for (auto& row : g) row = 0xFFFF;
+    return g;
+}();
+
+// Per-pixel counters over a set of glyphs.
+struct PixelCount {
+    std::array<int, 256> n{};
+    void Add(const Glyph& g) {
+        for (int r = 0; r < 16; ++r)
+            for (uint16_t bits = g[r]; bits; bits &= bits - 1) ++n[r * 16 + std::countr_zero(bits)];
+    }
+    int At(int r, int bit) const { return n[r * 16 + bit]; }
+};
+
+struct Syllable {
+    int I, M, F;
+    Parts parts;
+    Glyph target;
+    // Pixels of a part whose glyph is not fitted on this syllable (its initial
+    // at the height Unifont gives it here); no other glyph may take them.
+    Glyph reserved{};
+    bool initial_fitted = true;
+};
+
+struct HangulFit {
+    std::vector<Syllable> syllables;
+    std::array<Glyph, kGlyphs> font{};
+    // For every glyph, the syllables it is fitted on.
+    std::array<std::vector<int>, kGlyphs> fitted;
+
+    Glyph Compose(const Syllable& s) const {
+        return Or(Or(font[s.parts.initial], font[s.parts.medial]), font[s.parts.final_]);
+    }
+    // The pixels that the two other parts of s contribute.
+    Glyph Others(const Syllable& s, int glyph) const {
+        Glyph g = glyph == s.parts.initial ? Glyph{} : s.reserved;
+        for (int part : {s.parts.initial, s.parts.medial, s.parts.final_})
+            if (part != glyph) g = Or(g, font[part]);
+        return g;
+    }
+};
+
+bool IsMedial(int glyph) { return glyph >= kFirstMedial && glyph < kFirstFinal; }
+
+bool IsBlankSlot(int glyph) {
+    if (glyph < kFirstMedial) return glyph % 20 == 0;
+    if (glyph < kFirstFinal) return (glyph - kFirstMedial) % 22 == 0;
+    return (glyph - kFirstFinal) % 28 == 0;
+}
+
+// Where the initial glyph is fitted on other vowels, the syllable's own
+// initial is found as in (a) below: the AND of the syllables with that
+// initial and vowel, less what the same AND keeps for every initial.
+void ReserveUnfittedInitials(HangulFit& fit) {
+    std::map<std::pair<int, int>, Glyph> image;  // (I, M) -> AND over finals
+    std::map<int, Glyph> common;                 // M -> AND over initials
+    for (const Syllable& syl : fit.syllables) {
+        if (syl.initial_fitted) continue;
+        auto [it, fresh] = image.try_emplace({syl.I, syl.M}, kFull);
+        it->second = And(it->second, syl.target);
+    }
+    for (const auto& [key, img] : image) {
+        auto [it, fresh] = common.try_emplace(key.second, kFull);
+        it->second = And(it->second, img);
+    }
+    for (Syllable& syl : fit.syllables)
+        if (!syl.initial_fitted) syl.reserved = AndNot(image.at({syl.I, syl.M}), common.at(syl.M));
+}
+
+HangulFit LoadSyllables(const HexFont& hex) {
+    HangulFit fit;
+    fit.syllables.reserve(kSyllables);
+    for (int s = 0; s < kSyllables; ++s) {
+        // Unicode orders initials, medials and finals as Johab does, so the
+        // indices come straight from the syllable number.
+        const int I = s / 588 + 1, M = (s % 588) / 28 + 1, F = s % 28;
+        const auto* rows = hex.Wide(0xAC00 + s);
+        if (!rows) Fail("unifont.hex has no 16-wide glyph for a Hangul syllable");
+        Syllable syl{I, M, F, GlyphsOf(I, M, F), {}, {}, true};
+        for (int r = 0; r < 16; ++r)
+            syl.target[r] = static_cast<uint16_t>((*rows)[2 * r] << 8 | (*rows)[2 * r + 1]);
+        fit.syllables.push_back(syl);
+    }
+    for (int s = 0; s < kSyllables; ++s) {
+        Syllable& syl = fit.syllables[s];
+        for (int g : {syl.parts.initial, syl.parts.medial, syl.parts.final_}) {
+            if (IsBlankSlot(g)) continue;
+            // Initial bank 7 serves ㅘ ㅙ ㅚ ㅢ, over which Unifont sets the initial
+            // two rows lower, and ㅝ ㅞ ㅟ; one glyph cannot fit both, so it is
+            // fitted on ㅝ ㅞ ㅟ, whose images never land on other parts' strokes.
+            const bool anchor = syl.M == kWeo || syl.M == kWe || syl.M == kWi;
+            if (g == syl.parts.initial && g / 20 == 7 && !anchor) {
+                fit.syllables[s].initial_fitted = false;
+                continue;
+            }
+            fit.fitted[g].push_back(s);
+        }
+    }
+    ReserveUnfittedInitials(fit);
+    return fit;
+}
+
+// (a) The consonant images. For an initial or final glyph and each vowel it
+// meets, the AND of the syllables that use both keeps the jamo, the vowel and
+// whatever else all of them share; what the same AND keeps for every jamo of
+// the bank belongs to the vowel and is removed. The glyph starts as the part
+// of the images common to all its vowels.
+void FitConsonantImages(HangulFit& fit) {
+    // key: (glyph, vowel) -> AND of the fitted syllables with that vowel
+    std::map<std::pair<int, int>, Glyph> image;
+    for (int g = 0; g < kGlyphs; ++g) {
+        if (IsMedial(g)) continue;
+        for (int s : fit.fitted[g]) {
+            auto [it, fresh] = image.try_emplace({g, fit.syllables[s].M}, kFull);
+            it->second = And(it->second, fit.syllables[s].target);
+        }
+    }
+    // Common part per (bank, vowel).
+    auto bank_of = [](int g) {
+        return g < kFirstMedial ? g / 20 : kInitialBanks + (g - kFirstFinal) / 28;
+    };
+    std::map<std::pair<int, int>, Glyph> common;
+    for (const auto& [key, img] : image) {
+        auto [it, fresh] = common.try_emplace({bank_of(key.first), key.second}, kFull);
+        it->second = And(it->second, img);
+    }
+    std::array<Glyph, kGlyphs> start;
+    start.fill(kFull);
+    std::array<bool, kGlyphs> seen{};
+    for (const auto& [key, img] : image) {
+        const Glyph own = AndNot(img, common.at({bank_of(key.first), key.second}));
+        start[key.first] = And(start[key.first], own);
+        seen[key.first] = true;
+    }
+    for (int g = 0; g < kGlyphs; ++g)
+        if (seen[g]) fit.font[g] = start[g];
+}
+
+// (b) A medial glyph is shared by syllables of many initials and finals (and
+// by the two kinds of vowels of initial bank 7). Among its syllables in which
+// the consonant images leave a pixel uncovered, it takes the pixel if at least
+// three quarters of them have it, so no fragment of another jamo is baked
+// into the shared glyph.
+void FitMedialImages(HangulFit& fit) {
+    for (int g = kFirstMedial; g < kFirstFinal; ++g) {
+        if (fit.fitted[g].empty()) continue;
+        PixelCount on, open_count;
+        for (int s : fit.fitted[g]) {
+            const Syllable& syl = fit.syllables[s];
+            const Glyph open = AndNot(kFull, fit.Others(syl, g));
+            on.Add(And(open, syl.target));
+            open_count.Add(open);
+        }
+        Glyph glyph{};
+        for (int r = 0; r < 16; ++r)
+            for (int bit = 0; bit < 16; ++bit)
+                if (open_count.At(r, bit) > 0 && 4 * on.At(r, bit) >= 3 * open_count.At(r, bit))
+                    glyph[r] |= static_cast<uint16_t>(1u << bit);
+        fit.font[g] = glyph;
+    }
+}
+
+// (c) Per pixel, turn a glyph's pixel on where more than half of its fitted
+// syllables have it on with no other part covering it; repeat until nothing
+// changes. Syllables in which another part covers the pixel count against
+// it, so a stroke that Unifont moves for a few neighbours (the vowel that
+// sits one row lower over a final ㄴ) is not copied into a consonant that
+// also meets the vowel where it belongs.
+void RefineByMajority(HangulFit& fit) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int g = 0; g < kGlyphs; ++g) {
+            if (fit.fitted[g].empty()) continue;
+            PixelCount wanted;
+            for (int s : fit.fitted[g]) {
+                const Syllable& syl = fit.syllables[s];
+                wanted.Add(AndNot(syl.target, fit.Others(syl, g)));
+            }
+            const int n = static_cast<int>(fit.fitted[g].size());
+            for (int r = 0; r < 16; ++r)
+                for (int bit = 0; bit < 16; ++bit) {
+                    const auto mask = static_cast<uint16_t>(1u << bit);
+                    if (!(fit.font[g][r] & mask) && 2 * wanted.At(r, bit) > n) {
+                        fit.font[g][r] |= mask;
+                        changed = true;
+                    }
+                }
+        }
+    }
+}
+
+struct Score {
+    double mean_mismatch;
+    double exact_share;
+    int inexact_without_final;
+};
+
+Score Evaluate(const HangulFit& fit) {
+    long total = 0;
+    int exact = 0, inexact_without_final = 0;
+    for (const Syllable& s : fit.syllables) {
+        Glyph diff;
+        const Glyph c = fit.Compose(s);
+        for (int r = 0; r < 16; ++r) diff[r] = c[r] ^ s.target[r];
+        const int n = Popcount(diff);
+        total += n;
+        exact += n == 0;
+        if (n != 0 && s.F == 0) ++inexact_without_final;
+    }
+    return {static_cast<double>(total) / kSyllables, static_cast<double>(exact) / kSyllables,
+            inexact_without_final};
+}
+
+std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {
+    HangulFit fit = LoadSyllables(hex);
+    FitConsonantImages(fit);
+    FitMedialImages(fit);
+    RefineByMajority(fit);
+    for (int g = 0; g < kGlyphs; ++g)
+        if (IsBlankSlot(g)) fit.font[g] = Glyph{};
+    const Score score = Evaluate(fit);
+    std::printf(
+        "make_fonts: Hangul fit: mean mismatch %.3f pixels/syllable, %.1f %% exact, "
+        "%d syllables without a final inexact\n",
+        score.mean_mismatch, 100.0 * score.exact_share, score.inexact_without_final);
+    return fit.font;
+}
+
+std::vector<uint8_t> HangulBytes(const std::array<Glyph, kGlyphs>& font, bool bold) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(kGlyphs * 32);
+    for (const Glyph& g : font)
+        for (uint16_t row : g) {
+            // Column 15 (bit 0) is the last of the cell; the bold may not grow into it.
+            const uint16_t r = bold ? BoldRow(row, 0x0001) : row;
+            bytes.push_back(static_cast<uint8_t>(r >> 8));
+            bytes.push_back(static_cast<uint8_t>(r & 0xFF));
+        }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Console font: code page 437 order, Unifont's 8-wide glyphs.
+
+// Code page 437 as Unicode: codes 1..31 (the VGA text mode's graphic
+// characters; 0 is blank) and 128..255. 32..126 are ASCII, 127 is U+2302.
+// clang-format off
+constexpr uint16_t kCp437Low[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// clang-format on
+
+uint32_t Cp437ToUnicode(int code) {
+    if (code < 32) return kCp437Low[code];
+    if (code < 127) return static_cast<uint32_t>(code);
+    if (code == 127) return 0x2302;
+    return kCp437High[code - 128];
+}
+
+std::string MakeConsoleHeader(const HexFont& hex) {
+    std::ostringstream out;
+    out << "// Generated by tools/make_fonts from GNU Unifont (GPL-2.0-or-later); do not edit.\n"
+           "// 8 x 16 glyphs in code page 437 order; row byte bit 7 = leftmost pixel.\n"
+           "#pragma once\n\n"
+           "inline constexpr unsigned char kConsoleFont[256][16] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        const uint32_t cp = Cp437ToUnicode(code);
+        const auto* rows = cp != 0 ? hex.Narrow(cp) : nullptr;
+        out << "    {";
+        for (int r = 0; r < 16; ++r) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "0x%02X", rows ? (*rows)[r] : 0);
+            out << buf << (r < 15 ? ", " : "");
+        }
+        out << "},\n";
+    }
+    out << "};\n";
+    return out.str();
+}
+
+// ---------------------------------------------------------------------------
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Fail("cannot write " + path);
+}
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_fonts <unifont.hex> <data dir> <console_font.h>\n");
+        return 2;
+    }
+    const HexFont hex = ReadHex(argv[1]);
+    const std::string dir = argv[2];
+
+    const std::vector<uint8_t> eng = MakeEnglish(hex);
+    WriteFile(dir + "/ENG1.FNT", eng);
+    WriteFile(dir + "/ENG2.FNT", MakeEnglishBold(eng));
+
+    const std::array<Glyph, kGlyphs> han = MakeHangul(hex);
+    WriteFile(dir + "/HAN1.FNT", HangulBytes(han, false));
+    WriteFile(dir + "/HAN2.FNT", HangulBytes(han, true));
+
+    WriteFile(argv[3], MakeConsoleHeader(hex));
+    return 0;
+}
