@@ -1,5 +1,6 @@
-"""ANI1.SPR: a little head turning on its stand, twelve frames of 30 degrees
-(preset 4, shown on black).  Ray-cast sphere, lit from the upper left.
+"""ANI1.SPR: a little head on its stand looking left and right, a twelve-frame
+loop (preset 4, shown on black); frames 1, 5 and 9, where the three copies
+stop, show it from the front and from either side.  Ray-cast sphere, lit from the upper left.
 Run: /usr/bin/python3 tools/art/make_a_ani1.py"""
 from a_common import *
 
@@ -11,7 +12,7 @@ HAIR = [1, 1, 2, 3, 4]
 
 def frame_img(k):
     im = new(FW, FH, PRESET4, 0)
-    th = k * math.pi / 6
+    th = math.radians(58) * math.sin(k * math.pi / 6)
     L = (-0.55, -0.6, 0.58)
     # stand: neck and a round base (does not turn)
     for y in range(CY + 14, CY + 27):

@@ -124,7 +124,7 @@ def stamp_panel(w, h, title, title_k, lines):
             t = 1 - (y - 25) / (h - 32)
             px(im, x, y, ramp_pick([5, 4, 3, 2, 1], 0.1 + 0.9 * t, x, y))
     cx = w // 2
-    cy = 24 + (h - 30) // 2
+    cy = 24 + (h - 30) // 2 if h < 150 else 88
     # radiating sparkle rays behind the stamp
     for i in range(16):
         ang = i * math.pi / 8
@@ -176,7 +176,7 @@ def stamp_panel(w, h, title, title_k, lines):
 def board1x():
     im = stamp_panel(200, 168, "1 OUTLINE  OK!", "얼굴형", [])
     # words above and below the stamp
-    for text, y, sc in [("GOOD!", 27, 2), ("잘했어요!", 125, 1)]:
+    for text, y, sc in [("GOOD!", 27, 2), ("잘했어요!", 121, 1)]:
         m = uni_mask(text, 0, 0, bold=True)
         if sc == 2:
             m = Mask(0, 0, {(x * 2 + i, y2 * 2 + j) for x, y2 in m.s for i in (0, 1) for j in (0, 1)})
