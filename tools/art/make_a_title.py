@@ -71,14 +71,14 @@ def card(im):
 def body(im):
     # shoulders: red sweater with orange light
     sh = set()
-    for x, y in ellipse_pts(CX, 392, 128, 84):
+    for x, y in ellipse_pts(CX, 384, 128, 80):
         if y < TH - 5 and 5 <= x < TW - 5:
             sh.add((x, y))
     m = Mask(0, 0, sh)
     m.dilate(1, square=True).paint(im, 0)
     for x, y in sh:
         u = (x - CX) / 128
-        lum = 0.6 - 0.8 * u - (y - 310) / 120
+        lum = 0.6 - 0.8 * u - (y - 304) / 120
         if lum > 0.55:
             c = 7 if (lum > 0.8 or (x + y) % 2 == 0) else 6
         elif lum > 0.0:
@@ -87,21 +87,21 @@ def body(im):
             c = 6 if (x + y) % 2 == 0 else 0
         px(im, x, y, c)
     # collar
-    for x, y in ellipse_pts(CX, 316, 42, 16):
-        if y >= 314:
+    for x, y in ellipse_pts(CX, 308, 42, 16):
+        if y >= 306:
             px(im, x, y, 0)
     # neck
     neck = set()
-    for y in range(262, 322):
-        w = 27 + max(0, y - 308) * 0.9
+    for y in range(262, 314):
+        w = 27 + max(0, y - 300) * 0.9
         for x in range(int(CX - w), int(CX + w) + 1):
-            if (x - CX) ** 2 / 42 ** 2 + (y - 316) ** 2 / 16 ** 2 > 1 or y < 316:
+            if (x - CX) ** 2 / 42 ** 2 + (y - 308) ** 2 / 16 ** 2 > 1 or y < 308:
                 neck.add((x, y))
     nm = Mask(0, 0, neck)
     nm.dilate(1, square=True).paint(im, 0)
     for x, y in neck:
         u = (x - CX) / 30
-        lum = 0.45 - 0.5 * u - 0.15
+        lum = 0.45 - 0.5 * u - 0.15 - max(0, 0.35 - (y - 262) / 60)
         px(im, x, y, ramp_pick(GREY, lum, x, y))
 
 
@@ -118,7 +118,7 @@ def hair_back(im):
     m.dilate(1, square=True).paint(im, 0)
     for x, y in m.s:
         u = (x - CX) / 86
-        streak = 0.12 * math.sin((x - CX) * 0.5 + y * 0.05)
+        streak = 0.25 * math.sin((x - CX) * 0.3)
         lum = 0.55 - 0.6 * u - (y - 90) / 300 + streak
         px(im, x, y, ramp_pick(BLUE, lum, x, y))
     return m
@@ -238,7 +238,7 @@ def fringe(im, fm):
             px(im, x, y, 5 if y > 150 else 0)
     for x, y in m.s:
         u = (x - CX) / 80
-        streak = 0.15 * math.sin((x - CX) * 0.45 + y * 0.12)
+        streak = 0.3 * math.sin((x - CX) * 0.42 + (y - 86) * 0.02 * (x - CX) / 20)
         lum = 0.75 - 0.55 * u - (y - 86) / 110 + streak
         px(im, x, y, ramp_pick(BLUE, lum, x, y))
     # shine band
