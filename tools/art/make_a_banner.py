@@ -69,9 +69,42 @@ def word_block(im):
     for t in (t1, t2):
         t.shifted(1, 1).paint(im, 0)
         t.paint(im, 15)
+    # a pencil leaning in the corner
+    ang = math.radians(-50)
+    ca, sa = math.cos(ang), math.sin(ang)
+    ox, oy = 476, 70          # the tip
+    pen = {}
+    for y in range(4, BH - 4):
+        for x in range(440, BW - 5):
+            dx, dy = x + 0.5 - ox, y + 0.5 - oy
+            u = (dx - dy) * 0.7071        # along the pencil, from the tip
+            v = (dx + dy) * 0.7071        # across it
+            if u < 0 or u > 62:
+                continue
+            half = 4.5 if u > 10 else 4.5 * u / 10
+            if abs(v) > half:
+                continue
+            if u < 4:
+                c = 0
+            elif u < 10:
+                c = 13 if v < 1 else 11
+            elif u < 50:
+                c = 15 if v < -2 else 9 if v < 2 else 8
+                if abs(abs(v) - 1.5) < 0.5 and u > 11:
+                    c = 9 if v < 0 else 7
+            elif u < 54:
+                c = 14 if v < 0 else 11
+            else:
+                c = 6 if v < 0 else 7
+            pen[(x, y)] = c
+    pm = Mask(0, 0, set(pen))
+    pm.dilate(1, square=True).shifted(2, 2).paint(im, 5)
+    pm.dilate(1, square=True).paint(im, 0)
+    for (x, y), c in pen.items():
+        px(im, x, y, c)
     # little hearts
     heart = [".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."]
-    for hx, hy in [(488, 10), (470, 26)]:
+    for hx, hy in [(500, 8), (448, 14)]:
         for j, row in enumerate(heart):
             for i, ch in enumerate(row):
                 if ch == "#":
