@@ -1,28 +1,38 @@
 // The SDL2 window backend: shows the platform's screen state in a window on
 // the real clock, with the pointer, the text screen and exact pauses.
 //
-// The program never waits for the display. Presents happen at poll points
-// once the picture has been out of date for about a frame, right before a
-// pause or a wait, and when the program sits polling the mouse or the clock
-// with nothing new to show. Every SDL call of the program lives in this file.
+// The window lives on a display thread of its own. The program's thread
+// never waits for the display: at its poll points, before a pause and while
+// it sits polling the mouse or the clock, it hands over a copy of the screen
+// state when that changed, which costs a memory copy. The display thread
+// turns the newest copy into a frame, draws the pointer over it wherever the
+// mouse is (as a mouse driver did, even while the program is busy), serves
+// the window's events and queues the mouse's changes for the program.
+//
+// Every SDL call of the program lives in this file.
 #include <SDL.h>
 
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "console_font.h"
 #include "platform/backend.h"
@@ -39,12 +49,12 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
 
-// A changed picture is shown once it has been out of date this long.
+// A changed picture is handed to the display once it has been out of date
+// this long (a display refresh).
 constexpr uint64_t kFrameUs = 16000;
-// Pointer movements alone are shown at most this often.
-constexpr uint64_t kPointerFrameUs = 8000;
-// Window events are served at poll points at least this often.
-constexpr uint64_t kEventServiceUs = 4000;
+// The display thread makes at most one frame per this interval; a change is
+// still on screen within a refresh.
+constexpr uint64_t kMinFrameGapUs = 4000;
 // Poll points between two looks at the clock: a poll point is on every
 // SetPixel, so the common case must be a counter and a branch.
 constexpr uint32_t kPollsPerClockLook = 256;
@@ -55,18 +65,25 @@ constexpr uint64_t kSpinUs = 1000;
 // were made while it was busy elsewhere; like the mouse driver, it only sees
 // their outcome then, not the clicks themselves.
 constexpr uint64_t kStaleButtonUs = 250000;
+// A program that never looks at the mouse must not make its queue grow
+// without end.
+constexpr size_t kMaxPointerEvents = 1024;
 // The text area is 640 x 400, centred in the 640 x 480 frame.
 constexpr int kTextTop = (kHeight - 25 * 16) / 2;
 
+using Palette = std::array<std::array<uint8_t, 3>, 16>;
+
 // The standard colours of the VGA text mode, 6-bit levels.
-constexpr std::array<std::array<uint8_t, 3>, 16> kTextPalette = {{
+constexpr Palette kTextPalette = {{
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
 
+// ---------------------------------------------------------------------------
 // Signals only leave a note; the program acts on it at its next poll point.
+
 volatile std::sig_atomic_t g_pending_signal = 0;
 volatile std::sig_atomic_t g_signal_taken = 0;
 
@@ -89,6 +106,9 @@ void InstallSignalHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Clocks and small helpers.
 
 uint64_t MonotonicMicros() {
     timespec ts{};
@@ -117,8 +137,10 @@ int16_t ButtonBit(uint8_t sdl_button) {
     }
 }
 
-int16_t ClampTo(int value, int limit) {
-    return static_cast<int16_t>(std::clamp(value, 0, limit - 1));
+int16_t ClampTo(float value, int limit) {
+    if (!(value >= 0)) return 0;  // also catches NaN
+    if (value >= static_cast<float>(limit - 1)) return static_cast<int16_t>(limit - 1);
+    return static_cast<int16_t>(value);
 }
 
 // A 6-bit DAC level as the 8-bit level a VGA's converter would show.
@@ -131,37 +153,96 @@ int32_t AvailableMemoryBytes() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
     long long kib = 0;
-    std::string unit;
+    std::string rest;
     while (meminfo >> key >> kib) {
-        std::getline(meminfo, unit);
-        if (key == "MemAvailable:") {
-            const long long bytes = kib * 1024;
-            return static_cast<int32_t>(std::min<long long>(bytes, INT32_MAX));
-        }
+        std::getline(meminfo, rest);
+        if (key == "MemAvailable:") return static_cast<int32_t>(std::min<long long>(kib * 1024, INT32_MAX));
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page_size > 0) {
-        return static_cast<int32_t>(
-            std::min<long long>(static_cast<long long>(pages) * page_size, INT32_MAX));
+        return static_cast<int32_t>(std::min<long long>(static_cast<long long>(pages) * page_size, INT32_MAX));
     }
     return INT32_MAX;
 }
 
-// One change of the pointer, as it came from the window, in 640 x 480
-// screen pixels.
+std::string ScreenshotName() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    char stamp[32];
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("mk3-") + stamp + ".png";
+    // Two screenshots within one second keep both.
+    for (int n = 2; std::ifstream(name).good(); ++n) {
+        name = std::string("mk3-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------------------
+// What passes between the two threads.
+
+// A copy of everything a frame is made from.
+struct FrameSource {
+    int16_t mode = TextMode;
+    std::array<uint8_t, kWidth * kHeight> pixels{};
+    Palette dac{};
+    std::array<TextCell, 25 * 80> cells{};
+    bool pointer_visible = false;
+};
+
+// One change of the mouse, in 640 x 480 screen pixels.
 struct PointerEvent {
     PointerState state;
     bool button_change = false;
     uint64_t time_us = 0;
 };
 
+// Turns a frame source into colour indices and the palette they are shown
+// through, with the pointer's arrow at (pointer_x, pointer_y) when visible.
+void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y,
+                  std::array<uint8_t, kWidth * kHeight>& out, Palette& palette) {
+    if (source.mode == GraphicsMode) {
+        out = source.pixels;
+        palette = source.dac;
+    } else {
+        palette = kTextPalette;
+        std::fill(out.begin(), out.end(), uint8_t{0});
+        for (int row = 0; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+                const TextCell& cell = source.cells[row * 80 + column];
+                const uint8_t fg = cell.foreground & 15;
+                const uint8_t bg = cell.background & 7;
+                const auto& glyph = kConsoleFont[cell.ch];
+                for (int r = 0; r < 16; ++r) {
+                    uint8_t* line = &out[(kTextTop + row * 16 + r) * kWidth + column * 8];
+                    const unsigned bits = glyph[r];
+                    for (int b = 0; b < 8; ++b) line[b] = (bits & (0x80u >> b)) != 0 ? fg : bg;
+                }
+            }
+        }
+    }
+    if (!source.pointer_visible) return;
+    for (int r = 0; r < kPointerHeight && pointer_y + r < kHeight; ++r) {
+        for (int c = 0; c < kPointerWidth && pointer_x + c < kWidth; ++c) {
+            const char p = kPointerShape[r][c];
+            if (p == '#') out[(pointer_y + r) * kWidth + pointer_x + c] = 0;
+            if (p == '.') out[(pointer_y + r) * kWidth + pointer_x + c] = 15;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
 class WindowBackend final : public Backend {
 public:
     WindowBackend() : start_us_(MonotonicMicros()) {}
-    ~WindowBackend() override { CloseWindow(); }
+    ~WindowBackend() override { Shutdown(); }
 
-    // Opens the window; on failure says why on stderr and returns false.
+    // Starts the display thread and waits until its window is open (true)
+    // or it has said on stderr why there is none (false).
     bool Open();
 
     uint64_t NowMicros() override { return MonotonicMicros() - start_us_; }
@@ -173,293 +254,201 @@ public:
         SlowPoll();
     }
     void PointerVisible(bool visible) override { pointer_visible_ = visible; }
-    std::string Adapter() override { return window_ != nullptr ? "VGA" : ""; }
+    std::string Adapter() override { return have_window_ ? "VGA" : ""; }
     bool MouseInstalled() override { return true; }
     int32_t FreeMemory() override { return AvailableMemoryBytes(); }
     void Shutdown() override;
 
 private:
+    // --- the program's thread ---
     void SlowPoll();
-    void ActOnSignal();
-    void ServeEvents();
+    void ActOnEndRequests();
+    bool Dirty() const {
+        return Screen().generation != posted_generation_ || pointer_visible_ != posted_pointer_visible_;
+    }
+    // Hands the screen state to the display when it has been out of date
+    // for a refresh.
+    void PostIfDue(uint64_t now_us);
+    void Post();
+
+    // --- the display thread ---
+    void DisplayMain();
+    bool OpenWindow();
+    void CloseWindow();
     void HandleEvent(const SDL_Event& event);
-    void QueuePointer(bool button_change);
+    void QueuePointer(PointerState state, bool button_change);
+    void Render();
     void ToggleFullscreen();
     void SaveScreenshot();
+    // Asks the display thread to look at the shared state (mutex_ held).
+    void WakeDisplayLocked();
 
-    bool PictureDirty() const { return Screen().generation != presented_generation_ || force_present_; }
-    bool PointerDirty() const;
-    // Presents when the picture has been out of date for a frame, or when
-    // only the pointer moved and the last present is a pointer frame ago.
-    void PresentIfDue(uint64_t now_us);
-    // The program is polling with nothing new: show what is pending, then
-    // rest on the event queue for up to max_us.
-    // With exact set, the rest ends at max_us to the microsecond; otherwise
-    // it may end early when an event comes.
-    void RestBriefly(uint64_t max_us, bool exact);
-    void Compose();
-    void Present();
-    void CloseWindow();
+    const uint64_t start_us_;
 
-    uint64_t start_us_;
+    // Program thread only.
+    uint32_t poll_count_ = 0;
+    bool have_window_ = false;
+    bool shut_down_ = false;
+    bool ending_ = false;
+    bool pointer_visible_ = false;
+    bool posted_pointer_visible_ = false;
+    uint64_t posted_generation_ = ~uint64_t{0};
+    uint64_t up_to_date_us_ = 0;  // when the posted state last matched the screen
+    uint64_t generation_at_pointer_read_ = ~uint64_t{0};
+    uint64_t generation_at_clock_read_ = ~uint64_t{0};
+    PointerState reported_;  // as the program last read it
+    std::thread display_;
+
+    // Shared, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable changed_;  // window opened or failed, pointer news
+    FrameSource posted_;
+    uint64_t posted_seq_ = 0;
+    std::deque<PointerEvent> pointer_events_;
+    bool display_ready_ = false;   // the window is open, or the attempt failed
+    bool display_running_ = false;  // SDL events may be pushed
+    bool quit_ = false;
+    bool wake_pending_ = false;
+    uint32_t wake_event_ = 0;
+    std::atomic<bool> close_requested_{false};
+
+    // Display thread only.
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-
-    // What the window shows: colour indices and the palette they go through.
+    FrameSource source_;  // the newest frame source taken over
+    uint64_t rendered_seq_ = 0;
     std::array<uint8_t, kWidth * kHeight> shown_{};
-    std::array<std::array<uint8_t, 3>, 16> shown_palette_{};
-
-    uint32_t poll_count_ = 0;
-    uint64_t presented_generation_ = ~uint64_t{0};
-    bool force_present_ = true;
-    uint64_t last_present_us_ = 0;
-    uint64_t up_to_date_us_ = 0;  // when the window last showed the state
-    uint64_t present_cost_us_ = 0;  // a running estimate of one present
-    uint64_t last_service_us_ = 0;
-
-    bool pointer_visible_ = false;
-    bool shown_pointer_visible_ = false;
-    int16_t shown_pointer_x_ = -1;
-    int16_t shown_pointer_y_ = -1;
-    PointerState latest_;    // as the window last reported it
-    PointerState reported_;  // as the program last read it
-    std::deque<PointerEvent> pointer_events_;
-    uint64_t generation_at_pointer_read_ = ~uint64_t{0};
-    uint64_t generation_at_clock_read_ = ~uint64_t{0};
-
-    bool ending_ = false;
+    Palette shown_palette_{};
+    PointerState mouse_;  // where the mouse is, as the window last said
+    int shown_pointer_x_ = -1;
+    int shown_pointer_y_ = -1;
+    bool force_render_ = true;
+    uint64_t last_render_us_ = 0;
 };
+
+// --- program thread -------------------------------------------------------
 
 bool WindowBackend::Open() {
     InstallSignalHandlers();
+    // The display thread takes no signals, so that they reach the program's
+    // thread and interrupt its sleeps.
+    sigset_t block;
+    sigset_t old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGINT);
+    sigaddset(&block, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    display_ = std::thread([this] { DisplayMain(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 
-    // The program ends on SIGINT and SIGTERM through its own handlers above.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // The click that focuses the window is a click on the board too.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-
-    // SDL falls back on drivers that open no visible window ("offscreen",
-    // "dummy"); without a display the program must say so and stop instead.
-    // A driver named in SDL_VIDEODRIVER is still used as asked.
-    std::string drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-        // Without a runtime directory the Wayland library only prints a
-        // complaint; there is no Wayland display to find then anyway.
-        if (name == "wayland" && std::getenv("XDG_RUNTIME_DIR") == nullptr) continue;
-        drivers += (drivers.empty() ? "" : ",") + name;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::string cause = SDL_GetError();
-        const char* display = std::getenv("DISPLAY");
-        if ((display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-            cause = "no display: DISPLAY is not set";
-        } else if (display != nullptr && *display != 0) {
-            cause += std::string(", DISPLAY=") + display;
-        }
-        std::fprintf(stderr, "mk3: cannot open a window (%s); use --headless to run without a display\n",
-                     cause.c_str());
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return display_ready_; });
+    have_window_ = display_running_;
+    lock.unlock();
+    if (!have_window_) {
+        display_.join();
         return false;
     }
-
-    // The largest whole-number scale whose window fits the desktop, leaving
-    // room for a title bar.
-    int scale = 1;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        const int by_width = usable.w / kWidth;
-        const int by_height = (usable.h - 32) / kHeight;
-        scale = std::max(1, std::min(by_width, by_height));
-    }
-
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                               kHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window_ == nullptr) {
-        std::fprintf(stderr, "mk3: cannot open a window (%s); use --headless to run without a display\n",
-                     SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
-
-    // No vsync flag: a synchronised present would block for a whole frame.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ != nullptr) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kWidth, kHeight);
-    }
-    if (renderer_ == nullptr || texture_ == nullptr) {
-        std::fprintf(stderr, "mk3: cannot draw in a window (%s); use --headless to run without a display\n",
-                     SDL_GetError());
-        CloseWindow();
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    // Whole-number scaling, letterboxed; 640 x 480 has square pixels.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    // The program's own arrow is the pointer; the system's would be a second.
-    SDL_ShowCursor(SDL_DISABLE);
-
-    // If the system pointer already rests over the window, start there.
-    int wx = 0;
-    int wy = 0;
-    if (SDL_GetMouseFocus() == window_) {
-        SDL_GetMouseState(&wx, &wy);
-        float lx = 0;
-        float ly = 0;
-        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-        latest_.x = ClampTo(static_cast<int>(lx), kWidth);
-        latest_.y = ClampTo(static_cast<int>(ly), kHeight);
-        reported_ = latest_;
-    }
-
-    Present();
     return true;
 }
 
-void WindowBackend::CloseWindow() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    const bool had_sdl = window_ != nullptr || renderer_ != nullptr;
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-    if (had_sdl) SDL_Quit();
-}
-
 void WindowBackend::Shutdown() {
-    if (window_ != nullptr) {
-        Present();
-        CloseWindow();
+    if (shut_down_) return;
+    shut_down_ = true;
+    if (!have_window_) return;
+    // The final picture is the last frame the display thread makes.
+    Post();
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        WakeDisplayLocked();
     }
+    display_.join();
+    have_window_ = false;
 }
 
-void WindowBackend::ActOnSignal() {
+void WindowBackend::ActOnEndRequests() {
+    if (ending_) return;
     const int sig = g_pending_signal;
-    if (sig == 0 || ending_) return;
-    ending_ = true;
-    g_signal_taken = 1;
-    g_pending_signal = 0;
-    EndProgram(sig == SIGINT ? 130 : 143);
+    if (sig != 0) {
+        ending_ = true;
+        g_signal_taken = 1;
+        g_pending_signal = 0;
+        EndProgram(sig == SIGINT ? 130 : 143);
+    }
+    if (close_requested_.load(std::memory_order_relaxed)) {
+        ending_ = true;
+        EndProgram(0);
+    }
 }
 
 void WindowBackend::SlowPoll() {
-    if (g_pending_signal != 0) ActOnSignal();
-    if (window_ == nullptr) return;
-    const uint64_t now = NowMicros();
-    if (now - last_service_us_ >= kEventServiceUs) ServeEvents();
-    PresentIfDue(now);
+    if (g_pending_signal != 0 || close_requested_.load(std::memory_order_relaxed)) ActOnEndRequests();
+    if (have_window_) PostIfDue(NowMicros());
 }
 
-void WindowBackend::ServeEvents() {
-    if (window_ == nullptr) return;
-    last_service_us_ = NowMicros();
-    SDL_Event event;
-    while (window_ != nullptr && SDL_PollEvent(&event) != 0) HandleEvent(event);
+void WindowBackend::PostIfDue(uint64_t now_us) {
+    if (!Dirty()) {
+        up_to_date_us_ = now_us;
+    } else if (now_us - up_to_date_us_ >= kFrameUs) {
+        Post();
+    }
 }
 
-void WindowBackend::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT:
-            if (!ending_) {
-                ending_ = true;
-                EndProgram(0);
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    if (!ending_) {
-                        ending_ = true;
-                        EndProgram(0);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    force_present_ = true;
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_KEYDOWN: {
-            if (event.key.repeat != 0) break;
-            const SDL_Keycode key = event.key.keysym.sym;
-            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
-                ToggleFullscreen();
-            } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
-                SaveScreenshot();
-            }
-            // Every other key does nothing: the program reads no keyboard.
-            break;
+void WindowBackend::Post() {
+    const ScreenState& screen = Screen();
+    {
+        std::lock_guard lock(mutex_);
+        posted_.mode = screen.mode;
+        if (screen.mode == GraphicsMode) {
+            posted_.pixels = screen.pixels;
+            posted_.dac = screen.dac;
+        } else {
+            posted_.cells = screen.cells;
         }
-        case SDL_MOUSEMOTION:
-            // The renderer has already mapped the position through its
-            // logical size (as SDL_RenderWindowToLogical does): 640 x 480
-            // pixels, beyond the edges in the letterbox.
-            latest_.x = ClampTo(event.motion.x, kWidth);
-            latest_.y = ClampTo(event.motion.y, kHeight);
-            QueuePointer(false);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const int16_t bit = ButtonBit(event.button.button);
-            if (bit == 0) break;
-            latest_.x = ClampTo(event.button.x, kWidth);
-            latest_.y = ClampTo(event.button.y, kHeight);
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                latest_.buttons = static_cast<int16_t>(latest_.buttons | bit);
-            } else {
-                latest_.buttons = static_cast<int16_t>(latest_.buttons & ~bit);
-            }
-            QueuePointer(true);
-            break;
-        }
-        default: break;
+        posted_.pointer_visible = pointer_visible_;
+        ++posted_seq_;
+        WakeDisplayLocked();
     }
+    posted_generation_ = screen.generation;
+    posted_pointer_visible_ = pointer_visible_;
+    up_to_date_us_ = NowMicros();
 }
 
-void WindowBackend::QueuePointer(bool button_change) {
-    const uint64_t now = NowMicros();
-    // Consecutive movements collapse into one; a button change always gets
-    // its own entry, so that the program sees every press and release.
-    if (!button_change && !pointer_events_.empty() && !pointer_events_.back().button_change) {
-        pointer_events_.back().state = latest_;
-        pointer_events_.back().time_us = now;
-        return;
+void WindowBackend::Delay(uint32_t us) {
+    // The deadline is fixed now; handing over the picture comes out of the
+    // pause, not on top of it.
+    const uint64_t deadline = NowMicros() + us;
+    ActOnEndRequests();
+    if (have_window_ && Dirty()) Post();
+    if (NowMicros() + kSpinUs < deadline) SleepUntilMonotonic(start_us_ + deadline - kSpinUs);
+    while (NowMicros() < deadline) {
+        if (g_pending_signal != 0) break;
     }
-    pointer_events_.push_back(PointerEvent{latest_, button_change, now});
-    // A program that never looks at the mouse must not make the queue grow
-    // without end: the oldest changes are folded into what it will see.
-    while (pointer_events_.size() > 1024) {
-        reported_ = pointer_events_.front().state;
-        pointer_events_.pop_front();
-    }
+    ActOnEndRequests();
 }
 
 PointerState WindowBackend::ReadPointer() {
-    if (g_pending_signal != 0) ActOnSignal();
-    if (window_ == nullptr) return reported_;
+    ActOnEndRequests();
+    if (!have_window_) return reported_;
 
-    ServeEvents();
     const bool drawn_since = Screen().generation != generation_at_pointer_read_;
+    std::unique_lock lock(mutex_);
     if (pointer_events_.empty() && !drawn_since) {
         // A board waiting for a click: nothing new, nothing drawn since the
-        // last look. Resting here keeps the loop from burning a core.
-        RestBriefly(1000, false);
+        // last look. Make sure the picture is up, then rest on the mouse's
+        // queue for up to a millisecond, so the loop does not burn a core.
+        if (Dirty()) {
+            lock.unlock();
+            Post();
+            lock.lock();
+        }
+        changed_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !pointer_events_.empty(); });
     } else {
-        PresentIfDue(NowMicros());
+        lock.unlock();
+        PostIfDue(NowMicros());
+        lock.lock();
     }
     generation_at_pointer_read_ = Screen().generation;
 
@@ -481,25 +470,20 @@ PointerState WindowBackend::ReadPointer() {
 }
 
 int WindowBackend::ReadClockSeconds() {
-    if (g_pending_signal != 0) ActOnSignal();
-    if (window_ != nullptr) {
-        ServeEvents();
-        const bool drawn_since = Screen().generation != generation_at_clock_read_;
-        if (!drawn_since) {
-            // WaitSeconds reading the clock again: show what is pending and
-            // rest until the next look is worth making, but never past the
-            // turn of the second.
+    ActOnEndRequests();
+    if (have_window_) {
+        if (Screen().generation != generation_at_clock_read_) {
+            // A wait begins, or the periodic event drew during one.
+            if (Dirty()) Post();
+        } else {
+            // WaitSeconds reading the clock again with nothing drawn: rest a
+            // millisecond, but wake right at the turn of the second.
+            if (Dirty()) Post();
             timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
             const uint64_t to_next_second_us = 1000000u - static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-            if (to_next_second_us <= 1000) {
-                RestBriefly(to_next_second_us, true);
-            } else {
-                RestBriefly(1000, false);
-            }
-        } else if (PictureDirty()) {
-            // A wait begins (or the periodic event drew during one).
-            Present();
+            SleepUntilMonotonic(MonotonicMicros() + std::min<uint64_t>(1000, to_next_second_us));
+            ActOnEndRequests();
         }
         generation_at_clock_read_ = Screen().generation;
     }
@@ -510,136 +494,242 @@ int WindowBackend::ReadClockSeconds() {
     return local.tm_sec;
 }
 
-void WindowBackend::RestBriefly(uint64_t max_us, bool exact) {
-    const uint64_t start = NowMicros();
-    if (PictureDirty()) {
-        Present();
-    } else {
-        PresentIfDue(start);
+// --- display thread -------------------------------------------------------
+
+void WindowBackend::WakeDisplayLocked() {
+    if (!display_running_ || wake_pending_) return;
+    wake_pending_ = true;
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
+}
+
+void WindowBackend::DisplayMain() {
+    const bool opened = OpenWindow();
+    {
+        std::lock_guard lock(mutex_);
+        display_ready_ = true;
+        display_running_ = opened;
     }
-    const uint64_t spent = NowMicros() - start;
-    if (spent >= max_us) return;
-    const uint64_t left_us = max_us - spent;
-    if (!exact || left_us >= 2000) {
-        // The event queue's timeout counts whole milliseconds.
-        const int timeout_ms = static_cast<int>(std::max<uint64_t>(1, left_us / 1000 - (exact ? 1 : 0)));
+    changed_.notify_all();
+    if (!opened) return;
+
+    for (;;) {
+        bool quit = false;
+        bool news = false;
+        {
+            std::lock_guard lock(mutex_);
+            quit = quit_;
+            if (posted_seq_ != rendered_seq_) {
+                source_ = posted_;
+                rendered_seq_ = posted_seq_;
+                news = true;
+                force_render_ = true;
+            }
+        }
+        const bool pointer_moved =
+            source_.pointer_visible && (mouse_.x != shown_pointer_x_ || mouse_.y != shown_pointer_y_);
+        const uint64_t now = NowMicros();
+        const bool want = force_render_ || pointer_moved || news;
+        if (quit) {
+            Render();
+            break;
+        }
+        if (want && now - last_render_us_ >= kMinFrameGapUs) Render();
+
+        int timeout_ms = 100;
+        if (want && now - last_render_us_ < kMinFrameGapUs) {
+            timeout_ms = static_cast<int>((kMinFrameGapUs - (now - last_render_us_) + 999) / 1000);
+        }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
             HandleEvent(event);
-            ServeEvents();
+            while (SDL_PollEvent(&event) != 0) HandleEvent(event);
         }
     }
-    if (exact) SleepUntilMonotonic(start_us_ + start + max_us);
+
+    {
+        std::lock_guard lock(mutex_);
+        display_running_ = false;
+    }
+    CloseWindow();
 }
 
-bool WindowBackend::PointerDirty() const {
-    if (pointer_visible_ != shown_pointer_visible_) return true;
-    return pointer_visible_ && (latest_.x != shown_pointer_x_ || latest_.y != shown_pointer_y_);
+bool WindowBackend::OpenWindow() {
+    // The program ends on SIGINT and SIGTERM through its own handlers.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The click that focuses the window is a click on the board too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+    // SDL falls back on drivers that open no visible window ("offscreen",
+    // "dummy"); without a display the program must say so and stop instead.
+    // A driver named in SDL_VIDEODRIVER is still used as asked.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Without a runtime directory the Wayland library only prints a
+        // complaint; there is no Wayland display to find then anyway.
+        if (name == "wayland" && std::getenv("XDG_RUNTIME_DIR") == nullptr) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+
+    const auto fail = [this](const std::string& what) {
+        std::string cause = SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        const bool no_display = (display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr;
+        if (no_display) {
+            cause = "no display: DISPLAY is not set";
+        } else if (display != nullptr && *display != 0) {
+            cause += std::string(", DISPLAY=") + display;
+        }
+        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(),
+                     cause.c_str());
+        CloseWindow();
+        return false;
+    };
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+    wake_event_ = SDL_RegisterEvents(1);
+
+    // The largest whole-number scale whose window fits the desktop, leaving
+    // room for a title bar.
+    int scale = 1;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, std::min(usable.w / kWidth, (usable.h - 32) / kHeight));
+    }
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                               kHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
+
+    // No vsync flag: frames are made as soon as there is news.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return fail("cannot draw in a window");
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    if (texture_ == nullptr) return fail("cannot draw in a window");
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    // Whole-number scaling, letterboxed; 640 x 480 has square pixels. With a
+    // logical size set, SDL also maps the mouse events into 640 x 480.
+    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    // The program's own arrow is the pointer; the system's would be a second.
+    SDL_ShowCursor(SDL_DISABLE);
+
+    // If the mouse already rests over the window, start there.
+    if (SDL_GetMouseFocus() == window_) {
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float lx = 0;
+        float ly = 0;
+        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+        mouse_.x = ClampTo(lx, kWidth);
+        mouse_.y = ClampTo(ly, kHeight);
+        QueuePointer(mouse_, false);
+    }
+    Render();
+    return true;
 }
 
-void WindowBackend::PresentIfDue(uint64_t now_us) {
-    if (PictureDirty()) {
-        if (now_us - up_to_date_us_ >= kFrameUs) Present();
+void WindowBackend::CloseWindow() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void WindowBackend::HandleEvent(const SDL_Event& event) {
+    if (event.type == wake_event_) {
+        std::lock_guard lock(mutex_);
+        wake_pending_ = false;
         return;
     }
-    up_to_date_us_ = now_us;
-    if (PointerDirty() && now_us - last_present_us_ >= kPointerFrameUs) Present();
-}
-
-void WindowBackend::Delay(uint32_t us) {
-    // The deadline is fixed now: presenting and serving events come out of
-    // the pause, not on top of it.
-    const uint64_t deadline = NowMicros() + us;
-    if (g_pending_signal != 0) ActOnSignal();
-
-    if (window_ != nullptr) {
-        const uint64_t now = NowMicros();
-        // Show the picture before the pause, unless the pause is too short
-        // to hold a present and the window was up to date a moment ago; the
-        // next poll point or pause then shows it.
-        if ((PictureDirty() || PointerDirty()) &&
-            (present_cost_us_ <= us || now - up_to_date_us_ >= kFrameUs)) {
-            Present();
-        }
-        ServeEvents();
-    }
-
-    for (;;) {
-        if (g_pending_signal != 0) ActOnSignal();
-        const uint64_t now = NowMicros();
-        if (now + kSpinUs >= deadline) break;
-        const uint64_t wake = deadline - kSpinUs;
-        if (window_ != nullptr && wake - now >= 2000) {
-            // Serve the window while the pause lasts; one millisecond is
-            // left over for the exact sleep below.
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>((wake - now) / 1000 - 1)) != 0) {
-                HandleEvent(event);
-                ServeEvents();
-                // The pointer may follow the mouse during a long pause when
-                // a present still fits before the deadline.
-                const uint64_t after = NowMicros();
-                if (PointerDirty() && after - last_present_us_ >= kPointerFrameUs &&
-                    after + 2 * present_cost_us_ + kSpinUs < deadline) {
-                    Present();
-                }
+    switch (event.type) {
+        case SDL_QUIT:
+            close_requested_.store(true);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: close_requested_.store(true); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: force_render_ = true; break;
+                default: break;
             }
-            continue;
-        }
-        SleepUntilMonotonic(start_us_ + wake);
-        break;
-    }
-    while (NowMicros() < deadline) {
-        if (g_pending_signal != 0) ActOnSignal();
-    }
-}
-
-void WindowBackend::Compose() {
-    const ScreenState& screen = Screen();
-    if (screen.mode == GraphicsMode) {
-        shown_ = screen.pixels;
-        shown_palette_ = screen.dac;
-    } else {
-        shown_palette_ = kTextPalette;
-        std::fill(shown_.begin(), shown_.end(), uint8_t{0});
-        for (int row = 0; row < 25; ++row) {
-            for (int column = 0; column < 80; ++column) {
-                const TextCell& cell = screen.cells[row * 80 + column];
-                const uint8_t fg = cell.foreground & 15;
-                const uint8_t bg = cell.background & 7;
-                const auto& glyph = kConsoleFont[cell.ch];
-                for (int r = 0; r < 16; ++r) {
-                    uint8_t* out = &shown_[(kTextTop + row * 16 + r) * kWidth + column * 8];
-                    const unsigned bits = glyph[r];
-                    for (int b = 0; b < 8; ++b) out[b] = (bits & (0x80u >> b)) != 0 ? fg : bg;
-                }
+            break;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat != 0) break;
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                ToggleFullscreen();
+            } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
+                SaveScreenshot();
             }
+            // Every other key does nothing: the program reads no keyboard.
+            break;
         }
-    }
-
-    shown_pointer_visible_ = pointer_visible_;
-    shown_pointer_x_ = latest_.x;
-    shown_pointer_y_ = latest_.y;
-    if (pointer_visible_) {
-        for (int r = 0; r < kPointerHeight; ++r) {
-            const int y = latest_.y + r;
-            if (y >= kHeight) break;
-            for (int c = 0; c < kPointerWidth; ++c) {
-                const int x = latest_.x + c;
-                if (x >= kWidth) break;
-                const char p = kPointerShape[r][c];
-                if (p == '#') shown_[y * kWidth + x] = 0;
-                if (p == '.') shown_[y * kWidth + x] = 15;
+        case SDL_MOUSEMOTION:
+            // The renderer has already mapped the position through its
+            // logical size, as SDL_RenderWindowToLogical does: 640 x 480
+            // pixels, or beyond the edges in the letterbox.
+            mouse_.x = ClampTo(static_cast<float>(event.motion.x), kWidth);
+            mouse_.y = ClampTo(static_cast<float>(event.motion.y), kHeight);
+            QueuePointer(mouse_, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int16_t bit = ButtonBit(event.button.button);
+            if (bit == 0) break;
+            mouse_.x = ClampTo(static_cast<float>(event.button.x), kWidth);
+            mouse_.y = ClampTo(static_cast<float>(event.button.y), kHeight);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
+            } else {
+                mouse_.buttons = static_cast<int16_t>(mouse_.buttons & ~bit);
             }
+            QueuePointer(mouse_, true);
+            break;
         }
+        default: break;
     }
 }
 
-void WindowBackend::Present() {
-    if (window_ == nullptr) return;
-    const uint64_t start = NowMicros();
-    const uint64_t generation = Screen().generation;
-    Compose();
+void WindowBackend::QueuePointer(PointerState state, bool button_change) {
+    const uint64_t now = NowMicros();
+    {
+        std::lock_guard lock(mutex_);
+        // Consecutive movements collapse into one; a button change always
+        // gets its own entry, so that the program sees every press and
+        // release.
+        if (!button_change && !pointer_events_.empty() && !pointer_events_.back().button_change) {
+            pointer_events_.back().state = state;
+            pointer_events_.back().time_us = now;
+        } else {
+            pointer_events_.push_back(PointerEvent{state, button_change, now});
+        }
+        // The oldest changes of a queue that nobody reads are dropped; the
+        // program sees the newer ones, which carry the whole state.
+        while (pointer_events_.size() > kMaxPointerEvents) pointer_events_.pop_front();
+    }
+    changed_.notify_all();
+}
+
+void WindowBackend::Render() {
+    ComposeFrame(source_, mouse_.x, mouse_.y, shown_, shown_palette_);
+    shown_pointer_x_ = mouse_.x;
+    shown_pointer_y_ = mouse_.y;
 
     std::array<uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) {
@@ -660,39 +750,28 @@ void WindowBackend::Present() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-
-    presented_generation_ = generation;
-    force_present_ = false;
-    const uint64_t end = NowMicros();
-    last_present_us_ = end;
-    up_to_date_us_ = end;
-    const uint64_t cost = end - start;
-    // Follow rises at once and falls slowly, so short pauses are not
-    // overrun after one lucky fast present.
-    present_cost_us_ = cost > present_cost_us_ ? cost : (present_cost_us_ * 7 + cost) / 8;
+    force_render_ = false;
+    last_render_us_ = NowMicros();
 }
 
 void WindowBackend::ToggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    force_present_ = true;
+    force_render_ = true;
 }
 
 void WindowBackend::SaveScreenshot() {
-    // What the window shows, pointer included: present first, so that the
-    // file and the window agree.
-    Present();
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("mk3-") + stamp + ".png";
-    // Two screenshots within one second keep both.
-    for (int n = 2; std::ifstream(name).good(); ++n) {
-        name = std::string("mk3-") + stamp + "-" + std::to_string(n) + ".png";
+    // What the window shows, pointer included: the newest picture, rendered
+    // first so that the file and the window agree.
+    {
+        std::lock_guard lock(mutex_);
+        if (posted_seq_ != rendered_seq_) {
+            source_ = posted_;
+            rendered_seq_ = posted_seq_;
+        }
     }
+    Render();
+    const std::string name = ScreenshotName();
     if (WriteScreenPng(name, shown_, shown_palette_)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", name.c_str());
     }
