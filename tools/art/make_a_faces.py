@@ -28,8 +28,10 @@ def young():
     d.arc([cx - 46, 6, cx + 46, 96], 180, 360, fill=255, width=2)      # hair top
     d.line([(cx - 46, 51), (cx - 50, 90), (cx - 42, 122)], fill=255, width=2)
     d.line([(cx + 46, 51), (cx + 50, 90), (cx + 42, 122)], fill=255, width=2)
-    d.arc([cx - 44, 19, cx + 4, 75], 275, 345, fill=255, width=2)     # parting
-    d.arc([cx - 4, 19, cx + 44, 75], 195, 265, fill=255, width=2)
+    d.arc([cx - 34, 30, cx + 34, 58], 180, 360, fill=255, width=2)    # fringe edge
+    for i in range(-3, 4):                                             # fringe strands
+        x = cx + i * 9
+        d.line([(x + 2, 20 + abs(i) * 2), (x - 3, 38 + abs(i))], fill=255, width=1)
     for ex in (cx - 15, cx + 15):
         d.ellipse([ex - 8, 54, ex + 8, 64], outline=255, width=1)
         d.ellipse([ex - 3, 55, ex + 3, 63], fill=255)
