@@ -87,3 +87,53 @@ RunResult RunMk3(const std::vector<std::string>& args) {
 }
 
 }  // namespace testing_support
+
+#include <png.h>
+
+namespace testing_support {
+
+bool ReadSnapshot(const std::string& path, Snapshot& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (image.width != 640 || image.height != 480 || !(image.format & PNG_FORMAT_FLAG_COLORMAP)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    out.pixels.assign(640 * 480, 0);
+    std::vector<uint8_t> colormap(3 * 256);
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, colormap.data())) return false;
+    out.palette.assign(16, {0, 0, 0});
+    for (unsigned i = 0; i < 16 && i < image.colormap_entries; ++i)
+        out.palette[i] = {colormap[3 * i], colormap[3 * i + 1], colormap[3 * i + 2]};
+    return true;
+}
+
+std::string CopyOfData() {
+    const std::string dir = MakeTempDir();
+    for (const auto& entry : fs::directory_iterator(MK3_DATA_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "FACE.DAT") fs::copy_file(entry.path(), fs::path(dir) / name);
+    }
+    return dir;
+}
+
+std::vector<std::string> TraceBetween(const std::string& trace_path, const std::string& from, const std::string& to) {
+    std::istringstream lines(ReadFile(trace_path));
+    std::vector<std::string> out;
+    std::string line;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        const std::string event = line.substr(line.find(' ') + 1);
+        if (!inside) {
+            inside = event == from;
+            continue;
+        }
+        if (event == to) break;
+        out.push_back(event);
+    }
+    return out;
+}
+
+}  // namespace testing_support

@@ -1,6 +1,7 @@
 // Helpers for tests that drive the program's routines in-process on the
 // headless backend, and for tests that run the mk3 program itself.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,5 +32,25 @@ struct RunResult {
 RunResult RunMk3(const std::vector<std::string>& args);
 
 std::string ReadFile(const std::string& path);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// An indexed 640 x 480 snapshot: pixel indices and the 16 palette colours.
+struct Snapshot {
+    std::vector<uint8_t> pixels;  // y * 640 + x
+    std::vector<std::array<uint8_t, 3>> palette;
+    int At(int x, int y) const { return pixels[y * 640 + x]; }
+};
+bool ReadSnapshot(const std::string& path, Snapshot& out);
+
+// A copy of the built data folder in a fresh temporary directory (without
+// any FACE.DAT), so a run can write there freely.
+std::string CopyOfData();
+
+// The lines of a trace with their times cut off, from the first line that
+// is exactly `from` up to, not including, the first line `to` after it.
+std::vector<std::string> TraceBetween(const std::string& trace_path, const std::string& from, const std::string& to);
 
 }  // namespace testing_support
