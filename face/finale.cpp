@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "face/boards.h"
 #include "face/face_state.h"
+#include "face/finale.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "picture/image_blocks.h"
@@ -57,33 +58,6 @@ struct PictureColours {
 const PictureColours kAfterLine4{{kWhite, 0, 0, 0, kWhite}};
 const PictureColours kAfterLine8{{0, 0, kWhite, kWhite, kWhite}};
 
-void LayParts() {
-    ImageStrip strip = CreateStrip(3172, 7);
-    for (const PartLayer& layer : kLayers) {
-        LoadImageFrames(layer.file, strip);
-        PutImageFrame(layer.x, layer.y, *layer.choice, strip, 3);
-        PutImageFrame(layer.x, layer.y, *layer.choice + 3, strip, 5);
-    }
-    FreeStrip(strip);
-}
-
-// In place, row by row: the north and west neighbours have already been
-// smoothed, the south and east ones not yet. With preset palette 4 the
-// colour indices run in order of brightness, so averaging indices softens
-// the edges. Halves round to even (nearbyint in the default mode).
-void SmoothFace() {
-    for (int16_t y = 174; y <= 274; ++y) {
-        for (int16_t x = 282; x <= 380; ++x) {
-            const int16_t c = GetPixel(x, y);
-            const int16_t n = GetPixel(x, y - 1);
-            const int16_t w = GetPixel(x - 1, y);
-            const int16_t s = GetPixel(x, y + 1);
-            const int16_t e = GetPixel(x + 1, y);
-            SetPixel(x, y, static_cast<int16_t>(std::nearbyint((2 * c + n + w + s + e) / 6.0)));
-        }
-    }
-}
-
 // Returns 1 as soon as a read after a frame sees the left button alone.
 int16_t PlayPromptPhase(const PromptPhase& phase) {
     for (int16_t i = 1; i <= phase.count; ++i) {
@@ -122,21 +96,6 @@ void LayCircleFrame() {
 }
 
 int16_t RaiseLevel(int16_t level) { return level < kWhite ? level + 1 : level; }
-
-// The rings close in from beyond the screen edge while every entry climbs
-// one unit per ring; after 63 rings the whole palette is white.
-void CloseInRings() {
-    for (int16_t u = 1; u <= 63; ++u) {
-        DrawCircle(317, 220, 7 * (64 - u), 15);
-        for (int16_t i = 0; i <= 15; ++i) {
-            CurPal.red[i] = RaiseLevel(CurPal.red[i]);
-            CurPal.green[i] = RaiseLevel(CurPal.green[i]);
-            CurPal.blue[i] = RaiseLevel(CurPal.blue[i]);
-            SetPalEntry(i, CurPal.red[i], CurPal.green[i], CurPal.blue[i], 1);
-        }
-        DelayMicro(100 * u);
-    }
-}
 
 // Drawn unseen under the white palette, then brought in from white.
 void ShowAfterwordPage() {
@@ -186,23 +145,6 @@ std::string Piece(const std::string& line, int16_t p) {
 int16_t PieceX(int16_t p) { return 8 * p + 80; }
 int16_t LineY(int16_t k) { return 30 * k + 60; }
 
-// Two bytes a step: each new piece is white with a black shadow, then
-// cools through colours 3, 2 and 1 over the next three steps.
-void TypeLine(int16_t k, const std::string& line) {
-    const int16_t n = static_cast<int16_t>(line.size());
-    const int16_t y = LineY(k);
-    for (int16_t j = 1; j <= n + 6; j += 2) {
-        if (j < n) {
-            TextAt(PieceX(j) + 1, y + 1, Piece(line, j), 0);
-            TextAt(PieceX(j), y, Piece(line, j), 4);
-        }
-        if (j > 1) TextAt(PieceX(j - 2), y, Piece(line, j - 2), 3);
-        if (j > 3) TextAt(PieceX(j - 4), y, Piece(line, j - 4), 2);
-        if (j > 5) TextAt(PieceX(j - 6), y, Piece(line, j - 6), 1);
-        DelayMicro(30000);
-    }
-}
-
 void BlinkCursor(int16_t x, int16_t y) {
     for (int16_t blink = 1; blink <= 4; ++blink) {
         TextAt(x, y, "_", 3);
@@ -215,7 +157,7 @@ void BlinkCursor(int16_t x, int16_t y) {
 void TypeAfterword() {
     for (int16_t k = 1; k <= 11; ++k) {
         const std::string line = ReadDataText();
-        TypeLine(k, line);
+        TypeAfterwordLine(k, line);
         if (k == 4) {
             SwitchPictureColours(kAfterLine4);
         } else if (k == 8) {
@@ -238,8 +180,67 @@ void SignAfterword() {
 
 }  // namespace
 
+void LayFaceParts() {
+    ImageStrip strip = CreateStrip(3172, 7);
+    for (const PartLayer& layer : kLayers) {
+        LoadImageFrames(layer.file, strip);
+        PutImageFrame(layer.x, layer.y, *layer.choice, strip, 3);
+        PutImageFrame(layer.x, layer.y, *layer.choice + 3, strip, 5);
+    }
+    FreeStrip(strip);
+}
+
+// In place, row by row: the north and west neighbours have already been
+// smoothed, the south and east ones not yet. With preset palette 4 the
+// colour indices run in order of brightness, so averaging indices softens
+// the edges. Halves round to even (nearbyint in the default mode).
+void SmoothFace() {
+    for (int16_t y = 174; y <= 274; ++y) {
+        for (int16_t x = 282; x <= 380; ++x) {
+            const int16_t c = GetPixel(x, y);
+            const int16_t n = GetPixel(x, y - 1);
+            const int16_t w = GetPixel(x - 1, y);
+            const int16_t s = GetPixel(x, y + 1);
+            const int16_t e = GetPixel(x + 1, y);
+            SetPixel(x, y, static_cast<int16_t>(std::nearbyint((2 * c + n + w + s + e) / 6.0)));
+        }
+    }
+}
+
+// The rings close in from beyond the screen edge while every entry climbs
+// one unit per ring; after 63 rings the whole palette is white.
+void CloseInRings() {
+    for (int16_t u = 1; u <= 63; ++u) {
+        DrawCircle(317, 220, 7 * (64 - u), 15);
+        for (int16_t i = 0; i <= 15; ++i) {
+            CurPal.red[i] = RaiseLevel(CurPal.red[i]);
+            CurPal.green[i] = RaiseLevel(CurPal.green[i]);
+            CurPal.blue[i] = RaiseLevel(CurPal.blue[i]);
+            SetPalEntry(i, CurPal.red[i], CurPal.green[i], CurPal.blue[i], 1);
+        }
+        DelayMicro(100 * u);
+    }
+}
+
+// Two bytes a step: each new piece is white with a black shadow, then
+// cools through colours 3, 2 and 1 over the next three steps.
+void TypeAfterwordLine(int16_t k, const std::string& line) {
+    const int16_t n = static_cast<int16_t>(line.size());
+    const int16_t y = LineY(k);
+    for (int16_t j = 1; j <= n + 6; j += 2) {
+        if (j < n) {
+            TextAt(PieceX(j) + 1, y + 1, Piece(line, j), 0);
+            TextAt(PieceX(j), y, Piece(line, j), 4);
+        }
+        if (j > 1) TextAt(PieceX(j - 2), y, Piece(line, j - 2), 3);
+        if (j > 3) TextAt(PieceX(j - 4), y, Piece(line, j - 4), 2);
+        if (j > 5) TextAt(PieceX(j - 6), y, Piece(line, j - 6), 1);
+        DelayMicro(30000);
+    }
+}
+
 void FinaleScene() {
-    LayParts();
+    LayFaceParts();
     SmoothFace();
     WaitForClick();
     LayCircleFrame();

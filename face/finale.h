@@ -1,0 +1,13 @@
+// Steps of the finale that can be checked on their own.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The five part layers over the shaded face, chosen by Choice2 to Choice5.
+void LayFaceParts();
+// Softens the composite in place over the face window.
+void SmoothFace();
+// White rings close in while every palette entry rises to white.
+void CloseInRings();
+// Types afterword line k (1..11) two bytes a step.
+void TypeAfterwordLine(int16_t k, const std::string& line);
