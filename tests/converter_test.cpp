@@ -2,6 +2,8 @@
 // here, a manifest naming them, and the bytes of the .SPR files it makes or
 // the message with which it refuses.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +188,8 @@ struct Refusal {
     const char* reason;  // and a part of the reason
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.what; }
+
 class RefusalTest : public ConverterTest, public ::testing::WithParamInterface<Refusal> {};
 
 const Refusal Refusals[] = {
@@ -239,7 +243,16 @@ TEST_P(RefusalTest, FailsNamingTheFileAndTheReasonAndLeavesNoOutput) {
     EXPECT_FALSE(fs::exists(dir / "out" / "X.SPR")) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Converter, RefusalTest, ::testing::ValuesIn(Refusals));
+// Each case is named after what it refuses, so a failure says which.
+std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Converter, RefusalTest, ::testing::ValuesIn(Refusals), RefusalName);
 
 TEST_F(ConverterTest, ContactSheetDrawsEveryBuiltFile) {
     if (std::string(MK3_CONTACT).empty()) GTEST_SKIP() << "contact sheet path not configured";

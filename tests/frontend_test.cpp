@@ -1,0 +1,88 @@
+// The platform front end: options, mouse scripts, the overrun guard, and
+// what every end leaves in the terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/mouse_script.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using testing_support::RunMk3;
+
+namespace {
+
+TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
+    std::vector<platform::ScriptedPointer> points;
+    std::string error;
+    ASSERT_TRUE(platform::ParseMouseScript("# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].at_us, 100000u);
+    EXPECT_EQ(points[1].at_us, 150000u);
+    EXPECT_EQ(points[1].x, 639);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"10 1 2\n", "line 1"},        {"# ok\n10 1 2 3 4\n", "line 2"}, {"10 640 0 0\n", "line 1"},
+        {"10 0 -1 0\n", "line 1"},     {"-5 0 0 0\n", "line 1"},          {"10 0 0 8\n", "line 1"},
+        {"1 2 3 x\n", "line 1"},
+    };
+    for (auto [text, where] : bad) {
+        EXPECT_FALSE(platform::ParseMouseScript(text, points, error)) << text;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
+    }
+}
+
+TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
+    const std::string dir = testing_support::MakeTempDir();
+    std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--headless", "--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "--data", dir + "/nowhere"}, "data directory"},
+        {{"--headless", "--mouse", dir + "/bad.mouse"}, "line 3"},
+        {{"--mouse", dir + "/bad.mouse"}, "need --headless"},
+        {{"--headless", "--clock", "25:00:00"}, "bad --clock"},
+        {{"--headless", "--snap-at", "100"}, "--snap-at needs --snap"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunMk3(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(FrontEnd, HelpAndVersion) {
+    auto help = RunMk3({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock",
+                               "--adapter", "--no-mouse", "--free-memory"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    auto version = RunMk3({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("mk3 ", 0), 0u);
+}
+
+TEST(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
+    const std::string data = testing_support::CopyOfData();
+    auto r = RunMk3({"--headless", "--data", data});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("Board1Scene"), std::string::npos) << r.err;
+    fs::remove_all(data);
+}
+
+TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
+    const std::string data = testing_support::CopyOfData();
+    fs::remove(fs::path(data) / "LOGO.SPR");
+    auto r = RunMk3({"--headless", "--data", data});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("LOGO.SPR not found."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MORAVINKA 3 - Let's make our faces with me!"), std::string::npos);
+    EXPECT_EQ(r.out.find("\x1b["), std::string::npos);  // no colours when not a terminal
+    fs::remove_all(data);
+}
+
+}  // namespace
