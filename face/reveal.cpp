@@ -17,6 +17,8 @@
 
 namespace {
 
+// Eight digits of pi, no more: with the exact value a few rows would round
+// differently at their band edges.
 constexpr double kPi = 3.1415926;
 
 // One copy is 13 characters of 8 pixels; the bottom text is the top one
@@ -77,7 +79,8 @@ int16_t ShadeOfAngle(int16_t a) {
 }
 
 // Each row is swept through the angles -90..90; a later angle paints over
-// an earlier one that lands on the same pixel.
+// an earlier one that lands on the same pixel. nearbyint in the default
+// rounding mode takes an exact half to the even neighbour.
 void DrawShadedFace() {
     CloseFile();
     OpenFile("FACE.DAT", ForInput);
