@@ -17,8 +17,8 @@
 
 namespace {
 
-// Eight digits of pi, no more: with the exact value a few rows would round
-// differently at their band edges.
+// The shading is defined with pi to eight digits (for the widths board 1
+// can write, the exact value would round every pixel the same way).
 constexpr double kPi = 3.1415926;
 
 // One copy is 13 characters of 8 pixels; the bottom text is the top one
