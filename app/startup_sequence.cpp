@@ -20,6 +20,8 @@ void Run(const char* name, void (*routine)()) {
     routine();
 }
 
+}  // namespace
+
 void FillJamoTables() {
     for (auto& row : JohabIndex)
         for (int16_t& v : row) v = ReadDataNumber();
@@ -28,8 +30,6 @@ void FillJamoTables() {
     for (auto& row : VowelBank)
         for (int16_t& v : row) v = ReadDataNumber();
 }
-
-}  // namespace
 
 void StartupSequence() {
     CreateGlobalTables();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/builtin_data.h"
+#include "app/startup_sequence.h"
 #include "app/globals.h"
 #include "app/periodic_event.h"
 #include "face/boards.h"
@@ -156,14 +157,10 @@ void WriteFullFonts() {
     LoadHangulFont("HANF.FNT");
 }
 
-void FillJamoTables() {
+// The jamo tables come first in the built-in data, as at start-up.
+void FillTables() {
     RewindBuiltinData();
-    for (auto& row : JohabIndex)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : MedialBank)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : VowelBank)
-        for (int16_t& v : row) v = ReadDataNumber();
+    FillJamoTables();
 }
 
 int CountOccurrences(const std::string& text, const std::string& what) {
@@ -661,7 +658,7 @@ void LookAtTyping() {
 
 TEST(Finale, TypingPlacesEachPieceAndCoolsIt) {
     StartScene({});
-    FillJamoTables();
+    FillTables();
     for (int i = 0; i < 32; ++i) ReadDataText();  // the start-up check's share
     WriteFullFonts();
     const std::string lines[2] = {ReadDataText(), ReadDataText()};
@@ -875,7 +872,7 @@ TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
     EXPECT_GT(i, 0u);
     EXPECT_EQ(i % 2, 0u) << "prompt pauses come in pairs";
     for (int u = 1; u <= 63; ++u, ++i) ASSERT_EQ(delays.at(i), std::to_string(100 * u));
-    FillJamoTables();
+    FillTables();
     for (int k = 0; k < 32; ++k) ReadDataText();
     size_t after_rings = 63 + 63 + 63 + 63;  // page, two colour switches, signature
     for (int k = 1; k <= 11; ++k) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/builtin_data.h"
+#include "app/startup_sequence.h"
 #include "app/globals.h"
 #include "platform/graphics.h"
 #include "platform/screen_state.h"
@@ -24,14 +25,9 @@ using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
 
 // The jamo tables come first in the built-in data, as at start-up.
-void FillJamoTables() {
+void FillTables() {
     RewindBuiltinData();
-    for (auto& row : JohabIndex)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : MedialBank)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : VowelBank)
-        for (int16_t& v : row) v = ReadDataNumber();
+    FillJamoTables();
 }
 
 // A HAN font as 5760 row words, written to a file high byte first.
@@ -91,7 +87,7 @@ struct SyllableCase {
 
 TEST(HangulGlyphTest, SyllablesComposeFromTheirBankGlyphs) {
     StartHeadless();
-    FillJamoTables();
+    FillTables();
     LoadHan(IdentifyingHanFont());
     const SyllableCase cases[] = {
         {"ga", 0x88, 0x61, 1, 161, 248},
@@ -268,7 +264,7 @@ struct TextCase {
 
 TEST(DrawTextTest, MatchesAnIndependentRendering) {
     StartHeadless();
-    FillJamoTables();
+    FillTables();
     std::mt19937 random(4);
     Reference ref;
     ref.eng.resize(4096);
