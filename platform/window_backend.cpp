@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -53,11 +54,16 @@ constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
 // this long (a display refresh).
 constexpr uint64_t kFrameUs = 16000;
 // The display thread makes at most one frame per this interval; a change is
-// still on screen within a refresh.
-constexpr uint64_t kMinFrameGapUs = 4000;
-// Poll points between two looks at the clock: a poll point is on every
-// SetPixel, so the common case must be a counter and a branch.
-constexpr uint32_t kPollsPerClockLook = 256;
+// still on screen within about a refresh.
+constexpr uint64_t kMinFrameGapUs = 8000;
+// The program's thread looks at the clock about this often while it runs
+// between waits. A poll point is on every SetPixel and the periodic event
+// asks for the time at every poll point, so both must usually cost a
+// counter and a branch: the time handed out is the one of the last look.
+constexpr uint64_t kClockLookUs = 100;
+// Poll points between two looks at the clock, at most; fewer when the
+// operations between poll points are slow.
+constexpr uint32_t kMaxPollsPerClockLook = 256;
 // A pause sleeps until this long before its deadline and spins the rest,
 // because a sleep may overshoot by a fraction of a millisecond.
 constexpr uint64_t kSpinUs = 1000;
@@ -245,12 +251,14 @@ public:
     // or it has said on stderr why there is none (false).
     bool Open();
 
-    uint64_t NowMicros() override { return MonotonicMicros() - start_us_; }
+    // The time of the program thread's last look at the clock: within
+    // about kClockLookUs of the real time, exact after every wait.
+    uint64_t NowMicros() override { return now_us_; }
     void Delay(uint32_t us) override;
     PointerState ReadPointer() override;
     int ReadClockSeconds() override;
     void Poll() override {
-        if (++poll_count_ % kPollsPerClockLook != 0) return;
+        if (++poll_count_ < polls_per_look_) return;
         SlowPoll();
     }
     void PointerVisible(bool visible) override { pointer_visible_ = visible; }
@@ -261,6 +269,11 @@ public:
 
 private:
     // --- the program's thread ---
+    // Looks at the clock: microseconds since the start.
+    uint64_t LookAtClock() {
+        now_us_ = MonotonicMicros() - start_us_;
+        return now_us_;
+    }
     void SlowPoll();
     void ActOnEndRequests();
     bool Dirty() const {
@@ -269,9 +282,14 @@ private:
     // Hands the screen state to the display when it has been out of date
     // for a refresh.
     void PostIfDue(uint64_t now_us);
+    // After a wait: the picture that was up to date before it still is.
+    void NoteWaitEnd() {
+        if (!Dirty()) up_to_date_us_ = now_us_;
+    }
     void Post();
 
     // --- the display thread ---
+    uint64_t DisplayMicros() const { return MonotonicMicros() - start_us_; }
     void DisplayMain();
     bool OpenWindow();
     void CloseWindow();
@@ -286,7 +304,9 @@ private:
     const uint64_t start_us_;
 
     // Program thread only.
+    uint64_t now_us_ = 0;
     uint32_t poll_count_ = 0;
+    uint32_t polls_per_look_ = kMaxPollsPerClockLook;
     bool have_window_ = false;
     bool shut_down_ = false;
     bool ending_ = false;
@@ -346,6 +366,7 @@ bool WindowBackend::Open() {
     changed_.wait(lock, [this] { return display_ready_; });
     have_window_ = display_running_;
     lock.unlock();
+    LookAtClock();
     if (!have_window_) {
         display_.join();
         return false;
@@ -384,8 +405,18 @@ void WindowBackend::ActOnEndRequests() {
 }
 
 void WindowBackend::SlowPoll() {
+    poll_count_ = 0;
+    const uint64_t last = now_us_;
+    const uint64_t now = LookAtClock();
+    // Keep the looks about kClockLookUs apart, whatever the poll points cost.
+    const uint64_t since = now - last;
+    if (since > kClockLookUs && polls_per_look_ > 1) {
+        polls_per_look_ /= 2;
+    } else if (since < kClockLookUs / 4 && polls_per_look_ < kMaxPollsPerClockLook) {
+        polls_per_look_ *= 2;
+    }
     if (g_pending_signal != 0 || close_requested_.load(std::memory_order_relaxed)) ActOnEndRequests();
-    if (have_window_) PostIfDue(NowMicros());
+    if (have_window_) PostIfDue(now);
 }
 
 void WindowBackend::PostIfDue(uint64_t now_us) {
@@ -413,23 +444,25 @@ void WindowBackend::Post() {
     }
     posted_generation_ = screen.generation;
     posted_pointer_visible_ = pointer_visible_;
-    up_to_date_us_ = NowMicros();
+    up_to_date_us_ = LookAtClock();
 }
 
 void WindowBackend::Delay(uint32_t us) {
     // The deadline is fixed now; handing over the picture comes out of the
     // pause, not on top of it.
-    const uint64_t deadline = NowMicros() + us;
+    const uint64_t deadline = LookAtClock() + us;
     ActOnEndRequests();
     if (have_window_ && Dirty()) Post();
-    if (NowMicros() + kSpinUs < deadline) SleepUntilMonotonic(start_us_ + deadline - kSpinUs);
-    while (NowMicros() < deadline) {
+    if (LookAtClock() + kSpinUs < deadline) SleepUntilMonotonic(start_us_ + deadline - kSpinUs);
+    while (LookAtClock() < deadline) {
         if (g_pending_signal != 0) break;
     }
     ActOnEndRequests();
+    NoteWaitEnd();
 }
 
 PointerState WindowBackend::ReadPointer() {
+    LookAtClock();
     ActOnEndRequests();
     if (!have_window_) return reported_;
 
@@ -447,12 +480,12 @@ PointerState WindowBackend::ReadPointer() {
         changed_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !pointer_events_.empty(); });
     } else {
         lock.unlock();
-        PostIfDue(NowMicros());
+        PostIfDue(LookAtClock());
         lock.lock();
     }
     generation_at_pointer_read_ = Screen().generation;
 
-    const uint64_t now = NowMicros();
+    const uint64_t now = LookAtClock();
     while (!pointer_events_.empty() && pointer_events_.front().time_us + kStaleButtonUs < now) {
         reported_ = pointer_events_.front().state;
         pointer_events_.pop_front();
@@ -466,6 +499,8 @@ PointerState WindowBackend::ReadPointer() {
         reported_ = event.state;
         if (event.button_change) break;
     }
+    lock.unlock();
+    NoteWaitEnd();
     return reported_;
 }
 
@@ -487,6 +522,8 @@ int WindowBackend::ReadClockSeconds() {
         }
         generation_at_clock_read_ = Screen().generation;
     }
+    LookAtClock();
+    NoteWaitEnd();
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};
@@ -505,6 +542,9 @@ void WindowBackend::WakeDisplayLocked() {
 }
 
 void WindowBackend::DisplayMain() {
+    // Where processors are scarce, the program's exact pauses come before
+    // the frames: this thread yields to it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     const bool opened = OpenWindow();
     {
         std::lock_guard lock(mutex_);
@@ -529,7 +569,7 @@ void WindowBackend::DisplayMain() {
         }
         const bool pointer_moved =
             source_.pointer_visible && (mouse_.x != shown_pointer_x_ || mouse_.y != shown_pointer_y_);
-        const uint64_t now = NowMicros();
+        const uint64_t now = DisplayMicros();
         const bool want = force_render_ || pointer_moved || news;
         if (quit) {
             Render();
@@ -707,7 +747,7 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowBackend::QueuePointer(PointerState state, bool button_change) {
-    const uint64_t now = NowMicros();
+    const uint64_t now = DisplayMicros();
     {
         std::lock_guard lock(mutex_);
         // Consecutive movements collapse into one; a button change always
@@ -751,7 +791,7 @@ void WindowBackend::Render() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     force_render_ = false;
-    last_render_us_ = NowMicros();
+    last_render_us_ = DisplayMicros();
 }
 
 void WindowBackend::ToggleFullscreen() {
