@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/demo_session.h"
 #include "platform/headless_backend.h"
 #include "platform/mouse_script.h"
+#include "platform/pointer_replay.h"
 #include "platform/program_end.h"
 #include "platform/run_config.h"
 #include "platform/trace.h"
@@ -31,6 +33,7 @@ const Option kOptions[] = {
     {"--data", "DIR", "directory the program reads its data files from and writes FACE.DAT to (default: .)"},
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows"},
     {"--mouse", "FILE", "headless: pointer script, lines of 'DELAY_MS X Y BUTTONS'"},
+    {"--demo", nullptr, "play a built-in session by itself"},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'"},
     {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end"},
     {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)"},
@@ -84,6 +87,7 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
     platform::RunConfig& config = platform::Config();
     platform::HeadlessSettings headless;
     std::string mouse_path;
+    bool demo = false;
     bool headless_only_used = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -119,6 +123,8 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
         } else if (arg == "--mouse") {
             mouse_path = value;
             headless_only_used = true;
+        } else if (arg == "--demo") {
+            demo = true;
         } else if (arg == "--trace") {
             config.trace_path = value;
         } else if (arg == "--snap") {
@@ -167,10 +173,28 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
             UsageError("mouse script '" + mouse_path + "' " + error);
     }
 
-    if (config.headless)
-        platform::InstallBackend(platform::CreateHeadlessBackend(headless));
-    else
-        platform::InstallBackend(platform::CreateWindowBackend());
+    if (demo && !mouse_path.empty()) UsageError("--demo plays its own session; leave out --mouse");
+    std::vector<platform::ScriptedPointer> demo_script;
+    if (demo) {
+        std::string error;
+        if (!platform::ParseMouseScript(platform::DemoSessionScript(), demo_script, error) || demo_script.empty())
+            UsageError("the built-in session is broken: " + error);
+        // The headless guard against a run that never ends counts from the
+        // last moment of the script it plays itself; the demo is played over
+        // it, so it is given that last moment.
+        headless.script = {demo_script.back()};
+    }
+
+    std::unique_ptr<platform::Backend> backend =
+        config.headless ? platform::CreateHeadlessBackend(headless) : platform::CreateWindowBackend();
+    if (demo) {
+        // In the window the real mouse is the user's again once the session
+        // is over; headless the pointer stays where the session left it.
+        backend = platform::CreatePointerReplay(std::move(backend), std::move(demo_script),
+                                                config.headless ? platform::AfterScript::kKeepLastState
+                                                                : platform::AfterScript::kRealPointer);
+    }
+    platform::InstallBackend(std::move(backend));
 
     if (!config.trace_path.empty() && !platform::OpenTrace(config.trace_path))
         UsageError("cannot write trace '" + config.trace_path + "'");
