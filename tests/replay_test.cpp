@@ -1,0 +1,174 @@
+// Whole runs replayed headless from the mouse scripts in tests/sessions/,
+// each checked against what tests/golden/<session>/ holds: the exit status,
+// FACE.DAT byte for byte, the final text screen, the scene entries and the
+// end of the trace with their virtual times, and every snapshot by pixel
+// indices and palette. `cmake --build build --target update-golden`
+// regenerates the golden files on purpose (tools/update_golden.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+
+namespace {
+
+const fs::path kSessions = fs::path(MK3_SOURCE_DIR) / "tests" / "sessions";
+const fs::path kGolden = fs::path(MK3_SOURCE_DIR) / "tests" / "golden";
+const char* const kRegenerate = "If the change is meant: cmake --build build --target update-golden";
+
+// Every session but face_making.txt, which the face-making test checks its
+// own way.
+std::vector<std::string> SessionNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kSessions)) {
+        const fs::path& p = entry.path();
+        if (p.extension() == ".txt" && p.stem() != "face_making") names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Expected {
+    std::string snap_at_ms;
+    std::vector<std::string> scenes;  // "scene TIME NAME" ..., "exit TIME STATUS"
+};
+
+Expected ReadExpected(const fs::path& golden) {
+    Expected e;
+    std::istringstream lines(ReadFile((golden / "expected.txt").string()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("snap-at ", 0) == 0) e.snap_at_ms = line.substr(8);
+        if (line.rfind("scene ", 0) == 0 || line.rfind("exit ", 0) == 0) e.scenes.push_back(line);
+    }
+    return e;
+}
+
+// The same lines as expected.txt keeps, from a run's trace.
+std::vector<std::string> SceneLines(const std::string& trace_path) {
+    std::vector<std::string> out;
+    std::istringstream lines(ReadFile(trace_path));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        const std::string time = line.substr(0, space), event = line.substr(space + 1);
+        if (event.rfind("scene ", 0) == 0) out.push_back("scene " + time + " " + event.substr(6));
+        if (event.rfind("exit ", 0) == 0) out.push_back("exit " + time + " " + event.substr(5));
+    }
+    return out;
+}
+
+std::vector<std::string> Pngs(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Empty when the pictures agree, else what differs first.
+std::string CompareSnapshots(const std::string& golden_path, const std::string& run_path) {
+    testing_support::Snapshot golden, run;
+    if (!testing_support::ReadSnapshot(golden_path, golden)) return "the golden picture cannot be read";
+    if (!testing_support::ReadSnapshot(run_path, run)) return "the run's picture cannot be read";
+    std::ostringstream out;
+    for (int i = 0; i < 16; ++i) {
+        if (run.palette[i] != golden.palette[i]) {
+            out << "palette entry " << i << " is " << +run.palette[i][0] << "," << +run.palette[i][1] << ","
+                << +run.palette[i][2] << ", golden " << +golden.palette[i][0] << "," << +golden.palette[i][1] << ","
+                << +golden.palette[i][2];
+            break;
+        }
+    }
+    const auto first = std::mismatch(run.pixels.begin(), run.pixels.end(), golden.pixels.begin());
+    if (first.first != run.pixels.end()) {
+        const long at = first.first - run.pixels.begin();
+        const long count = std::inner_product(run.pixels.begin(), run.pixels.end(), golden.pixels.begin(), 0L,
+                                              std::plus<>(), std::not_equal_to<>());
+        out << (out.tellp() > 0 ? "; " : "") << "first differing pixel (" << at % 640 << ", " << at / 640 << "): index " << +*first.first
+            << ", golden " << +*first.second << "; " << count << " pixels differ";
+    }
+    return out.str();
+}
+
+// Plays the run with the given pointer options and checks it against the
+// golden files of `golden_name`. The run's files stay in a temporary folder
+// named in the failure messages when anything differs.
+void CheckReplay(const std::string& golden_name, const std::vector<std::string>& pointer) {
+    const fs::path golden = kGolden / golden_name;
+    ASSERT_TRUE(fs::exists(golden / "expected.txt")) << "no golden files in " << golden << ". " << kRegenerate;
+    const Expected expected = ReadExpected(golden);
+
+    const std::string data = testing_support::CopyOfData();
+    const std::string out = testing_support::MakeTempDir();
+    std::vector<std::string> args = {"--headless", "--data", data, "--trace", out + "/trace", "--snap", out};
+    args.insert(args.end(), pointer.begin(), pointer.end());
+    if (!expected.snap_at_ms.empty()) args.insert(args.end(), {"--snap-at", expected.snap_at_ms});
+    const testing_support::RunResult r = testing_support::RunMk3(args);
+    bool same = true;
+    auto differs = [&](const std::string& what) {
+        ADD_FAILURE() << golden_name << ": " << what << "\n  The run's files are in " << out << ". " << kRegenerate;
+        same = false;
+    };
+
+    if (r.status != 0) differs("exit status " + std::to_string(r.status) + ": " + r.err);
+    const std::string face = ReadFile(data + "/FACE.DAT"), golden_face = ReadFile((golden / "FACE.DAT").string());
+    if (face != golden_face) {
+        const auto at = std::mismatch(face.begin(), face.end(), golden_face.begin(), golden_face.end());
+        fs::copy_file(data + "/FACE.DAT", out + "/FACE.DAT", fs::copy_options::overwrite_existing);
+        differs("FACE.DAT differs from byte " + std::to_string(at.first - face.begin()) + " (" +
+                          std::to_string(face.size()) + " bytes, golden " + std::to_string(golden_face.size()) + ")");
+    }
+    if (ReadFile(out + "/text.txt") != ReadFile((golden / "text.txt").string())) differs("text.txt differs");
+
+    const std::vector<std::string> scenes = SceneLines(out + "/trace");
+    const auto at = std::mismatch(scenes.begin(), scenes.end(), expected.scenes.begin(), expected.scenes.end());
+    if (at.first != scenes.end() || at.second != expected.scenes.end())
+        differs("trace: '" + (at.first != scenes.end() ? *at.first : std::string("(no more)")) +
+                          "' where the golden trace has '" +
+                          (at.second != expected.scenes.end() ? *at.second : std::string("(no more)")) + "'");
+
+    const std::vector<std::string> pictures = Pngs(out), golden_pictures = Pngs(golden);
+    if (pictures != golden_pictures)
+        differs("the run took " + std::to_string(pictures.size()) + " snapshots, the golden set has " +
+                          std::to_string(golden_pictures.size()));
+    for (const std::string& name : golden_pictures) {
+        if (!fs::exists(fs::path(out) / name)) continue;
+        const std::string difference = CompareSnapshots((golden / name).string(), out + "/" + name);
+        if (!difference.empty()) differs(name + ": " + difference);
+    }
+
+    fs::remove_all(data);
+    if (same) fs::remove_all(out);
+}
+
+class Replay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Replay, MatchesTheGoldenRun) {
+    CheckReplay(GetParam(), {"--mouse", (kSessions / (GetParam() + ".txt")).string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, Replay, ::testing::ValuesIn(SessionNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The built-in session is the straight one: the same run, here played
+// through the pointer replay over the headless backend.
+TEST(Demo, HeadlessDemoIsTheStraightRun) { CheckReplay("straight", {"--demo"}); }
+
+TEST(Demo, RefusesAMouseScriptBesideIt) {
+    const testing_support::RunResult r =
+        testing_support::RunMk3({"--headless", "--demo", "--mouse", (kSessions / "straight.txt").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--demo"), std::string::npos) << r.err;
+}
+
+}  // namespace
