@@ -18,7 +18,10 @@
 
 namespace {
 bool ending = false;
-}
+void (*fatal_error_hook)(const std::string&) = nullptr;
+}  // namespace
+
+void SetFatalErrorHookForTesting(void (*hook)(const std::string& message)) { fatal_error_hook = hook; }
 
 void EndProgram(int status) {
     if (ending) std::_Exit(status);  // an end while ending: nothing more to save
@@ -44,6 +47,7 @@ void EndProgram(int status) {
 }
 
 void FatalError(const std::string& message) {
+    if (fatal_error_hook) fatal_error_hook(message);
     if (ending) std::_Exit(1);
     platform::AbandonOutput();
     platform::ScreenState& s = platform::Screen();

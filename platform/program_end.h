@@ -9,3 +9,9 @@
 
 // Ends the program with the given status, leaving the text screen as it is.
 [[noreturn]] void EndProgram(int status);
+
+// For in-process fuzzing only: a hook that FatalError calls with its
+// message before it does anything else. The hook must not return (it throws
+// or jumps back to the harness); if it does, the program ends as usual.
+// nullptr removes it.
+void SetFatalErrorHookForTesting(void (*hook)(const std::string& message));
