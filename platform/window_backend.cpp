@@ -282,10 +282,6 @@ private:
     // Hands the screen state to the display when it has been out of date
     // for a refresh.
     void PostIfDue(uint64_t now_us);
-    // After a wait: the picture that was up to date before it still is.
-    void NoteWaitEnd() {
-        if (!Dirty()) up_to_date_us_ = now_us_;
-    }
     void Post();
 
     // --- the display thread ---
@@ -313,7 +309,11 @@ private:
     bool pointer_visible_ = false;
     bool posted_pointer_visible_ = false;
     uint64_t posted_generation_ = ~uint64_t{0};
-    uint64_t up_to_date_us_ = 0;  // when the posted state last matched the screen
+    // When a look at the clock first found the screen changed since the
+    // last post (a look comes at least every kClockLookUs while the
+    // program draws).
+    bool change_seen_ = false;
+    uint64_t change_seen_us_ = 0;
     uint64_t generation_at_pointer_read_ = ~uint64_t{0};
     uint64_t generation_at_clock_read_ = ~uint64_t{0};
     PointerState reported_;  // as the program last read it
@@ -421,8 +421,11 @@ void WindowBackend::SlowPoll() {
 
 void WindowBackend::PostIfDue(uint64_t now_us) {
     if (!Dirty()) {
-        up_to_date_us_ = now_us;
-    } else if (now_us - up_to_date_us_ >= kFrameUs) {
+        change_seen_ = false;
+    } else if (!change_seen_) {
+        change_seen_ = true;
+        change_seen_us_ = now_us;
+    } else if (now_us - change_seen_us_ >= kFrameUs) {
         Post();
     }
 }
@@ -444,7 +447,7 @@ void WindowBackend::Post() {
     }
     posted_generation_ = screen.generation;
     posted_pointer_visible_ = pointer_visible_;
-    up_to_date_us_ = LookAtClock();
+    change_seen_ = false;
 }
 
 void WindowBackend::Delay(uint32_t us) {
@@ -458,7 +461,6 @@ void WindowBackend::Delay(uint32_t us) {
         if (g_pending_signal != 0) break;
     }
     ActOnEndRequests();
-    NoteWaitEnd();
 }
 
 PointerState WindowBackend::ReadPointer() {
@@ -500,7 +502,6 @@ PointerState WindowBackend::ReadPointer() {
         if (event.button_change) break;
     }
     lock.unlock();
-    NoteWaitEnd();
     return reported_;
 }
 
@@ -523,7 +524,6 @@ int WindowBackend::ReadClockSeconds() {
         generation_at_clock_read_ = Screen().generation;
     }
     LookAtClock();
-    NoteWaitEnd();
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     tm local{};

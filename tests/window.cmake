@@ -1,0 +1,16 @@
+# The window on a real X display: runs only where xvfb-run and the X tools
+# it drives are installed (Debian: xvfb, xauth, xdotool, x11-apps,
+# imagemagick, python3-pil).
+find_program(MK3_XVFB_RUN xvfb-run)
+find_program(MK3_XDOTOOL xdotool)
+find_program(MK3_XWD xwd)
+find_program(MK3_CONVERT convert)
+if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/python3)
+  add_test(NAME window_under_xvfb
+    COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+      /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_test.py
+      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR})
+  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400)
+else()
+  message(STATUS "xvfb-run, xdotool, xwd or convert not found: the window test is left out")
+endif()

@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+# The mk3 window on a real X display (run it under xvfb-run), started as a
+# user would start it and driven with xdotool:
+#
+#  - the window opens at the largest whole-number scale, with its title;
+#  - what the X screen shows (an xwd screenshot) is exactly the headless
+#    snapshot of the same moment, colour for colour;
+#  - clicks (press and release sent together) reach the boards at the right
+#    640 x 480 positions: each click's effect matches the headless run that
+#    made the same clicks, and FACE.DAT comes out the same;
+#  - the pointer is the program's arrow in colours 0 and 15;
+#  - F12 writes the picture into the current directory;
+#  - a close request, SIGINT and SIGTERM end the program at once with the
+#    text screen printed and the statuses 0, 130 and 143;
+#  - without a display the program says so and suggests --headless.
+#
+# usage: window_test.py --mk3 PATH --data DIR
+import argparse
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import ctypes
+
+from PIL import Image, ImageChops, ImageDraw
+
+TITLE = "MORAVINKA 3 - Let's make our faces with me!"
+W, H = 640, 480
+# Where the mouse rests between clicks, in screen pixels; its arrow covers
+# the corner from there, which the comparisons leave out.
+PARK = (634, 474)
+PARK_BOX = (630, 470, 640, 480)
+# The indicator animates the banner of the boards at every tick.
+BANNER_BOX = (0, 0, 640, 100)
+# The click prompt of the finale animates its corner.
+PROMPT_BOX = (520, 350, 621, 451)
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+# --- the headless reference --------------------------------------------------
+
+def click_lines(clicks):
+    """Mouse script lines for (absolute ms, x, y) clicks: down, up 100 ms later."""
+    events = []
+    for t, x, y in clicks:
+        events += [(t, x, y, 1), (t + 100, x, y, 0)]
+    lines, previous = [], 0
+    for t, x, y, b in events:
+        lines.append(f"{t - previous} {x} {y} {b}")
+        previous = t
+    return "\n".join(lines) + "\n"
+
+
+# The session: board 1 widens the top row twice and narrows the bottom row
+# once, boards 2 to 5 take their second option, the finale's prompt is
+# clicked. Times are the headless run's virtual milliseconds.
+BOARD_CLICKS = [(20000, 365, 203), (21000, 365, 203), (22000, 400, 283), (23000, 382, 315)]
+for board in range(4):
+    BOARD_CLICKS += [(28000 + 6000 * board, 285, 249), (30000 + 6000 * board, 434, 287)]
+FINALE_CLICK = (57000, 320, 240)
+
+
+def run_headless(mk3, data, workdir):
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write(click_lines(BOARD_CLICKS + [FINALE_CLICK]))
+    trace = os.path.join(workdir, "headless-trace.txt")
+    first = subprocess.run([mk3, "--headless", "--data", data, "--mouse", script, "--trace", trace],
+                           capture_output=True)
+    if first.returncode != 0:
+        raise SystemExit("headless run failed: " + first.stderr.decode())
+    face_dat = open(os.path.join(data, "FACE.DAT"), "rb").read()
+
+    # The logo holds still during its WaitSeconds: the longest gap between
+    # two events of the logo scene.
+    times, in_logo = [], False
+    for line in open(trace):
+        t, event = line.split(" ", 1)
+        if event.startswith("scene LogoScene"):
+            in_logo = True
+        elif event.startswith("scene ") and in_logo:
+            break
+        if in_logo:
+            times.append(int(t))
+    gap = max(range(1, len(times)), key=lambda i: times[i] - times[i - 1])
+    logo_ms = (times[gap - 1] + times[gap]) // 2000
+
+    # One snapshot just before each click: the board waiting for it.
+    moments = [logo_ms] + [t - 300 for t, _, _ in BOARD_CLICKS] + [FINALE_CLICK[0] - 1000]
+    snap = os.path.join(workdir, "snap")
+    os.remove(os.path.join(data, "FACE.DAT"))
+    second = subprocess.run([mk3, "--headless", "--data", data, "--mouse", script, "--snap", snap,
+                             "--snap-at", ",".join(str(m) for m in moments)], capture_output=True)
+    if second.returncode != 0:
+        raise SystemExit("headless snapshot run failed: " + second.stderr.decode())
+    os.remove(os.path.join(data, "FACE.DAT"))
+    snaps = sorted(glob.glob(os.path.join(snap, "t*.png")))
+    if len(snaps) != len(moments):
+        raise SystemExit(f"expected {len(moments)} timed snapshots, got {len(snaps)}")
+    return face_dat, [Image.open(s) for s in snaps]
+
+
+def as_shown(snapshot):
+    """A headless snapshot as the window shows it: each 6-bit level L as L*4 + L/16."""
+    palette = snapshot.getpalette()[:48]
+    shown = []
+    for v in palette:
+        level = (v * 63 + 127) // 255
+        shown.append(level * 4 + level // 16)
+    image = snapshot.copy()
+    image.putpalette(shown + [0] * (768 - len(shown)))
+    return image.convert("RGB"), [tuple(shown[i * 3:i * 3 + 3]) for i in range(16)]
+
+
+# --- the X side --------------------------------------------------------------
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
+
+
+def find_window(timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$").split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    return None
+
+
+def geometry(window):
+    info = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=") for line in info.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def capture_screen():
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
+    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True).stdout
+    import io
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def logical(screen, geo):
+    """The window's picture in 640 x 480 pixels (one sample per scaled pixel)."""
+    x0, y0, width, height = geo
+    scale = width // W
+    window = screen.crop((x0, y0, x0 + W * scale, y0 + H * scale))
+    return window.resize((W, H), Image.NEAREST) if scale > 1 else window
+
+
+def masked(image, boxes):
+    image = image.copy()
+    draw = ImageDraw.Draw(image)
+    for box in boxes:
+        draw.rectangle((box[0], box[1], box[2] - 1, box[3] - 1), fill=(0, 0, 0))
+    return image
+
+
+def same(a, b, boxes=()):
+    return ImageChops.difference(masked(a, boxes), masked(b, boxes)).getbbox() is None
+
+
+def wait_for_picture(expected, geo, boxes, timeout, process=None):
+    """Captures the screen until it shows expected (outside boxes)."""
+    end = time.time() + timeout
+    last = None
+    while time.time() < end:
+        if process is not None and process.poll() is not None:
+            return False, last
+        last = logical(capture_screen(), geo)
+        if same(last, expected, boxes):
+            return True, last
+    return False, last
+
+
+def to_window(geo, x, y):
+    scale = geo[2] // W
+    return x * scale + scale // 2, y * scale + scale // 2
+
+
+def click(window, geo, x, y):
+    # Press and release go together, then the mouse goes back to rest.
+    xdotool("mousemove", "--window", window, *to_window(geo, x, y), "click", "1",
+            "mousemove", "--window", window, *to_window(geo, *PARK))
+
+
+def send_close_request(window_id):
+    """WM_DELETE_WINDOW, as a window manager sends it (Xvfb has none)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window_id)
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.l[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, int(window_id), 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def start_mk3(mk3, data, cwd, extra=()):
+    return subprocess.Popen([mk3, "--data", data, *extra], cwd=cwd, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+
+
+# --- the cases ---------------------------------------------------------------
+
+POINTER_CORNER = ["#", "##", "#.#", "#..#", "#...#", "#....#"]
+
+
+def whole_session(mk3, data, workdir, face_dat, snaps):
+    logo, board_snaps, finale = snaps[0], snaps[1:-1], snaps[-1]
+    cwd = os.path.join(workdir, "session")
+    os.makedirs(cwd)
+    trace = os.path.join(workdir, "window-trace.txt")
+    process = start_mk3(mk3, data, cwd, ["--trace", trace])
+    try:
+        window = find_window()
+        if not check(window is not None, "the window opens with the title " + repr(TITLE)):
+            return
+        geo = geometry(window)
+        root = capture_screen().size
+        scale = min(root[0] // W, (root[1] - 32) // H)
+        check(geo[2:] == (W * scale, H * scale),
+              f"the window is {geo[2]} x {geo[3]}: 640 x 480 at scale {scale} on a {root[0]} x {root[1]} screen")
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+
+        expected, _ = as_shown(logo)
+        ok, _ = wait_for_picture(expected, geo, (), 20, process)
+        check(ok, "the logo on the X screen is the headless snapshot, every pixel")
+
+        for i, (snap, (_, x, y)) in enumerate(zip(board_snaps, BOARD_CLICKS)):
+            expected, palette = as_shown(snap)
+            ok, shown = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 30, process)
+            if not check(ok, f"before click {i + 1} at ({x}, {y}) the board is the headless one"):
+                if shown is not None:
+                    shown.save(os.path.join(workdir, f"click{i + 1}-window.png"))
+                    expected.save(os.path.join(workdir, f"click{i + 1}-expected.png"))
+                return
+            if i == 0:
+                check_pointer(shown, palette)
+                check_screenshot_key(window, geo, cwd, expected)
+            click(window, geo, x, y)
+
+        expected, _ = as_shown(finale)
+        ok, _ = wait_for_picture(expected, geo, (PROMPT_BOX, PARK_BOX), 40, process)
+        check(ok, "the finale's face is the headless one")
+        # The prompt's first phase ignores clicks: click until it goes.
+        for _ in range(10):
+            click(window, geo, FINALE_CLICK[1], FINALE_CLICK[2])
+            time.sleep(2)
+            still, _ = wait_for_picture(expected, geo, (PROMPT_BOX, PARK_BOX), 0.1, process)
+            if not still:
+                break
+        try:
+            out, err = process.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            check(False, "the session ends by itself after the finale")
+            return
+        check(process.returncode == 0, f"the session ends with status 0 (got {process.returncode})")
+        check(b"Thank you for using 'MK3'." in out, "the closing text screen is printed")
+        written = open(os.path.join(data, "FACE.DAT"), "rb").read()
+        check(written == face_dat, "FACE.DAT from the window's clicks is the headless run's")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def check_pointer(shown, palette):
+    ok = True
+    for r, row in enumerate(POINTER_CORNER):
+        for c, p in enumerate(row):
+            x, y = PARK[0] + c, PARK[1] + r
+            if x >= W or y >= H or p == " ":
+                continue
+            want = palette[0] if p == "#" else palette[15]
+            ok = ok and shown.getpixel((x, y)) == want
+    check(ok, "the pointer is the arrow in colours 0 and 15, its tip at the mouse")
+
+
+def check_screenshot_key(window, geo, cwd, expected):
+    xdotool("key", "--window", window, "F12")
+    end = time.time() + 5
+    files = []
+    while time.time() < end and not files:
+        files = glob.glob(os.path.join(cwd, "mk3-????????-??????.png"))
+        time.sleep(0.1)
+    if not check(len(files) == 1, "F12 writes mk3-YYYYMMDD-HHMMSS.png into the current directory"):
+        return
+    time.sleep(0.3)
+    picture = Image.open(files[0])
+    check(picture.size == (W, H) and picture.mode == "P", "the screenshot is a 640 x 480 paletted PNG")
+    shown, _ = as_shown(picture)
+    check(same(shown, expected, (BANNER_BOX, PARK_BOX)), "the screenshot is what the window shows")
+
+
+def ending_by(mk3, data, workdir, how, status):
+    cwd = os.path.join(workdir, "end-" + how)
+    os.makedirs(cwd)
+    trace = os.path.join(cwd, "trace.txt")
+    process = start_mk3(mk3, data, cwd, ["--trace", trace])
+    try:
+        window = find_window()
+        if window is None:
+            check(False, f"{how}: the window opens")
+            return
+        time.sleep(1.5)  # into the logo
+        started = time.time()
+        if how == "close":
+            send_close_request(window)
+        else:
+            process.send_signal(signal.SIGINT if how == "SIGINT" else signal.SIGTERM)
+        try:
+            out, err = process.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            check(False, f"{how} ends the program")
+            return
+        took = time.time() - started
+        check(process.returncode == status and took < 1.0,
+              f"{how} ends the program at once ({took:.2f} s) with status {status} (got {process.returncode})")
+        check(b"All files existed." in out, f"{how}: the text screen is printed on the way out")
+        last = open(trace).read().splitlines()[-1].split(" ", 1)[1]
+        check(last == f"exit {status}", f"{how}: the trace ends with 'exit {status}'")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def no_display(mk3, data):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
+    lines = [l for l in result.stderr.decode().splitlines() if "--headless" in l]
+    check(result.returncode != 0 and len(lines) == 1,
+          f"without a display the run stops (status {result.returncode}) and stderr suggests --headless")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mk3", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("window_test: no DISPLAY; run it under xvfb-run")
+        return 2
+    mk3 = os.path.abspath(args.mk3)
+
+    workdir = tempfile.mkdtemp(prefix="mk3-window-test-")
+    try:
+        data = os.path.join(workdir, "data")
+        shutil.copytree(args.data, data)
+        if os.path.exists(os.path.join(data, "FACE.DAT")):
+            os.remove(os.path.join(data, "FACE.DAT"))
+        face_dat, snaps = run_headless(mk3, data, workdir)
+        for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143)):
+            ending_by(mk3, data, workdir, how, status)
+        no_display(mk3, data)
+        whole_session(mk3, data, workdir, face_dat, snaps)
+    finally:
+        if args.keep or failures:
+            print("work folder kept:", workdir)
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
