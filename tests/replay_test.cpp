@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <numeric>
 #include <sstream>
 
+#include "platform/headless_backend.h"
+#include "platform/pointer_replay.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +166,35 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Replay, ::testing::ValuesIn(SessionNames()),
 // The built-in session is the straight one: the same run, here played
 // through the pointer replay over the headless backend.
 TEST(Demo, HeadlessDemoIsTheStraightRun) { CheckReplay("straight", {"--demo"}); }
+
+// The replay answers from its script by the wrapped backend's clock (the
+// headless one moves 1 ms per read) and, in the window's way, gives the
+// pointer back once the program has seen the script's last line.
+TEST(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
+    using platform::AfterScript;
+    platform::HeadlessSettings real;
+    real.script = {{0, 5, 6, 2}};  // the wrapped backend's own pointer
+    const std::vector<platform::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
+    struct Case {
+        AfterScript after;
+        std::vector<std::array<int, 3>> seen;  // x, y, buttons at the reads at 1, 2, ... 7 ms
+    } cases[] = {
+        {AfterScript::kKeepLastState,
+         {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {110, 210, 0}, {110, 210, 0}}},
+        {AfterScript::kRealPointer,
+         {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {5, 6, 2}, {5, 6, 2}}},
+    };
+    for (const Case& c : cases) {
+        auto backend = platform::CreatePointerReplay(platform::CreateHeadlessBackend(real), script, c.after);
+        std::vector<std::array<int, 3>> seen;
+        for (int read = 1; read <= 7; ++read) {
+            const platform::PointerState p = backend->ReadPointer();
+            EXPECT_EQ(backend->NowMicros(), read * 1000u);
+            seen.push_back({p.x, p.y, p.buttons});
+        }
+        EXPECT_EQ(seen, c.seen);
+    }
+}
 
 TEST(Demo, RefusesAMouseScriptBesideIt) {
     const testing_support::RunResult r =
