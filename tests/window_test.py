@@ -268,7 +268,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
                     expected.save(os.path.join(workdir, f"click{i + 1}-expected.png"))
                 return
             if i == 0:
-                check_pointer(shown, palette)
+                check_pointer(geo, palette)
                 check_screenshot_key(window, geo, cwd, expected)
             click(window, geo, x, y)
 
@@ -297,15 +297,23 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             process.wait()
 
 
-def check_pointer(shown, palette):
-    ok = True
+def pointer_drawn(shown, palette):
     for r, row in enumerate(POINTER_CORNER):
         for c, p in enumerate(row):
             x, y = PARK[0] + c, PARK[1] + r
             if x >= W or y >= H or p == " ":
                 continue
-            want = palette[0] if p == "#" else palette[15]
-            ok = ok and shown.getpixel((x, y)) == want
+            if shown.getpixel((x, y)) != (palette[0] if p == "#" else palette[15]):
+                return False
+    return True
+
+
+def check_pointer(geo, palette):
+    # The board shows the pointer once its picture is up.
+    end = time.time() + 5
+    ok = False
+    while time.time() < end and not ok:
+        ok = pointer_drawn(logical(capture_screen(), geo), palette)
     check(ok, "the pointer is the arrow in colours 0 and 15, its tip at the mouse")
 
 
