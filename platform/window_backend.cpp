@@ -71,6 +71,10 @@ constexpr uint64_t kSpinUs = 1000;
 // were made while it was busy elsewhere; like the mouse driver, it only sees
 // their outcome then, not the clicks themselves.
 constexpr uint64_t kStaleButtonUs = 250000;
+// After the program has seen a button change, movements wait this long, so
+// that the reads which follow (a board tests its rectangles one read each)
+// see the position of the click even when the mouse leaves at once.
+constexpr uint64_t kHoldAfterButtonUs = 20000;
 // A program that never looks at the mouse must not make its queue grow
 // without end.
 constexpr size_t kMaxPointerEvents = 1024;
@@ -279,6 +283,8 @@ private:
     bool Dirty() const {
         return Screen().generation != posted_generation_ || pointer_visible_ != posted_pointer_visible_;
     }
+    // Whether the mouse's queue has a change to hand out now (mutex_ held).
+    bool PointerNewsLocked(uint64_t now_us) const;
     // Hands the screen state to the display when it has been out of date
     // for a refresh.
     void PostIfDue(uint64_t now_us);
@@ -317,6 +323,7 @@ private:
     uint64_t generation_at_pointer_read_ = ~uint64_t{0};
     uint64_t generation_at_clock_read_ = ~uint64_t{0};
     PointerState reported_;  // as the program last read it
+    uint64_t hold_position_until_us_ = 0;
     std::thread display_;
 
     // Shared, under mutex_.
@@ -470,7 +477,7 @@ PointerState WindowBackend::ReadPointer() {
 
     const bool drawn_since = Screen().generation != generation_at_pointer_read_;
     std::unique_lock lock(mutex_);
-    if (pointer_events_.empty() && !drawn_since) {
+    if (!PointerNewsLocked(now_us_) && !drawn_since) {
         // A board waiting for a click: nothing new, nothing drawn since the
         // last look. Make sure the picture is up, then rest on the mouse's
         // queue for up to a millisecond, so the loop does not burn a core.
@@ -479,7 +486,9 @@ PointerState WindowBackend::ReadPointer() {
             Post();
             lock.lock();
         }
-        changed_.wait_for(lock, std::chrono::milliseconds(1), [this] { return !pointer_events_.empty(); });
+        const size_t queued = pointer_events_.size();
+        changed_.wait_for(lock, std::chrono::milliseconds(1),
+                          [this, queued] { return pointer_events_.size() != queued; });
     } else {
         lock.unlock();
         PostIfDue(LookAtClock());
@@ -495,14 +504,22 @@ PointerState WindowBackend::ReadPointer() {
     // Hand out the changes one button change at a time: a press and its
     // release that both came in since the last look are seen as down now
     // and up at the next look, each at the position where it happened.
-    while (!pointer_events_.empty()) {
+    while (PointerNewsLocked(now)) {
         const PointerEvent event = pointer_events_.front();
         pointer_events_.pop_front();
         reported_ = event.state;
-        if (event.button_change) break;
+        if (event.button_change) {
+            hold_position_until_us_ = now + kHoldAfterButtonUs;
+            break;
+        }
     }
     lock.unlock();
     return reported_;
+}
+
+bool WindowBackend::PointerNewsLocked(uint64_t now_us) const {
+    if (pointer_events_.empty()) return false;
+    return pointer_events_.front().button_change || now_us >= hold_position_until_us_;
 }
 
 int WindowBackend::ReadClockSeconds() {
