@@ -10,7 +10,11 @@ if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/
     COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_test.py
       --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR})
-  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400)
+  # The display libraries (libdbus, the X and GL drivers SDL loads) keep
+  # allocations to the end of the process; in a sanitizer build those would
+  # count as our leaks. The program's own code is leak-checked by every
+  # headless test.
+  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "xvfb-run, xdotool, xwd or convert not found: the window test is left out")
 endif()
