@@ -121,6 +121,43 @@ inline bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::st
     return true;
 }
 
+namespace detail {
+
+// The part of writing a PNG that every kind shares: the file, libpng's
+// error handling and the clean-up. write_image sets the header and writes
+// the rows.
+template <typename WriteImage>
+bool WritePng(const std::string& path, std::string& err, WriteImage write_image) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        err = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    auto sink = std::make_unique<ErrorSink>();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink.get(), OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        err = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        err = std::string("cannot write PNG: ") + sink->message;
+        return false;
+    }
+    png_init_io(png, file);
+    write_image(png, info);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace detail
+
 // Writes a palette PNG of bit depth 4 or 8 from raw indices. The palette
 // must hold an entry for every index used.
 inline bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth,
@@ -130,80 +167,32 @@ inline bool WriteIndexedPng(const std::string& path, const IndexedImage& image, 
     std::vector<png_byte> row(row_bytes ? row_bytes : 1);
     std::vector<png_color> plte;
     for (const Rgb& c : image.palette) plte.push_back({c[0], c[1], c[2]});
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        err = std::string("cannot create: ") + std::strerror(errno);
-        return false;
-    }
-    auto sink = std::make_unique<detail::ErrorSink>();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink.get(), detail::OnError,
-                                              detail::OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        err = "out of memory";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        err = std::string("cannot write PNG: ") + sink->message;
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, bit_depth, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < image.width; ++x) {
-            const int shift = 8 - bit_depth * (x % per_byte + 1);
-            row[x / per_byte] |= static_cast<png_byte>(image.at(x, y) << shift);
+    return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, image.width, image.height, bit_depth, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = 0; x < image.width; ++x) {
+                const int shift = 8 - bit_depth * (x % per_byte + 1);
+                row[x / per_byte] |= static_cast<png_byte>(image.at(x, y) << shift);
+            }
+            png_write_row(png, row.data());
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    });
 }
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.
 inline bool WriteRgbPng(const std::string& path, int width, int height,
                         const std::vector<uint8_t>& rgb, std::string& err) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        err = std::string("cannot create: ") + std::strerror(errno);
-        return false;
-    }
-    auto sink = std::make_unique<detail::ErrorSink>();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink.get(), detail::OnError,
-                                              detail::OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        err = "out of memory";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        err = std::string("cannot write PNG: ") + sink->message;
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));
+    });
 }
 
 }  // namespace pngio
