@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/period_costs.h"
 
 namespace platform {
 
@@ -20,6 +23,10 @@ public:
 
     // Microseconds since program start.
     virtual uint64_t NowMicros() = 0;
+    // The clock a pointer script plays on: NowMicros without the time that
+    // period pacing added, so that a scripted user waits for paced drawing
+    // as a person watching it would.
+    virtual uint64_t ScriptClockMicros() = 0;
     // A DelayMicro of the program: wait (or advance the virtual clock).
     virtual void Delay(uint32_t us) = 0;
     // The pointer as MouseStatus reports it now.
@@ -36,6 +43,13 @@ public:
     virtual int32_t FreeMemory() = 0;
     // Last chance to show the final picture before the program ends.
     virtual void Shutdown() = 0;
+    // An operation's modelled period cost (platform/period_costs.h). Only a
+    // pacing backend acts on it, and never by waiting here.
+    virtual void Charge(PeriodOp op, uint64_t period_ns) = 0;
+    // While a script plays the pointer: where the program's reads say it is,
+    // for a display to draw its arrow there instead of at the real mouse;
+    // nullopt hands the arrow back to the real mouse.
+    virtual void ShowScriptedPointer(std::optional<PointerState> where) = 0;
 };
 
 Backend& CurrentBackend();
@@ -45,5 +59,9 @@ void InstallBackend(std::unique_ptr<Backend> backend);
 // backend; when no window can be opened, its Adapter() answers "" (so the
 // start-up check ends the run) and it has already said why on stderr.
 std::unique_ptr<Backend> CreateWindowBackend();
+
+// Paces the backend it wraps by the charged period costs
+// (platform/period_pacing.cpp): the window's original speed.
+std::unique_ptr<Backend> CreatePeriodPacing(std::unique_ptr<Backend> inner);
 
 }  // namespace platform

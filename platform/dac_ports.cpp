@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/period_costs.h"
 #include "platform/program_hooks.h"
 #include "platform/screen_state.h"
 #include "platform/trace.h"
@@ -32,6 +33,7 @@ void SyncFromScreen() {
 
 void PortOut(int16_t port, int16_t value) {
     PollPoint();
+    platform::ChargePeriod(platform::PeriodOp::kDacPort);
     const uint8_t byte = static_cast<uint8_t>(value & 0xFF);
     switch (port) {
         case DacWriteIndexPort:
@@ -65,6 +67,7 @@ void PortOut(int16_t port, int16_t value) {
 
 int16_t PortIn(int16_t port) {
     PollPoint();
+    platform::ChargePeriod(platform::PeriodOp::kDacPort);
     if (port != DacDataPort) return 0;
     SyncFromScreen();
     const uint8_t level = dac.entries[dac.read_index][dac.read_component];

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/file_names.h"
+#include "platform/period_costs.h"
 #include "platform/program_end.h"
 #include "platform/program_hooks.h"
 #include "platform/trace.h"
@@ -113,6 +114,9 @@ void OpenFile(const std::string& name, int16_t mode) {
         FatalError("Bad file mode");
     }
     channel.mode = mode;
+    // The channel holds the whole file, but the period runtime read it as
+    // the items were asked for: the bytes are charged by the reads.
+    platform::ChargePeriod(platform::PeriodOp::kFileOpen);
     platform::Trace("open " + name + " " + ModeName(mode));
 }
 
@@ -147,13 +151,24 @@ void ReadBytes(std::vector<uint8_t>& target, int32_t count) {
     RequireMode(ForBytes);
     if (count < 0) count = 0;
     if (target.size() < static_cast<size_t>(count)) target.resize(count);
+    platform::ChargePeriod(platform::PeriodOp::kFileLoad, static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)
         target[i] = static_cast<size_t>(i) < channel.bytes.size() ? channel.bytes[i] : 0;
 }
 
+namespace {
+// Charges an item read by the bytes it took from the file, on every way out.
+struct ItemCharge {
+    platform::PeriodOp op;
+    size_t start = channel.position;
+    ~ItemCharge() { platform::ChargePeriod(op, channel.position - start); }
+};
+}  // namespace
+
 std::string ReadTextItem() {
     PollPoint();
     RequireMode(ForInput);
+    const ItemCharge charge{platform::PeriodOp::kTextItem};
     int c = Peek();
     while (c == ' ' || c == '\t' || c == '\n') {
         Take();
@@ -179,6 +194,7 @@ std::string ReadTextItem() {
 int16_t ReadIntItem() {
     PollPoint();
     RequireMode(ForInput);
+    const ItemCharge charge{platform::PeriodOp::kNumberItem};
     int c = Peek();
     while (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
         Take();
@@ -220,6 +236,7 @@ void WriteIntLine(int16_t n) {
     RequireMode(ForOutput);
     const int value = n;
     const std::string line = (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " \r\n";
+    platform::ChargePeriod(platform::PeriodOp::kFileWrite, line.size());
     if (std::fwrite(line.data(), 1, line.size(), channel.out) != line.size()) WriteFailed("write");
 }
 
@@ -228,6 +245,7 @@ void LoadBlockFile(const std::string& name, std::span<int16_t> target) {
     std::vector<uint8_t> bytes;
     const std::string path = platform::FindDataFile(name);
     if (path.empty() || !ReadWholeFile(path, bytes)) FatalError("File not found");
+    platform::ChargePeriod(platform::PeriodOp::kFileLoad, bytes.size());
     if (bytes.size() < 7) FatalError("Broken block file " + name + ": shorter than its header");
     const size_t length = bytes[5] | (bytes[6] << 8);
     if (7 + length > bytes.size())

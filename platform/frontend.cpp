@@ -34,6 +34,8 @@ const Option kOptions[] = {
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows"},
     {"--mouse", "FILE", "headless: pointer script, lines of 'DELAY_MS X Y BUTTONS'"},
     {"--demo", nullptr, "play a built-in session by itself"},
+    {"--speed", "original|instant",
+     "window: draw at the period hardware's pace (original, the default) or by the pauses alone (instant)"},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'"},
     {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end"},
     {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)"},
@@ -125,6 +127,15 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
             headless_only_used = true;
         } else if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--speed") {
+            if (value == "original") {
+                config.speed = platform::Speed::kOriginal;
+            } else if (value == "instant") {
+                config.speed = platform::Speed::kInstant;
+            } else {
+                UsageError("bad --speed '" + value + "', want original or instant");
+            }
+            config.speed_given = true;
         } else if (arg == "--trace") {
             config.trace_path = value;
         } else if (arg == "--snap") {
@@ -155,6 +166,8 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
 
     if (headless_only_used && !config.headless)
         UsageError("--mouse, --clock, --adapter, --no-mouse and --free-memory need --headless");
+    if (config.headless && config.speed_given && config.speed == platform::Speed::kOriginal)
+        UsageError("--speed original needs the window; headless runs are always instant");
     std::error_code ec;
     if (!std::filesystem::is_directory(config.data_dir, ec)) UsageError("data directory '" + config.data_dir + "' not found");
     if (!config.snap_dir.empty()) {
@@ -187,6 +200,8 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
 
     std::unique_ptr<platform::Backend> backend =
         config.headless ? platform::CreateHeadlessBackend(headless) : platform::CreateWindowBackend();
+    if (!config.headless && config.speed == platform::Speed::kOriginal)
+        backend = platform::CreatePeriodPacing(std::move(backend));
     if (demo) {
         // In the window the real mouse is the user's again once the session
         // is over; headless the pointer stays where the session left it.

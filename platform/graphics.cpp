@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/period_costs.h"
 #include "platform/program_end.h"
 #include "platform/program_hooks.h"
 #include "platform/screen_state.h"
@@ -40,14 +41,15 @@ void Changed() { ++Screen().generation; }
 // as soon as the exact line is a quarter pixel past the current row or
 // column. Pixels off the screen are skipped, and the pattern starts at the
 // first pixel that lands on the screen, so a cut line draws its visible
-// part as if it began there.
-void RasterLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t style) {
+// part as if it began there. Returns how many pixels of the screen it
+// stepped over.
+int RasterLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t style) {
     if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
     if ((x2 < 0) || (x1 >= ScreenWidth) || (std::max(y1, y2) < 0) || (std::min(y1, y2) >= ScreenHeight))
-        return;
+        return 0;
     int x = x1, y = y1;
     const int dx = x2 - x1;
     const int dy = std::abs(y2 - y1);
@@ -85,6 +87,7 @@ void RasterLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t style) {
             y += sy;
         }
     }
+    return k;
 }
 
 }  // namespace
@@ -124,6 +127,7 @@ void ClearScreen() {
     if (s.mode == GraphicsMode) {
         s.pixels.fill(0);
         current_point = {320, 240};
+        platform::ChargePeriod(platform::PeriodOp::kFill, ScreenWidth * ScreenHeight);
     } else {
         for (platform::TextCell& cell : s.cells) cell = platform::TextCell{' ', s.text_foreground, s.text_background};
         s.cursor_row = 1;
@@ -135,7 +139,8 @@ void ClearScreen() {
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t style) {
     PollPoint();
     RequireGraphics();
-    RasterLine(x1, y1, x2, y2, ColourOf(colour), static_cast<uint16_t>(style));
+    const int stepped = RasterLine(x1, y1, x2, y2, ColourOf(colour), static_cast<uint16_t>(style));
+    platform::ChargePeriod(platform::PeriodOp::kLine, stepped);
     current_point = {x2, y2};
     Changed();
 }
@@ -149,10 +154,11 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     PollPoint();
     RequireGraphics();
     const uint8_t c = ColourOf(colour);
-    RasterLine(x1, y1, x2, y1, c, 0xFFFF);
-    RasterLine(x2, y1, x2, y2, c, 0xFFFF);
-    RasterLine(x1, y2, x2, y2, c, 0xFFFF);
-    RasterLine(x1, y1, x1, y2, c, 0xFFFF);
+    int stepped = RasterLine(x1, y1, x2, y1, c, 0xFFFF);
+    stepped += RasterLine(x2, y1, x2, y2, c, 0xFFFF);
+    stepped += RasterLine(x1, y2, x2, y2, c, 0xFFFF);
+    stepped += RasterLine(x1, y1, x1, y2, c, 0xFFFF);
+    platform::ChargePeriod(platform::PeriodOp::kBox, stepped);
     current_point = {x2, y2};
     Changed();
 }
@@ -167,6 +173,10 @@ void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     int bottom = std::min(ScreenHeight - 1, static_cast<int>(std::max(y1, y2)));
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) Plot(x, y, c);
+    if (right >= left && bottom >= top)
+        platform::ChargePeriod(platform::PeriodOp::kFill, (right - left + 1) * (bottom - top + 1));
+    else
+        platform::ChargePeriod(platform::PeriodOp::kFill);
     current_point = {x2, y2};
     Changed();
 }
@@ -174,6 +184,7 @@ void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
 void SetPixel(int16_t x, int16_t y, int16_t colour) {
     PollPoint();
     RequireGraphics();
+    platform::ChargePeriod(platform::PeriodOp::kPixelSet);
     if (OnScreen(x, y)) {
         Plot(x, y, ColourOf(colour));
         Changed();
@@ -184,6 +195,7 @@ void SetPixel(int16_t x, int16_t y, int16_t colour) {
 int16_t GetPixel(int16_t x, int16_t y) {
     PollPoint();
     RequireGraphics();
+    platform::ChargePeriod(platform::PeriodOp::kPixelRead);
     if (!OnScreen(x, y)) return -1;
     return platform::PixelAt(x, y);
 }
@@ -198,7 +210,9 @@ void DrawCircle(int16_t cx, int16_t cy, double radius, int16_t colour) {
     auto plot = [&](int px, int py) {
         if (OnScreen(px, py)) Plot(px, py, c);
     };
+    int points = 0;
     for (;;) {
+        points += 8;
         plot(cx + x, cy + y);
         plot(cx - x, cy + y);
         plot(cx + x, cy - y);
@@ -216,6 +230,7 @@ void DrawCircle(int16_t cx, int16_t cy, double radius, int16_t colour) {
         }
         ++y;
     }
+    platform::ChargePeriod(platform::PeriodOp::kCircle, points);
     current_point = {cx, cy};
     Changed();
 }
@@ -253,6 +268,7 @@ void PutBlock(int16_t x, int16_t y, std::span<const int16_t> block, int16_t acti
             }
         }
     }
+    platform::ChargePeriod(platform::PeriodOp::kBlockPut, static_cast<uint64_t>(4) * bytes_per_plane * h);
     current_point = {x, y};
     Changed();
 }

@@ -21,6 +21,7 @@ public:
     }
 
     uint64_t NowMicros() override { return now_us_; }
+    uint64_t ScriptClockMicros() override { return now_us_; }
 
     void Delay(uint32_t us) override { Advance(us); }
 
@@ -47,6 +48,9 @@ public:
     bool MouseInstalled() override { return settings_.mouse_installed; }
     int32_t FreeMemory() override { return settings_.free_memory; }
     void Shutdown() override {}
+    // Always at the program's own pace: the period costs are not kept.
+    void Charge(PeriodOp, uint64_t) override {}
+    void ShowScriptedPointer(std::optional<PointerState>) override {}
 
 private:
     void Advance(uint64_t us) {

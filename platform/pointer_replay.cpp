@@ -20,17 +20,30 @@ public:
         // while a board waits.
         const PointerState real = inner_->ReadPointer();
         if (handed_back_) return real;
-        const uint64_t now_us = inner_->NowMicros();
+        const uint64_t now_us = inner_->ScriptClockMicros();
         while (next_ < script_.size() && script_[next_].at_us <= now_us) ++next_;
-        if (next_ == 0) return PointerState{};
+        PointerState state;
+        if (next_ > 0) {
+            const ScriptedPointer& p = script_[next_ - 1];
+            state = PointerState{p.x, p.y, p.buttons};
+        }
+        // A display draws the arrow where the program is told the pointer
+        // is, not at the mouse that the script stands in for.
+        if (!shown_ || shown_->x != state.x || shown_->y != state.y) {
+            shown_ = state;
+            inner_->ShowScriptedPointer(state);
+        }
         // The program sees the script's last line once (usually a release)
         // before the real pointer takes over.
-        if (next_ == script_.size() && after_ == AfterScript::kRealPointer) handed_back_ = true;
-        const ScriptedPointer& p = script_[next_ - 1];
-        return PointerState{p.x, p.y, p.buttons};
+        if (next_ == script_.size() && after_ == AfterScript::kRealPointer) {
+            handed_back_ = true;
+            inner_->ShowScriptedPointer(std::nullopt);
+        }
+        return state;
     }
 
     uint64_t NowMicros() override { return inner_->NowMicros(); }
+    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
     void Delay(uint32_t us) override { inner_->Delay(us); }
     int ReadClockSeconds() override { return inner_->ReadClockSeconds(); }
     void Poll() override { inner_->Poll(); }
@@ -39,6 +52,8 @@ public:
     bool MouseInstalled() override { return inner_->MouseInstalled(); }
     int32_t FreeMemory() override { return inner_->FreeMemory(); }
     void Shutdown() override { inner_->Shutdown(); }
+    void Charge(PeriodOp op, uint64_t period_ns) override { inner_->Charge(op, period_ns); }
+    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
 
 private:
     std::unique_ptr<Backend> inner_;
@@ -46,6 +61,7 @@ private:
     AfterScript after_;
     size_t next_ = 0;
     bool handed_back_;
+    std::optional<PointerState> shown_;  // as last given to ShowScriptedPointer
 };
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -258,6 +259,7 @@ public:
     // The time of the program thread's last look at the clock: within
     // about kClockLookUs of the real time, exact after every wait.
     uint64_t NowMicros() override { return now_us_; }
+    uint64_t ScriptClockMicros() override { return now_us_; }
     void Delay(uint32_t us) override;
     PointerState ReadPointer() override;
     int ReadClockSeconds() override;
@@ -270,6 +272,10 @@ public:
     bool MouseInstalled() override { return true; }
     int32_t FreeMemory() override { return AvailableMemoryBytes(); }
     void Shutdown() override;
+    // The window shows the program's own pace; the period pacing decorator
+    // (platform/period_pacing.cpp) acts on the charges.
+    void Charge(PeriodOp, uint64_t) override {}
+    void ShowScriptedPointer(std::optional<PointerState> where) override;
 
 private:
     // --- the program's thread ---
@@ -298,6 +304,9 @@ private:
     void HandleEvent(const SDL_Event& event);
     void QueuePointer(PointerState state, bool button_change);
     void Render();
+    // Where the arrow goes: the scripted pointer while a script plays, else
+    // the mouse.
+    PointerState ArrowPosition() const { return arrow_override_ ? *arrow_override_ : mouse_; }
     void ToggleFullscreen();
     void SaveScreenshot();
     // Asks the display thread to look at the shared state (mutex_ held).
@@ -324,6 +333,7 @@ private:
     uint64_t generation_at_clock_read_ = ~uint64_t{0};
     PointerState reported_;  // as the program last read it
     uint64_t hold_position_until_us_ = 0;
+    std::optional<PointerState> scripted_shown_;  // as last handed to the display
     std::thread display_;
 
     // Shared, under mutex_.
@@ -332,6 +342,7 @@ private:
     FrameSource posted_;
     uint64_t posted_seq_ = 0;
     std::deque<PointerEvent> pointer_events_;
+    std::optional<PointerState> scripted_pointer_;
     bool display_ready_ = false;   // the window is open, or the attempt failed
     bool display_running_ = false;  // SDL events may be pushed
     bool quit_ = false;
@@ -348,6 +359,7 @@ private:
     std::array<uint8_t, kWidth * kHeight> shown_{};
     Palette shown_palette_{};
     PointerState mouse_;  // where the mouse is, as the window last said
+    std::optional<PointerState> arrow_override_;  // the scripted pointer taken over
     int shown_pointer_x_ = -1;
     int shown_pointer_y_ = -1;
     bool force_render_ = true;
@@ -517,6 +529,17 @@ PointerState WindowBackend::ReadPointer() {
     return reported_;
 }
 
+void WindowBackend::ShowScriptedPointer(std::optional<PointerState> where) {
+    if (where.has_value() == scripted_shown_.has_value() &&
+        (!where || (where->x == scripted_shown_->x && where->y == scripted_shown_->y)))
+        return;
+    scripted_shown_ = where;
+    if (!have_window_) return;
+    std::lock_guard lock(mutex_);
+    scripted_pointer_ = where;
+    WakeDisplayLocked();
+}
+
 bool WindowBackend::PointerNewsLocked(uint64_t now_us) const {
     if (pointer_events_.empty()) return false;
     return pointer_events_.front().button_change || now_us >= hold_position_until_us_;
@@ -577,6 +600,7 @@ void WindowBackend::DisplayMain() {
         {
             std::lock_guard lock(mutex_);
             quit = quit_;
+            arrow_override_ = scripted_pointer_;
             if (posted_seq_ != rendered_seq_) {
                 source_ = posted_;
                 rendered_seq_ = posted_seq_;
@@ -584,8 +608,9 @@ void WindowBackend::DisplayMain() {
                 force_render_ = true;
             }
         }
+        const PointerState arrow = ArrowPosition();
         const bool pointer_moved =
-            source_.pointer_visible && (mouse_.x != shown_pointer_x_ || mouse_.y != shown_pointer_y_);
+            source_.pointer_visible && (arrow.x != shown_pointer_x_ || arrow.y != shown_pointer_y_);
         const uint64_t now = DisplayMicros();
         const bool want = force_render_ || pointer_moved || news;
         if (quit) {
@@ -784,9 +809,10 @@ void WindowBackend::QueuePointer(PointerState state, bool button_change) {
 }
 
 void WindowBackend::Render() {
-    ComposeFrame(source_, mouse_.x, mouse_.y, shown_, shown_palette_);
-    shown_pointer_x_ = mouse_.x;
-    shown_pointer_y_ = mouse_.y;
+    const PointerState arrow = ArrowPosition();
+    ComposeFrame(source_, arrow.x, arrow.y, shown_, shown_palette_);
+    shown_pointer_x_ = arrow.x;
+    shown_pointer_y_ = arrow.y;
 
     std::array<uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) {
@@ -822,6 +848,7 @@ void WindowBackend::SaveScreenshot() {
     // first so that the file and the window agree.
     {
         std::lock_guard lock(mutex_);
+        arrow_override_ = scripted_pointer_;
         if (posted_seq_ != rendered_seq_) {
             source_ = posted_;
             rendered_seq_ = posted_seq_;

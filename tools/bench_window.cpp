@@ -76,6 +76,7 @@ public:
     double user_s = 0;
 
     uint64_t NowMicros() override { return target->NowMicros(); }
+    uint64_t ScriptClockMicros() override { return target->ScriptClockMicros(); }
     void Delay(uint32_t us) override {
         delay_requested_s += us / 1e6;
         idle_since_ = -1;
@@ -108,6 +109,8 @@ public:
     bool MouseInstalled() override { return target->MouseInstalled(); }
     int32_t FreeMemory() override { return target->FreeMemory(); }
     void Shutdown() override { target->Shutdown(); }
+    void Charge(platform::PeriodOp op, uint64_t period_ns) override { target->Charge(op, period_ns); }
+    void ShowScriptedPointer(std::optional<PointerState> where) override { target->ShowScriptedPointer(where); }
 
 private:
     // The scripted user: on a board, once the program has been polling for
