@@ -18,3 +18,14 @@ if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/
 else()
   message(STATUS "xvfb-run, xdotool, xwd or convert not found: the window test is left out")
 endif()
+
+# The window's period pacing: board 1's closing picture condensing in its
+# passes at --speed original, never caught half-way at --speed instant, and
+# the demo's arrow on its scripted pointer.
+if(MK3_XVFB_RUN AND MK3_XDOTOOL AND EXISTS /usr/bin/python3)
+  add_test(NAME window_pacing_under_xvfb
+    COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+      /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_pacing_test.py
+      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR})
+  set_tests_properties(window_pacing_under_xvfb PROPERTIES TIMEOUT 300)
+endif()
