@@ -5,12 +5,13 @@
 // the charges add up to what the program owes. The real time that passes
 // pays it off, so a program that waits anyway (for a click, for the clock)
 // owes nothing afterwards. At a poll point where the program owes more than
-// a frame's worth, the wrapped backend is asked for a pause of that length:
-// the window presents the picture so far and sleeps, so a drawing effect
-// shows frame by frame instead of jumping to its end. The operations
-// themselves never wait. A rest is never longer than the dearest single
-// operation (a whole-screen fill or block, about 30 ms), so the poll hook
-// runs between rests and the indicator keeps its one-second rhythm.
+// half a frame's worth, the wrapped backend is asked for a pause of that
+// length: the window presents the picture so far and sleeps, so a drawing
+// effect shows frame by frame instead of jumping to its end. The operations
+// themselves never wait. What is owed at a poll point is at most the half
+// frame plus the operation before it (the dearest, a whole-screen fill or
+// block, costs about 30 ms), so the poll hook runs between short rests and
+// the indicator keeps its one-second rhythm.
 //
 // A pause of the program's own pays off what is owed first: the drawing
 // since the previous pause (or since the program last waited for the
@@ -18,6 +19,10 @@
 // that costs d <= n still ends n after the previous one. Scenes paced by
 // their pauses keep their length; only drawing that costs more than its
 // pause lengthens it, as it did on the period hardware.
+//
+// The pacing also keeps the time it added (rests and pauses made longer),
+// so that a pointer script, played on the clock without it, waits for the
+// paced drawing as a person watching it would.
 #include <algorithm>
 #include <utility>
 

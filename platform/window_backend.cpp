@@ -8,6 +8,11 @@
 // turns the newest copy into a frame, draws the pointer over it wherever the
 // mouse is (as a mouse driver did, even while the program is busy), serves
 // the window's events and queues the mouse's changes for the program.
+// While a script plays the pointer (--demo), the arrow is drawn where the
+// script has it instead.
+//
+// The window draws at the program's own pace; the period pacing
+// (platform/period_pacing.cpp) wraps it for the original speed.
 //
 // Every SDL call of the program lives in this file.
 #include <SDL.h>
