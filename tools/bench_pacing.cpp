@@ -467,7 +467,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nScenes: wall time beside the nominal time (pauses + clock waits + the scripted user's waits, "
                 "as they came in that run), seconds\n");
-    std::printf("  %-20s %8s %8s %7s   %8s %8s %7s\n", "scene", "nominal", "instant", "", "nominal", "original", "");
+    std::printf("  %-20s %8s %8s %7s   %8s %8s %7s\n", "scene", "nominal", "instant", "off", "nominal", "original",
+                "off");
     bool scenes_met = true;
     for (size_t i = 0; i < instant.scenes.size() && i < original.scenes.size(); ++i) {
         const SceneFigures& a = instant.scenes[i];
@@ -483,7 +484,7 @@ int main(int argc, char** argv) {
                 Verdict(scenes_met));
 
     std::printf("\nDrawing effects (a run of %d or more pixel operations), seconds\n", kEffectOps);
-    std::printf("  %-44s %7s %9s %9s %8s\n", "effect", "target", "instant", "original", "");
+    std::printf("  %-44s %7s %9s %9s %8s\n", "effect", "target", "instant", "original", "off");
     bool effects_met = true;
     std::map<std::string, int> seen;
     for (const Target& t : kTargets) {
@@ -513,8 +514,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nStretches paced by pauses (between waits and file loads; %d pauses or more), seconds\n",
                 kListedPauses);
-    std::printf("  %-22s %-7s %6s %8s %8s %7s %8s %7s\n", "scene", "kind", "pauses", "nominal", "instant", "",
-                "original", "");
+    std::printf("  %-22s %-7s %6s %8s %8s %7s %8s %7s\n", "scene", "kind", "pauses", "nominal", "instant", "off",
+                "original", "off");
     bool stretches_met = true;
     for (const Stretch& b : original.stretches) {
         const Stretch* a = nullptr;
