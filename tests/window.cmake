@@ -14,7 +14,10 @@ if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/
   # allocations to the end of the process; in a sanitizer build those would
   # count as our leaks. The program's own code is leak-checked by every
   # headless test.
-  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  # The test times real clicks against the running program, so it runs
+  # alone rather than beside the fuzzers and the other window test.
+  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "xvfb-run, xdotool, xwd or convert not found: the window test is left out")
 endif()
@@ -26,6 +29,7 @@ if(MK3_XVFB_RUN AND MK3_XDOTOOL AND EXISTS /usr/bin/python3)
   add_test(NAME window_pacing_under_xvfb
     COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_pacing_test.py
-      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR})
-  set_tests_properties(window_pacing_under_xvfb PROPERTIES TIMEOUT 300)
+      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} $<$<BOOL:${MK3_SANITIZE}>:--sanitized>)
+  set_tests_properties(window_pacing_under_xvfb PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

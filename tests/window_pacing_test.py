@@ -173,6 +173,9 @@ def main():
     parser.add_argument("--mk3", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the program is a sanitizer build: even at the instant speed its drawing "
+                             "takes visible time, so that check is left out")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("window_pacing_test: no DISPLAY; run it under xvfb-run")
@@ -211,6 +214,8 @@ def main():
                 real = any(arrow_at(f[3], palette, *REAL_MOUSE) for f in frames)
                 check(scripted and not real, "the demo's arrow is where the script has the pointer, "
                       "never at the real mouse")
+            elif args.sanitized:
+                print(f"instant: {len(partial)} partly condensed screenshots; not checked in a sanitizer build")
             else:
                 check(not partial, "instant: no screenshot shows the picture partly condensed")
             if args.keep:

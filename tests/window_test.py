@@ -130,7 +130,7 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
 
 
-def find_window(timeout=10):
+def find_window(timeout=30):
     end = time.time() + timeout
     while time.time() < end:
         ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$").split()
