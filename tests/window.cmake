@@ -26,10 +26,14 @@ endif()
 # passes at --speed original, never caught half-way at --speed instant, and
 # the demo's arrow on its scripted pointer.
 if(MK3_XVFB_RUN AND MK3_XDOTOOL AND EXISTS /usr/bin/python3)
+  set(MK3_PACING_TEST_ARGS "")
+  if(MK3_SANITIZE)
+    list(APPEND MK3_PACING_TEST_ARGS --sanitized)
+  endif()
   add_test(NAME window_pacing_under_xvfb
     COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_pacing_test.py
-      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} $<$<BOOL:${MK3_SANITIZE}>:--sanitized>)
+      --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} ${MK3_PACING_TEST_ARGS})
   set_tests_properties(window_pacing_under_xvfb PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
