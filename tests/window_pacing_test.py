@@ -26,7 +26,7 @@ import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
-from window_test import W, H, as_shown, find_window, geometry, xdotool, to_window
+from window_test import W, H, as_shown, find_window, fresh_data, geometry, xdotool, to_window
 
 # Board 1's closing picture and where it goes.
 REGION = (220, 160, 420, 328)
@@ -183,10 +183,7 @@ def main():
     mk3 = os.path.abspath(args.mk3)
     workdir = tempfile.mkdtemp(prefix="mk3-window-pacing-")
     try:
-        data = os.path.join(workdir, "data")
-        shutil.copytree(args.data, data)
-        if os.path.exists(os.path.join(data, "FACE.DAT")):
-            os.remove(os.path.join(data, "FACE.DAT"))
+        data = fresh_data(args.data, workdir)
         before, after = headless_pictures(mk3, data, workdir)
         dissolve = Dissolve(before, after)
 

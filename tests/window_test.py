@@ -126,6 +126,15 @@ def as_shown(snapshot):
 
 # --- the X side --------------------------------------------------------------
 
+def fresh_data(source, workdir):
+    """A copy of the data folder in workdir, without any FACE.DAT of earlier runs."""
+    data = os.path.join(workdir, "data")
+    shutil.copytree(source, data)
+    if os.path.exists(os.path.join(data, "FACE.DAT")):
+        os.remove(os.path.join(data, "FACE.DAT"))
+    return data
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
 
@@ -389,10 +398,7 @@ def main():
 
     workdir = tempfile.mkdtemp(prefix="mk3-window-test-")
     try:
-        data = os.path.join(workdir, "data")
-        shutil.copytree(args.data, data)
-        if os.path.exists(os.path.join(data, "FACE.DAT")):
-            os.remove(os.path.join(data, "FACE.DAT"))
+        data = fresh_data(args.data, workdir)
         face_dat, snaps = run_headless(mk3, data, workdir)
         for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143)):
             ending_by(mk3, data, workdir, how, status)
