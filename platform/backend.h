@@ -52,6 +52,31 @@ public:
     virtual void ShowScriptedPointer(std::optional<PointerState> where) = 0;
 };
 
+// A backend that wraps another and passes every call on to it. Decorators
+// (the pointer replay, the period pacing, the measuring wrappers of tests
+// and benchmarks) derive from it and override only what they change.
+class ForwardingBackend : public Backend {
+public:
+    explicit ForwardingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+
+    uint64_t NowMicros() override { return inner_->NowMicros(); }
+    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
+    void Delay(uint32_t us) override { inner_->Delay(us); }
+    PointerState ReadPointer() override { return inner_->ReadPointer(); }
+    int ReadClockSeconds() override { return inner_->ReadClockSeconds(); }
+    void Poll() override { inner_->Poll(); }
+    void PointerVisible(bool visible) override { inner_->PointerVisible(visible); }
+    std::string Adapter() override { return inner_->Adapter(); }
+    bool MouseInstalled() override { return inner_->MouseInstalled(); }
+    int32_t FreeMemory() override { return inner_->FreeMemory(); }
+    void Shutdown() override { inner_->Shutdown(); }
+    void Charge(PeriodOp op, uint64_t period_ns) override { inner_->Charge(op, period_ns); }
+    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
+
+protected:
+    std::unique_ptr<Backend> inner_;
+};
+
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
 

@@ -36,11 +36,10 @@ namespace {
 // later poll point, pause or wait pays it.
 constexpr uint64_t kRestWhenOwedNs = 8'000'000;
 
-class PeriodPacing final : public Backend {
+class PeriodPacing final : public ForwardingBackend {
 public:
-    explicit PeriodPacing(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+    explicit PeriodPacing(std::unique_ptr<Backend> inner) : ForwardingBackend(std::move(inner)) {}
 
-    uint64_t NowMicros() override { return inner_->NowMicros(); }
     uint64_t ScriptClockMicros() override {
         const uint64_t inner = inner_->ScriptClockMicros();
         return inner > added_us_ ? inner - added_us_ : 0;
@@ -82,13 +81,6 @@ public:
         inner_->Charge(op, period_ns);
     }
 
-    void PointerVisible(bool visible) override { inner_->PointerVisible(visible); }
-    std::string Adapter() override { return inner_->Adapter(); }
-    bool MouseInstalled() override { return inner_->MouseInstalled(); }
-    int32_t FreeMemory() override { return inner_->FreeMemory(); }
-    void Shutdown() override { inner_->Shutdown(); }
-    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
-
 private:
     // A wait for the pointer or the clock: the rests before it were added
     // time, with no pause to take their place.
@@ -114,7 +106,6 @@ private:
         Settle();
     }
 
-    std::unique_ptr<Backend> inner_;
     uint64_t owed_ns_ = 0;
     uint64_t owed_since_us_ = 0;  // the real time up to which owed_ns_ is settled
     uint64_t rested_us_ = 0;      // rested at poll points since the last pause or wait

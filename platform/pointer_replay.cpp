@@ -6,10 +6,10 @@ namespace platform {
 
 namespace {
 
-class PointerReplay final : public Backend {
+class PointerReplay final : public ForwardingBackend {
 public:
     PointerReplay(std::unique_ptr<Backend> inner, std::vector<ScriptedPointer> script, AfterScript after)
-        : inner_(std::move(inner)),
+        : ForwardingBackend(std::move(inner)),
           script_(std::move(script)),
           after_(after),
           handed_back_(script_.empty() && after == AfterScript::kRealPointer) {}
@@ -42,21 +42,7 @@ public:
         return state;
     }
 
-    uint64_t NowMicros() override { return inner_->NowMicros(); }
-    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
-    void Delay(uint32_t us) override { inner_->Delay(us); }
-    int ReadClockSeconds() override { return inner_->ReadClockSeconds(); }
-    void Poll() override { inner_->Poll(); }
-    void PointerVisible(bool visible) override { inner_->PointerVisible(visible); }
-    std::string Adapter() override { return inner_->Adapter(); }
-    bool MouseInstalled() override { return inner_->MouseInstalled(); }
-    int32_t FreeMemory() override { return inner_->FreeMemory(); }
-    void Shutdown() override { inner_->Shutdown(); }
-    void Charge(PeriodOp op, uint64_t period_ns) override { inner_->Charge(op, period_ns); }
-    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
-
 private:
-    std::unique_ptr<Backend> inner_;
     std::vector<ScriptedPointer> script_;
     AfterScript after_;
     size_t next_ = 0;

@@ -36,9 +36,9 @@ namespace {
 
 // The program's own pauses as they were asked for and when they ended,
 // seen from outside the pacing.
-class PauseLog final : public Backend {
+class PauseLog final : public platform::ForwardingBackend {
 public:
-    explicit PauseLog(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+    explicit PauseLog(std::unique_ptr<Backend> inner) : ForwardingBackend(std::move(inner)) {}
 
     struct Pause {
         uint32_t us;
@@ -49,8 +49,6 @@ public:
     };
     std::vector<Pause> pauses;
 
-    uint64_t NowMicros() override { return inner_->NowMicros(); }
-    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
     void Delay(uint32_t us) override {
         inner_->Delay(us);
         pauses.push_back(Pause{us, inner_->NowMicros(), break_});
@@ -64,20 +62,12 @@ public:
         break_ = true;
         return inner_->ReadClockSeconds();
     }
-    void Poll() override { inner_->Poll(); }
-    void PointerVisible(bool visible) override { inner_->PointerVisible(visible); }
-    std::string Adapter() override { return inner_->Adapter(); }
-    bool MouseInstalled() override { return inner_->MouseInstalled(); }
-    int32_t FreeMemory() override { return inner_->FreeMemory(); }
-    void Shutdown() override { inner_->Shutdown(); }
     void Charge(platform::PeriodOp op, uint64_t ns) override {
         if (op == platform::PeriodOp::kFileOpen || op == platform::PeriodOp::kFileLoad) break_ = true;
         inner_->Charge(op, ns);
     }
-    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
 
 private:
-    std::unique_ptr<Backend> inner_;
     bool break_ = false;
 };
 

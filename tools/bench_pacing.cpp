@@ -96,10 +96,10 @@ struct Stretch {
 };
 
 // The outermost backend of a run: hands every call on and keeps the figures.
-class Ledger final : public Backend {
+class Ledger final : public platform::ForwardingBackend {
 public:
     Ledger(std::unique_ptr<Backend> inner, bool virtual_clock)
-        : inner_(std::move(inner)), virtual_clock_(virtual_clock) {}
+        : ForwardingBackend(std::move(inner)), virtual_clock_(virtual_clock) {}
 
     std::vector<SceneFigures> scenes;
     std::vector<Effect> effects;
@@ -121,8 +121,6 @@ public:
         if (!scenes.empty()) scenes.back().wall_us = now - scene_start_us_;
     }
 
-    uint64_t NowMicros() override { return inner_->NowMicros(); }
-    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
 
     void Delay(uint32_t us) override {
         Look();
@@ -209,16 +207,11 @@ public:
         inner_->Charge(op, period_ns);
     }
 
-    void PointerVisible(bool visible) override { inner_->PointerVisible(visible); }
-    std::string Adapter() override { return inner_->Adapter(); }
-    bool MouseInstalled() override { return inner_->MouseInstalled(); }
-    int32_t FreeMemory() override { return inner_->FreeMemory(); }
     // The program's end: what the window does to close is not the scene's.
     void Shutdown() override {
         Finish();
         inner_->Shutdown();
     }
-    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
 
 private:
     enum class Wait { kNone, kPointer, kClock };
@@ -266,7 +259,6 @@ private:
     // A new stretch begins after a wait or at a file operation.
     void Restart() { segment_drew_ = segment_wrote_colours_ = false; }
 
-    std::unique_ptr<Backend> inner_;
     const bool virtual_clock_;
     uint64_t scene_start_us_ = 0;
     Wait last_wait_ = Wait::kNone;
