@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/builtin_data.h"
+#include "app/startup_sequence.h"
 #include "app/globals.h"
 #include "fuzz_support.h"
 #include "text/draw_text.h"
@@ -39,23 +40,17 @@ struct Reader {
     }
 };
 
-// The composition tables, from the built-in data in the order the start-up
-// sequence reads them.
-void FillJamoTables() {
+// The composition tables, from the built-in data as at start-up.
+void FillTables() {
     RewindBuiltinData();
-    for (auto& row : JohabIndex)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : MedialBank)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : VowelBank)
-        for (int16_t& v : row) v = ReadDataNumber();
+    FillJamoTables();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using fuzz_support::Run;
-    static const bool tables_filled = (FillJamoTables(), true);
+    static const bool tables_filled = (FillTables(), true);
     (void)tables_filled;
     fuzz_support::StartInput();
 
