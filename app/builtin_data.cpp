@@ -10,6 +10,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kItems[] = {
     // JohabIndex row 0
     "0", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17",
@@ -55,6 +56,7 @@ const char* const kItems[] = {
     "\x8B" "a\x9F\xA1\x89\xA1  \x94" "a\xB7q\xB5" "A\x93" "e  \xA1\xA1\x9C" "a\xA7\xA5\xC4" "a 4\x95\xA1  \xA0" "e\x97i\xB4\xE1\xA5\xA9\x8C" "a?",  // 그리고  다음에는  모라빈카 4도  만들어볼까?
     "\x8B" "a\x9C\xF1....  \xCD" "e\xB4" "e\xD0" "e  \xD0" "a\x9E\x81  \x96" "A\xAD" "A\xB6" "a.",  // 그럼....  편안한  하루  되세요.
 };
+// clang-format on
 
 size_t position = 0;
 

@@ -60,8 +60,7 @@ void PortOut(int16_t port, int16_t value) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -180,8 +180,7 @@ std::string ReadTextItem() {
         Take();
         for (c = Take(); c >= 0 && c != '"'; c = Take()) item.push_back(static_cast<char>(c));
         // Whatever follows the closing quote, up to the item's end, is dropped.
-        for (c = Take(); c >= 0 && c != ',' && c != '\r'; c = Take()) {
-        }
+        for (c = Take(); c >= 0 && c != ',' && c != '\r'; c = Take()) {}
         if (c == '\r') TakeRestOfLineEnd();
         return item;
     }

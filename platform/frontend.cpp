@@ -149,7 +149,8 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
             }
             std::sort(config.snap_at_us.begin(), config.snap_at_us.end());
         } else if (arg == "--clock") {
-            if (!ParseClock(value, headless.clock_start_seconds)) UsageError("bad --clock '" + value + "', want HH:MM:SS");
+            if (!ParseClock(value, headless.clock_start_seconds))
+                UsageError("bad --clock '" + value + "', want HH:MM:SS");
             headless_only_used = true;
         } else if (arg == "--adapter") {
             headless.adapter = value;
@@ -169,7 +170,8 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
     if (config.headless && config.speed_given && config.speed == platform::Speed::kOriginal)
         UsageError("--speed original needs the window; headless runs are always instant");
     std::error_code ec;
-    if (!std::filesystem::is_directory(config.data_dir, ec)) UsageError("data directory '" + config.data_dir + "' not found");
+    if (!std::filesystem::is_directory(config.data_dir, ec))
+        UsageError("data directory '" + config.data_dir + "' not found");
     if (!config.snap_dir.empty()) {
         std::filesystem::create_directories(config.snap_dir, ec);
         if (!std::filesystem::is_directory(config.snap_dir, ec))
@@ -205,9 +207,9 @@ int RunPlatform(int argc, char** argv, void (*program)()) {
     if (demo) {
         // In the window the real mouse is the user's again once the session
         // is over; headless the pointer stays where the session left it.
-        backend = platform::CreatePointerReplay(std::move(backend), std::move(demo_script),
-                                                config.headless ? platform::AfterScript::kKeepLastState
-                                                                : platform::AfterScript::kRealPointer);
+        backend = platform::CreatePointerReplay(
+            std::move(backend), std::move(demo_script),
+            config.headless ? platform::AfterScript::kKeepLastState : platform::AfterScript::kRealPointer);
     }
     platform::InstallBackend(std::move(backend));
 

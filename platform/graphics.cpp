@@ -48,8 +48,7 @@ int RasterLine(int x1, int y1, int x2, int y2, uint8_t c, uint16_t style) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    if ((x2 < 0) || (x1 >= ScreenWidth) || (std::max(y1, y2) < 0) || (std::min(y1, y2) >= ScreenHeight))
-        return 0;
+    if ((x2 < 0) || (x1 >= ScreenWidth) || (std::max(y1, y2) < 0) || (std::min(y1, y2) >= ScreenHeight)) return 0;
     int x = x1, y = y1;
     const int dx = x2 - x1;
     const int dy = std::abs(y2 - y1);
@@ -101,10 +100,10 @@ void SetScreenMode(int16_t mode) {
         s.mode = GraphicsMode;
         s.pixels.fill(0);
         // The standard 16 colours of the graphics mode.
-        static const uint8_t kStandard[16][3] = {
-            {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-            {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+        static const uint8_t kStandard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                                 {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                                 {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
         for (int i = 0; i < 16; ++i)
             for (int p = 0; p < 3; ++p) s.dac[i][p] = kStandard[i][p];
         current_point = {320, 240};

@@ -60,8 +60,7 @@ private:
             std::fprintf(stderr,
                          "mk3: the run is still going %llu virtual seconds after the mouse script's last moment, "
                          "in %s; stopped\n",
-                         static_cast<unsigned long long>(settings_.overrun_us / 1'000'000),
-                         CurrentSceneName().c_str());
+                         static_cast<unsigned long long>(settings_.overrun_us / 1'000'000), CurrentSceneName().c_str());
             EndProgram(3);
         }
     }

@@ -11,12 +11,12 @@ namespace platform {
 enum class Speed { kOriginal, kInstant };
 
 struct RunConfig {
-    std::string data_dir = ".";          // the program's current directory
-    std::string trace_path;              // --trace
-    std::string snap_dir;                // --snap
-    std::vector<uint64_t> snap_at_us;    // --snap-at, ascending
+    std::string data_dir = ".";        // the program's current directory
+    std::string trace_path;            // --trace
+    std::string snap_dir;              // --snap
+    std::vector<uint64_t> snap_at_us;  // --snap-at, ascending
     bool headless = false;
-    Speed speed = Speed::kOriginal;      // --speed; headless runs are always instant
+    Speed speed = Speed::kOriginal;  // --speed; headless runs are always instant
     bool speed_given = false;
 };
 

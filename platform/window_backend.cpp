@@ -91,10 +91,22 @@ using Palette = std::array<std::array<uint8_t, 3>, 16>;
 
 // The standard colours of the VGA text mode, 6-bit levels.
 constexpr Palette kTextPalette = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 // ---------------------------------------------------------------------------
@@ -218,8 +230,8 @@ struct PointerEvent {
 
 // Turns a frame source into colour indices and the palette they are shown
 // through, with the pointer's arrow at (pointer_x, pointer_y) when visible.
-void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y,
-                  std::array<uint8_t, kWidth * kHeight>& out, Palette& palette) {
+void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y, std::array<uint8_t, kWidth * kHeight>& out,
+                  Palette& palette) {
     if (source.mode == GraphicsMode) {
         out = source.pixels;
         palette = source.dac;
@@ -348,7 +360,7 @@ private:
     uint64_t posted_seq_ = 0;
     std::deque<PointerEvent> pointer_events_;
     std::optional<PointerState> scripted_pointer_;
-    bool display_ready_ = false;   // the window is open, or the attempt failed
+    bool display_ready_ = false;    // the window is open, or the attempt failed
     bool display_running_ = false;  // SDL events may be pushed
     bool quit_ = false;
     bool wake_pending_ = false;
@@ -363,7 +375,7 @@ private:
     uint64_t rendered_seq_ = 0;
     std::array<uint8_t, kWidth * kHeight> shown_{};
     Palette shown_palette_{};
-    PointerState mouse_;  // where the mouse is, as the window last said
+    PointerState mouse_;                          // where the mouse is, as the window last said
     std::optional<PointerState> arrow_override_;  // the scripted pointer taken over
     int shown_pointer_x_ = -1;
     int shown_pointer_y_ = -1;
@@ -674,8 +686,7 @@ bool WindowBackend::OpenWindow() {
         } else if (display != nullptr && *display != 0) {
             cause += std::string(", DISPLAY=") + display;
         }
-        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(),
-                     cause.c_str());
+        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(), cause.c_str());
         CloseWindow();
         return false;
     };
@@ -690,8 +701,8 @@ bool WindowBackend::OpenWindow() {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         scale = std::max(1, std::min(usable.w / kWidth, (usable.h - 32) / kHeight));
     }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                               kHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
 
@@ -742,9 +753,7 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
         return;
     }
     switch (event.type) {
-        case SDL_QUIT:
-            close_requested_.store(true);
-            break;
+        case SDL_QUIT: close_requested_.store(true); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: close_requested_.store(true); break;

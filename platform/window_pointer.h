@@ -13,6 +13,7 @@ inline constexpr int kPointerHeight = 19;
 
 // '#': colour 0, '.': colour 15, ' ': the picture shows through.
 // The hot spot is the tip, the top-left pixel.
+// clang-format off
 inline constexpr const char* kPointerShape[kPointerHeight] = {
     "#           ",
     "##          ",
@@ -34,5 +35,6 @@ inline constexpr const char* kPointerShape[kPointerHeight] = {
     "      #..#  ",
     "       ##   ",
 };
+// clang-format on
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 // the message with which it refuses.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,8 +73,8 @@ public:
 
     Result Convert(const std::string& name, const std::string& tool = MK3_CONVERTER) {
         const std::string cmd = "'" + tool + "' --manifest '" + (dir / "manifest.txt").string() + "' --art '" +
-                                (dir / "art").string() + "' --out '" + (dir / "out").string() + "' " + name +
-                                " 2> '" + (dir / "err.txt").string() + "'";
+                                (dir / "art").string() + "' --out '" + (dir / "out").string() + "' " + name + " 2> '" +
+                                (dir / "err.txt").string() + "'";
         Result r;
         const int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -115,8 +115,8 @@ TEST_F(ConverterTest, NinePixelBlockHasTwoBytesPerPlaneRowAndItsExactBytes) {
     const Result r = Convert("B.SPR");
     ASSERT_EQ(r.status, 0) << r.err;
     const Bytes expected = {
-        0xFD, 0, 0, 0, 0, 20, 0,  // marker, segment 0, offset 0, L = 4 + 4*2*2
-        9, 0, 2, 0,               // W, H
+        0xFD, 0,    0,    0,    0,    20,   0,           // marker, segment 0, offset 0, L = 4 + 4*2*2
+        9,    0,    2,    0,                             // W, H
         0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80,  // row 0: planes 0..3, 2 bytes each
         0x00, 0x80, 0x40, 0x80, 0x40, 0x80, 0x00, 0x80,  // row 1
     };
@@ -148,8 +148,9 @@ TEST_F(ConverterTest, StripFramesSitAtTheirColumnsAndMissingFramesStayZero) {
     // runs to the end of frame 3's column.
     Png("s/1.png", 8, 2, Bytes(16, 5));
     Png("s/3.png", 8, 2, Bytes(16, 9));
-    Manifest("S.SPR strip source=s/ words=20 frames=5 palette=board\n"
-             "      at=10,10:1 at=20,10:3\n");
+    Manifest(
+        "S.SPR strip source=s/ words=20 frames=5 palette=board\n"
+        "      at=10,10:1 at=20,10:3\n");
     const Result r = Convert("S.SPR");
     ASSERT_EQ(r.status, 0) << r.err;
     const Bytes out = Output("S.SPR");
@@ -174,8 +175,7 @@ TEST_F(ConverterTest, PictureFileIsTextWithLeadingZeroBytesAndCrLf) {
     const Result r = Convert("P.SPR");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string expected = std::string("\0Picture for VUMEX+.\x1b\r\n", 23) + std::string("\0 3\r\n", 5) +
-                                 std::string("\0 2\r\n", 5) + std::string("\0dsk\r\n", 6) +
-                                 std::string("\0efg\r\n", 6);
+                                 std::string("\0 2\r\n", 5) + std::string("\0dsk\r\n", 6) + std::string("\0efg\r\n", 6);
     const Bytes out = Output("P.SPR");
     EXPECT_EQ(std::string(out.begin(), out.end()), expected);
 }
@@ -211,8 +211,10 @@ const Refusal Refusals[] = {
     {"picture taller than its capacity", "X.SPR picture source=x.png capacity=2 palette=board at=0,0\n",
      [](ConverterTest& t) { t.Flat("x.png", 4, 3); }, "x.png", "at most 2 rows"},
     {"colour index above 15", "X.SPR block source=x.png palette=board at=0,0\n",
-     [](ConverterTest& t) { t.Png("x.png", 3, 2, {0, 1, 2, 3, 4, 16}); }, "x.png",
-     "pixel (2, 1) has colour index 16"},
+     [](ConverterTest& t) {
+         t.Png("x.png", 3, 2, {0, 1, 2, 3, 4, 16});
+     },
+     "x.png", "pixel (2, 1) has colour index 16"},
     {"a PNG that is not indexed", "X.SPR block source=x.png palette=board at=0,0\n",
      [](ConverterTest& t) {
          std::string err;
@@ -247,8 +249,10 @@ TEST_P(RefusalTest, FailsNamingTheFileAndTheReasonAndLeavesNoOutput) {
 std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
     std::string name;
     for (const char* c = info.param.what; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        else if (!name.empty() && name.back() != '_') name += '_';
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     return name;
 }
 
@@ -258,9 +262,10 @@ TEST_F(ConverterTest, ContactSheetDrawsEveryBuiltFile) {
     if (std::string(MK3_CONTACT).empty()) GTEST_SKIP() << "contact sheet path not configured";
     Flat("a.png", 8, 4);
     Flat("s/1.png", 8, 2);
-    Manifest("A.SPR block source=a.png palette=board,preset4 at=0,0\n"
-             "S.SPR strip source=s/ words=20 frames=3 palette=board at=0,0:1\n"
-             "N.SPR block source=n.png palette=board at=0,0\n");  // never built
+    Manifest(
+        "A.SPR block source=a.png palette=board,preset4 at=0,0\n"
+        "S.SPR strip source=s/ words=20 frames=3 palette=board at=0,0:1\n"
+        "N.SPR block source=n.png palette=board at=0,0\n");  // never built
     ASSERT_EQ(Convert("A.SPR S.SPR").status, 0);
     const std::string cmd = std::string("'") + MK3_CONTACT + "' --manifest '" + (dir / "manifest.txt").string() +
                             "' --data '" + (dir / "out").string() + "' --out '" + (dir / "sheets").string() +

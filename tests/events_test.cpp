@@ -70,7 +70,7 @@ TEST(PeriodicEvent, OffDropsTheDueOccurrenceAndOnStartsAFreshCountdown) {
     Start();
     IndicatorTimerOn();
     Wait(990);
-    DelayMicro(20000);  // due now, served at the next poll point...
+    DelayMicro(20000);    // due now, served at the next poll point...
     IndicatorTimerOff();  // ...but switched off first
     Wait(500);
     EXPECT_TRUE(ticks.empty());

@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "../tools/png_io.h"
 #include "app/builtin_data.h"
-#include "app/startup_sequence.h"
 #include "app/globals.h"
 #include "app/periodic_event.h"
+#include "app/startup_sequence.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
@@ -30,7 +31,6 @@
 #include "platform/trace.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
-#include "../tools/png_io.h"
 
 namespace {
 
@@ -104,9 +104,9 @@ std::string TinyPicture() {
 // outline colour; button frame f is a solid block of colour f.
 void WriteBoard1Files(int spot_x, int spot_y) {
     WriteDataFile("BOARD1.SPR", BlockFile(Solid(8, 8, 0)));
-    WriteDataFile("BOARD1a.SPR", BlockFile(Block(120, 120, [&](int x, int y) {
-                      return (225 + x == spot_x && 183 + y == spot_y) ? 14 : 6;
-                  })));
+    WriteDataFile(
+        "BOARD1a.SPR",
+        BlockFile(Block(120, 120, [&](int x, int y) { return (225 + x == spot_x && 183 + y == spot_y) ? 14 : 6; })));
     WriteDataFile("BOARD1b.SPR", NumberedStrip(453, 7, 26, 24));
     WriteDataFile("BOARD1c.SPR", BlockFile(Solid(8, 8, 0)));
     WriteDataFile("BOARD1X.SPR", TinyPicture());
@@ -308,8 +308,8 @@ TEST(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
     struct Case {
         int16_t cx, top, colour, s1, s2, s3;
     };
-    const Case cases[] = {{285, 223, 14, 21, 19, 14}, {99, 377, 15, 21, 19, 14}, {285, 223, 14, 23, 16, 18},
-                          {285, 223, 14, 20, 21, 10}};
+    const Case cases[] = {
+        {285, 223, 14, 21, 19, 14}, {99, 377, 15, 21, 19, 14}, {285, 223, 14, 23, 16, 18}, {285, 223, 14, 20, 21, 10}};
     for (const Case& c : cases) {
         StartHeadless();
         SliderVal[1] = c.s1;
@@ -407,9 +407,12 @@ TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
         int face_redraws;
     };
     const Case cases[] = {
-        {"right", {365, 200, 2}, 21, 0},          {"middle", {365, 200, 4}, 21, 0},
-        {"left and right", {365, 200, 3}, 21, 0}, {"between the rows", {365, 220}, 21, 1},
-        {"outside the columns", {340, 200}, 21, 0}, {"left on increase 1", {365, 200}, 22, 1},
+        {"right", {365, 200, 2}, 21, 0},
+        {"middle", {365, 200, 4}, 21, 0},
+        {"left and right", {365, 200, 3}, 21, 0},
+        {"between the rows", {365, 220}, 21, 1},
+        {"outside the columns", {340, 200}, 21, 0},
+        {"left on increase 1", {365, 200}, 22, 1},
     };
     const std::string trace = testing_support::MakeTempDir() + "/trace";
     for (const Case& c : cases) {
@@ -428,9 +431,7 @@ TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
     const std::vector<ScriptedPointer> script = {
         {3'000'000, 300, 420, 1},  // held outside every rectangle
         {3'200'000, 365, 200, 1},  // dragged onto increase 1, still held
-        {4'000'000, 365, 200, 0},
-        {4'100'000, 380, 315, 1},
-        {4'150'000, 380, 315, 0},
+        {4'000'000, 365, 200, 0}, {4'100'000, 380, 315, 1}, {4'150'000, 380, 315, 0},
     };
     StartScene(script);
     WriteBoard1Files(kSpotX, kSpotY);
@@ -475,7 +476,11 @@ TEST(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
     };
     const std::vector<Case> cases = {
         {"board 2: done before a pick is ignored", 2, {kPartDone, kOption[2], kPartDone}, 0, 2, {1, 5, 3}},
-        {"board 3: re-pick moves the highlight", 3, {kOption[2], kBetweenOptions, kOption[3], kPartDone}, 2, 3,
+        {"board 3: re-pick moves the highlight",
+         3,
+         {kOption[2], kBetweenOptions, kOption[3], kPartDone},
+         2,
+         3,
          {1, 2, 6}},
         {"board 4: the same option twice", 4, {kOption[1], kOption[1], kPartDone}, 1, 1, {4, 2, 3}},
         {"board 5: a long press", 5, {{360, 250, 1, 900}, kPartDone}, 3, 3, {1, 2, 6}},
@@ -537,8 +542,7 @@ TEST(Reveal, ShadedRowsFromTheFaceFile) {
     EXPECT_EQ(row_colours(201, 319, 321), (std::vector<int>{0, 10, 0}));
     EXPECT_EQ(row_colours(202, 318, 322), (std::vector<int>{0, 12, 12, 10, 0}));
     std::vector<int> w23 = {0};
-    for (int x = 297; x <= 343; ++x)
-        w23.push_back(x <= 299 ? 14 : x <= 303 ? 13 : x <= 335 ? 12 : x <= 339 ? 11 : 10);
+    for (int x = 297; x <= 343; ++x) w23.push_back(x <= 299 ? 14 : x <= 303 ? 13 : x <= 335 ? 12 : x <= 339 ? 11 : 10);
     w23.push_back(0);
     EXPECT_EQ(row_colours(203, 296, 344), w23);
 
@@ -685,11 +689,16 @@ TEST(Finale, TypingPlacesEachPieceAndCoolsIt) {
             for (int b = 1; b <= n + 1; ++b) {
                 const int p = b % 2 == 1 ? b : b - 1;  // the piece the byte belongs to
                 int colour = 7;
-                if (b > n || p > j) colour = 7;
-                else if (p == j) colour = j < n ? 4 : 7;
-                else if (p == j - 2) colour = 3;
-                else if (p == j - 4) colour = 2;
-                else colour = 1;
+                if (b > n || p > j)
+                    colour = 7;
+                else if (p == j)
+                    colour = j < n ? 4 : 7;
+                else if (p == j - 2)
+                    colour = 3;
+                else if (p == j - 4)
+                    colour = 2;
+                else
+                    colour = 1;
                 expected.push_back(colour);
             }
             ASSERT_EQ(steps_seen[step], expected) << "after step j = " << j;
@@ -794,10 +803,9 @@ TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
     ASSERT_TRUE(platform::ParseMouseScript(testing_support::ReadFile(script_path), script, error)) << error;
     const uint64_t reveal_ms = script[script.size() - 3].at_us / 1000 + 100;
     const uint64_t prompt_ms = script[script.size() - 2].at_us / 1000 - 500;
-    const testing_support::RunResult run =
-        testing_support::RunMk3({"--headless", "--data", data.string(), "--mouse", script_path, "--snap",
-                                 snaps.string(), "--snap-at", std::to_string(reveal_ms) + "," + std::to_string(prompt_ms),
-                                 "--trace", (work / "trace").string()});
+    const testing_support::RunResult run = testing_support::RunMk3(
+        {"--headless", "--data", data.string(), "--mouse", script_path, "--snap", snaps.string(), "--snap-at",
+         std::to_string(reveal_ms) + "," + std::to_string(prompt_ms), "--trace", (work / "trace").string()});
     ASSERT_EQ(run.status, 0) << run.err;
 
     // Board 1: FACE.DAT from the outline 23, 18, 13 over a face-area
@@ -820,8 +828,7 @@ TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
                    3245, choices[4], 395, 362);
     const std::vector<fs::path> timed = TimedSnapshots(snaps);
     ASSERT_EQ(timed.size(), 2u);
-    ExpectFramePut(ReadSnapshot(timed[0]),
-                   ReadBytesOf((data / "BOARD5a.SPR").string()), 3245, choices[5], 505, 362);
+    ExpectFramePut(ReadSnapshot(timed[0]), ReadBytesOf((data / "BOARD5a.SPR").string()), 3245, choices[5], 505, 362);
 
     // The reveal: the shaded face from the first 60 half-widths.
     const pngio::IndexedImage revealed = ReadSnapshot(SnapshotOf(snaps, "-FinaleScene.png"));
@@ -839,8 +846,10 @@ TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
         int choice;
         int x, y;
     };
-    const Layer layers[] = {{"DATA1.SPR", choices[2], 286, 179}, {"DATA3.SPR", choices[3], 286, 179},
-                            {"DATA4.SPR", choices[4], 286, 179}, {"DATA5.SPR", choices[5], 286, 205},
+    const Layer layers[] = {{"DATA1.SPR", choices[2], 286, 179},
+                            {"DATA3.SPR", choices[3], 286, 179},
+                            {"DATA4.SPR", choices[4], 286, 179},
+                            {"DATA5.SPR", choices[5], 286, 205},
                             {"DATA2.SPR", choices[2], 286, 179}};
     for (const Layer& layer : layers) {
         const Bytes file = ReadBytesOf((data / layer.file).string());

@@ -42,8 +42,7 @@ std::map<uint32_t, std::array<uint16_t, 16>> ReadUnifont() {
         const size_t digits = hex.size() / 16;
         std::array<uint16_t, 16> rows{};
         for (int r = 0; r < 16; ++r)
-            rows[r] =
-                static_cast<uint16_t>(std::stoul(hex.substr(r * digits, digits), nullptr, 16));
+            rows[r] = static_cast<uint16_t>(std::stoul(hex.substr(r * digits, digits), nullptr, 16));
         glyphs[cp] = rows;
     }
     return glyphs;
@@ -58,31 +57,24 @@ const std::map<uint32_t, std::array<uint16_t, 16>>& Unifont() {
 // The program's composition: Johab fields -> jamo indices -> banks -> words.
 
 constexpr int16_t kJohabIndex[3][32] = {
-    {0,  0,  1,  2,  3,  4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-     15, 16, 17, 18, 19, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0},
-    {0, 0, 0,  1,  2,  3,  4,  5,  0, 0, 6,  7,  8,  9,  10, 11,
-     0, 0, 12, 13, 14, 15, 16, 17, 0, 0, 18, 19, 20, 21, 0,  0},
-    {0,  0,  1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-     15, 16, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0,  0}};
-constexpr int16_t kMedialBank[2][20] = {
-    {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
-    {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3}};
-constexpr int16_t kVowelBank[3][22] = {
-    {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
-    {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
+    {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 6, 7, 8, 9, 10, 11, 0, 0, 12, 13, 14, 15, 16, 17, 0, 0, 18, 19, 20, 21, 0, 0},
+    {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 0, 0}};
+constexpr int16_t kMedialBank[2][20] = {{0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+                                        {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3}};
+constexpr int16_t kVowelBank[3][22] = {{0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
+                                       {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
+                                       {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
 
 // Unicode syllable -> Johab code. Unicode numbers a syllable as
 // (initial · 21 + medial) · 28 + final with the jamo in the standard's order;
 // the Johab fields of those jamo in the same order:
-constexpr int kMedialField[21] = {3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
-                                  18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+constexpr int kMedialField[21] = {3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
 uint16_t JohabCode(uint32_t cp) {
     const int s = static_cast<int>(cp - 0xAC00);
     const int initial = s / 588, medial = s % 588 / 28, final = s % 28;
     const int final_field = final == 0 ? 1 : final <= 16 ? final + 1 : final + 2;
-    return static_cast<uint16_t>(0x8000 | (initial + 2) << 10 | kMedialField[medial] << 5 |
-                                 final_field);
+    return static_cast<uint16_t>(0x8000 | (initial + 2) << 10 | kMedialField[medial] << 5 | final_field);
 }
 
 using HanWords = std::vector<uint16_t>;  // 5760 row words, as the loader builds them
@@ -105,8 +97,7 @@ std::array<uint16_t, 16> Compose(const HanWords& han, uint16_t code) {
     const int ib = f != 0 ? kVowelBank[2][m] : kVowelBank[1][m];
     std::array<uint16_t, 16> rows{};
     for (int r = 0; r < 16; ++r)
-        rows[r] = han[i * 16 + ib * 320 + r] | han[2560 + m * 16 + mb * 352 + r] |
-                  han[3968 + f * 16 + fb * 448 + r];
+        rows[r] = han[i * 16 + ib * 320 + r] | han[2560 + m * 16 + mb * 352 + r] | han[3968 + f * 16 + fb * 448 + r];
     return rows;
 }
 
@@ -116,9 +107,7 @@ int Mismatch(const std::array<uint16_t, 16>& a, const std::array<uint16_t, 16>& 
     return n;
 }
 
-uint16_t Bold(uint16_t r, uint16_t keep_out) {
-    return static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out));
-}
+uint16_t Bold(uint16_t r, uint16_t keep_out) { return static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out)); }
 
 TEST(Fonts, FilesHaveTheirLengths) {
     EXPECT_EQ(ReadBytes("ENG1.FNT").size(), 4096u);
@@ -182,8 +171,7 @@ TEST(Fonts, EnglishGlyphsAreUnifontsShiftedOntoTheDrawnBits) {
     for (int code = 0; code < 256; ++code)
         for (int r = 0; r < 16; ++r) {
             const uint8_t row = eng[16 * code + r];
-            const uint8_t want =
-                code >= 32 && code <= 126 ? static_cast<uint8_t>(Unifont().at(code)[r] << 1) : 0;
+            const uint8_t want = code >= 32 && code <= 126 ? static_cast<uint8_t>(Unifont().at(code)[r] << 1) : 0;
             ASSERT_EQ(row, want) << "code " << code << " row " << r;
             ASSERT_EQ(bold[16 * code + r], Bold(row, 0x01)) << "code " << code << " row " << r;
         }

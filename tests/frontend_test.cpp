@@ -23,8 +23,8 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     EXPECT_EQ(points[1].x, 639);
 
     const std::pair<const char*, const char*> bad[] = {
-        {"10 1 2\n", "line 1"},        {"# ok\n10 1 2 3 4\n", "line 2"}, {"10 640 0 0\n", "line 1"},
-        {"10 0 -1 0\n", "line 1"},     {"-5 0 0 0\n", "line 1"},          {"10 0 0 8\n", "line 1"},
+        {"10 1 2\n", "line 1"},    {"# ok\n10 1 2 3 4\n", "line 2"}, {"10 640 0 0\n", "line 1"},
+        {"10 0 -1 0\n", "line 1"}, {"-5 0 0 0\n", "line 1"},         {"10 0 0 8\n", "line 1"},
         {"1 2 3 x\n", "line 1"},
     };
     for (auto [text, where] : bad) {

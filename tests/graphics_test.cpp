@@ -51,8 +51,9 @@ std::vector<std::pair<int, int>> ModelLine(int x1, int y1, int x2, int y2) {
 }
 
 TEST(Lines, MatchTheQuarterPixelRuleInEveryDirection) {
-    const int cases[][4] = {{0, 0, 10, 1},  {0, 0, 1, 10},   {0, 0, 4, 4},    {3, 4, 3, 4},     {10, 5, 0, 5},
-                            {100, 100, 37, 91}, {5, 200, 300, 7}, {320, 10, 321, 470}, {639, 0, 0, 479}, {50, 60, 50, 10}};
+    const int cases[][4] = {{0, 0, 10, 1},    {0, 0, 1, 10},      {0, 0, 4, 4},     {3, 4, 3, 4},
+                            {10, 5, 0, 5},    {100, 100, 37, 91}, {5, 200, 300, 7}, {320, 10, 321, 470},
+                            {639, 0, 0, 479}, {50, 60, 50, 10}};
     for (const auto& c : cases) {
         testing_support::StartHeadless();
         DrawLine(c[0], c[1], c[2], c[3], 9, -1);
@@ -223,7 +224,11 @@ TEST(Blocks, FiveActionsCombineWithTheScreen) {
                 int want = s;
                 if (bi >= 0 && bi < 9 && bj >= 0 && bj < 3) {
                     int b = pattern(bi, bj);
-                    want = action == 1 ? b : action == 2 ? 15 - b : action == 3 ? (s & b) : action == 4 ? (s | b) : (s ^ b);
+                    want = action == 1   ? b
+                           : action == 2 ? 15 - b
+                           : action == 3 ? (s & b)
+                           : action == 4 ? (s | b)
+                                         : (s ^ b);
                 }
                 EXPECT_EQ(GetPixel(20 + i, 30 + j), want) << "action " << action << " at " << i << "," << j;
             }

@@ -56,12 +56,23 @@ TEST(StartupCheck, FailedChecksLeaveTheirMessagesOverWhatWasThere) {
         {"ENG2.FNT", {}, {{3, "  Error."}, {4, "  ENG2.FNT not found."}}},
         {"", {"--adapter", ""}, {{3, "  All files existed."}, {4, "  Error."}, {5, "  Only VGA or CGA."}, {6, ""}}},
         {"", {"--adapter", "EGA"}, {{4, "  Error."}, {5, "  Only VGA or CGA."}}},
-        {"", {"--no-mouse"}, {{4, "  Graphic card is OK."}, {5, "  Free memory is OK."}, {6, "  Error."},
-                              {7, "  Mouse driver not installed."}}},
-        {"", {"--no-mouse", "--free-memory", "2999"}, {{5, "  Error."}, {6, "  Error.emory is very low."}, {7, "  Mouse driver not installed."}}},
+        {"",
+         {"--no-mouse"},
+         {{4, "  Graphic card is OK."},
+          {5, "  Free memory is OK."},
+          {6, "  Error."},
+          {7, "  Mouse driver not installed."}}},
+        {"",
+         {"--no-mouse", "--free-memory", "2999"},
+         {{5, "  Error."}, {6, "  Error.emory is very low."}, {7, "  Mouse driver not installed."}}},
         {"", {"--no-mouse", "--adapter", "CGA"}, {{4, "  Graphic card is OK."}}},
-        {"HAN1.FNT", {}, {{1, std::string(18, ' ') + "MORAVINKA 3 - Let's make our faces with me!"},
-                          {2, ""}, {3, " Error."}, {4, " Font file not found."}, {5, ""}}},
+        {"HAN1.FNT",
+         {},
+         {{1, std::string(18, ' ') + "MORAVINKA 3 - Let's make our faces with me!"},
+          {2, ""},
+          {3, " Error."},
+          {4, " Font file not found."},
+          {5, ""}}},
     };
     for (const Case& c : cases) {
         const std::string data = CopyOfData();
@@ -105,8 +116,8 @@ TEST(StartupCheck, ANameDifferingOnlyInCaseIsFound) {
 
 // The logo scene's palette work, step by step, from its own rules.
 std::vector<std::string> ExpectedLogoTrace() {
-    const int preset2[16][3] = {{0, 0, 0},   {0, 0, 2},    {0, 2, 3},    {0, 3, 5},    {0, 4, 6},    {1, 5, 8},
-                                {1, 6, 11},  {2, 9, 14},   {4, 14, 22},  {11, 23, 33}, {20, 33, 43}, {29, 41, 51},
+    const int preset2[16][3] = {{0, 0, 0},    {0, 0, 2},    {0, 2, 3},    {0, 3, 5},    {0, 4, 6},    {1, 5, 8},
+                                {1, 6, 11},   {2, 9, 14},   {4, 14, 22},  {11, 23, 33}, {20, 33, 43}, {29, 41, 51},
                                 {34, 47, 56}, {39, 50, 59}, {46, 55, 62}, {63, 63, 63}};
     std::vector<std::string> out;
     auto dac = [&](int i, int r, int g, int b) {
@@ -142,7 +153,8 @@ TEST(Opening, LogoFadesInBleachesAndFadesOut) {
     ProgramRun full = RunProgram(data);  // stops in board 1 for want of a script
     EXPECT_EQ(full.status, 3);
     std::vector<std::string> palette_work;
-    for (const std::string& line : testing_support::TraceBetween(full.trace, "scene LogoScene", "scene LoadIndicatorImages"))
+    for (const std::string& line :
+         testing_support::TraceBetween(full.trace, "scene LogoScene", "scene LoadIndicatorImages"))
         if (line.rfind("dac ", 0) == 0 || line.rfind("delay ", 0) == 0) palette_work.push_back(line);
     EXPECT_EQ(palette_work, ExpectedLogoTrace());
     fs::remove_all(data);
@@ -176,8 +188,8 @@ TEST(Opening, TitleCometPulsesEntry15AndEndsWhite) {
 
     testing_support::Snapshot board;
     ASSERT_TRUE(testing_support::ReadSnapshot(full.snap_dir + "/09-Board1Scene.png", board));
-    const std::tuple<int, int, int> pixels[] = {{0, 0, 14}, {639, 0, 14}, {639, 240, 10}, {320, 479, 10}, {20, 50, 12},
-                                                {34, 200, 10}};
+    const std::tuple<int, int, int> pixels[] = {{0, 0, 14},     {639, 0, 14}, {639, 240, 10},
+                                                {320, 479, 10}, {20, 50, 12}, {34, 200, 10}};
     for (auto [x, y, c] : pixels) EXPECT_EQ(board.At(x, y), c) << x << "," << y;
     fs::remove_all(data);
     fs::remove_all(full.snap_dir);

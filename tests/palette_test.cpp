@@ -176,7 +176,8 @@ TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
     std::vector<Event> want;
     auto at = [](int v, int t, int step) { return v < t ? std::min(t, v + step) : std::max(t, v - step); };
     for (int s = 1; s <= 63; ++s) {
-        for (int i = 0; i < 16; ++i) want.push_back(Dac(i, at(cur.red[i], 63, s), at(cur.green[i], 40, s), at(cur.blue[i], 0, s)));
+        for (int i = 0; i < 16; ++i)
+            want.push_back(Dac(i, at(cur.red[i], 63, s), at(cur.green[i], 40, s), at(cur.blue[i], 0, s)));
         want.push_back(Delay(5000));
     }
     EXPECT_EQ(got, want);
@@ -272,8 +273,10 @@ TEST(PaletteTest, PresetsFillCurPalOnly) {
     EXPECT_EQ((std::array<int, 3>{CurPal.red[6], CurPal.green[6], CurPal.blue[6]}), (std::array<int, 3>{1, 6, 11}));
     LoadPresetPalette(4);
     EXPECT_EQ((std::array<int, 3>{CurPal.red[3], CurPal.green[3], CurPal.blue[3]}), (std::array<int, 3>{41, 18, 3}));
-    EXPECT_EQ((std::array<int, 3>{CurPal.red[13], CurPal.green[13], CurPal.blue[13]}), (std::array<int, 3>{63, 55, 46}));
-    EXPECT_EQ((std::array<int, 3>{CurPal.red[15], CurPal.green[15], CurPal.blue[15]}), (std::array<int, 3>{63, 63, 63}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[13], CurPal.green[13], CurPal.blue[13]}),
+              (std::array<int, 3>{63, 55, 46}));
+    EXPECT_EQ((std::array<int, 3>{CurPal.red[15], CurPal.green[15], CurPal.blue[15]}),
+              (std::array<int, 3>{63, 63, 63}));
 
     const Palette preset4 = CurPal;
     for (int16_t n : {0, 3, 5, -1}) {

@@ -186,8 +186,8 @@ TEST(PeriodPacing, APauseTakesUpTheDrawingBeforeIt) {
         uint32_t pause_us;
         double step_ms;
     } cases[] = {
-        {0, 0, 30000, 30},    {1000, 0, 30000, 30},  {1600, 0, 30000, 30},   {3000, 0, 30000, 54},
-        {1000, 0, 5000, 18},  {1000, 0, 0, 18},      {400, 40, 30000, 70},   {100, 0, 30000, 30},
+        {0, 0, 30000, 30},   {1000, 0, 30000, 30}, {1600, 0, 30000, 30}, {3000, 0, 30000, 54},
+        {1000, 0, 5000, 18}, {1000, 0, 0, 18},     {400, 40, 30000, 70}, {100, 0, 30000, 30},
     };
     for (const Case& c : cases) {
         PauseLog* log = StartPaced();
@@ -317,8 +317,8 @@ TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
     for (auto after : {platform::AfterScript::kRealPointer, platform::AfterScript::kKeepLastState}) {
         auto watcher = std::make_unique<ArrowWatcher>();
         ArrowWatcher* w = watcher.get();
-        auto replay = platform::CreatePointerReplay(
-            std::move(watcher), {{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after);
+        auto replay = platform::CreatePointerReplay(std::move(watcher),
+                                                    {{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after);
         replay->ReadPointer();  // before the script's first line: the centre
         w->now_us = 1500;
         replay->ReadPointer();
@@ -346,9 +346,8 @@ TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
 // clock leaves out the time the pacing added.
 TEST(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
     testing_support::StartHeadless(true);
-    auto replay = platform::CreatePointerReplay(
-        platform::CreatePeriodPacing(platform::CreateHeadlessBackend({})), {{100000, 5, 5, 1}},
-        platform::AfterScript::kKeepLastState);
+    auto replay = platform::CreatePointerReplay(platform::CreatePeriodPacing(platform::CreateHeadlessBackend({})),
+                                                {{100000, 5, 5, 1}}, platform::AfterScript::kKeepLastState);
     platform::InstallBackend(std::move(replay));
     for (int i = 0; i < 20000; ++i) SetPixel(static_cast<int16_t>(i % 640), 0, 1);  // 0.36 s paced
     int16_t buttons = 0, x = 0, y = 0;

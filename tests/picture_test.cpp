@@ -151,7 +151,8 @@ TEST(ImageBlockTest, LoadAndPutImageCombinesWithEachAction) {
         platform::OpenTrace(dir + "/trace");
         LoadAndPutImage(13, 20, "blk.spr", action);
         platform::CloseTrace();
-        ExpectScreen(13, 20, 9, 3, [&](int i, int j) { return Combine(action, Background(13 + i, 20 + j), colour(i, j)); });
+        ExpectScreen(13, 20, 9, 3,
+                     [&](int i, int j) { return Combine(action, Background(13 + i, 20 + j), colour(i, j)); });
         // The file is opened and closed whatever the action.
         const std::vector<std::string> lines = TraceLines(dir + "/trace");
         ASSERT_FALSE(lines.empty());
@@ -245,7 +246,8 @@ TEST(ImageBlockDeathTest, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     EXPECT_EXIT(LoadImageFrames("BIG.SPR", strip), ::testing::ExitedWithCode(1),
                 "BIG.SPR holds 122 bytes, more than the 120 of its store");
     LoadImageFrames("FIT.SPR", strip);
-    EXPECT_EXIT(PutImageFrame(0, 0, 3, strip, 1), ::testing::ExitedWithCode(1), "frame 3 outside the strip's frames 0..2");
+    EXPECT_EXIT(PutImageFrame(0, 0, 3, strip, 1), ::testing::ExitedWithCode(1),
+                "frame 3 outside the strip's frames 0..2");
     EXPECT_EXIT(PutImageFrame(0, 0, -1, strip, 1), ::testing::ExitedWithCode(1), "frame -1 outside");
     // A block that claims more words than its column.
     std::vector<int16_t> wide = MakeBlock(17, 4, [](int, int) { return 3; });  // 26 words
@@ -347,7 +349,8 @@ TEST(PictureTest, PictureSizeTextsAndOddCharacters) {
 TEST(PictureTest, AFileWithoutTheSignatureLeavesThePictureAlone) {
     testing_support::StartHeadless();
     const std::vector<std::string> rows = {"2", "1", "ee"};
-    for (const std::string& first : {std::string("Picture for VUMEX+."), std::string("picture for VUMEX+.\x1b"), std::string("")}) {
+    for (const std::string& first :
+         {std::string("Picture for VUMEX+."), std::string("picture for VUMEX+.\x1b"), std::string("")}) {
         std::vector<std::string> lines = rows;
         lines.insert(lines.begin(), first);
         testing_support::WriteDataFile("PIC.SPR", PictureFile(lines));
@@ -378,14 +381,13 @@ TEST(PictureDeathTest, BrokenPictureFilesStopWithTheirMessage) {
     EXPECT_EXIT(LoadPicture("NONE.SPR", p), ::testing::ExitedWithCode(1), "File not found");
     EXPECT_EXIT(LoadPicture("FEW.SPR", p), ::testing::ExitedWithCode(1), "Input past end of file");
     EXPECT_EXIT(LoadPicture("SIZES.SPR", p), ::testing::ExitedWithCode(1), "Input past end of file");
-    EXPECT_EXIT(LoadPicture("TALL.SPR", p), ::testing::ExitedWithCode(1), "Picture TALL.SPR is 5 rows tall, its store holds 4");
+    EXPECT_EXIT(LoadPicture("TALL.SPR", p), ::testing::ExitedWithCode(1),
+                "Picture TALL.SPR is 5 rows tall, its store holds 4");
 }
 
 namespace {
 int pixels_before_failure = 0;
-void CountAndReport() {
-    std::fprintf(stderr, "<%d>", pixels_before_failure++);
-}
+void CountAndReport() { std::fprintf(stderr, "<%d>", pixels_before_failure++); }
 }  // namespace
 
 TEST(PictureDeathTest, AShortRowStopsTheDissolveWhereItIsReached) {

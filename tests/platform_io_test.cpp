@@ -256,10 +256,10 @@ TEST(Timing, WaitSecondsCountsChangesOfTheSecondsField) {
         int16_t n;
         uint64_t ends_after_us;
     } cases[] = {
-        {17, 1, 1000},        // the first reading counts as a change
-        {0, 1, 1000000},      // ...unless it reads 00
-        {17, 3, 2000000},     // 17 (change 1), 18, 19
-        {59, 2, 1000000},     // 59, then the wrap to 00 is a change too
+        {17, 1, 1000},     // the first reading counts as a change
+        {0, 1, 1000000},   // ...unless it reads 00
+        {17, 3, 2000000},  // 17 (change 1), 18, 19
+        {59, 2, 1000000},  // 59, then the wrap to 00 is a change too
     };
     for (const Case& c : cases) {
         platform::HeadlessSettings settings;

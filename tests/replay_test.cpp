@@ -93,8 +93,8 @@ std::string CompareSnapshots(const std::string& golden_path, const std::string& 
         const long at = first.first - run.pixels.begin();
         const long count = std::inner_product(run.pixels.begin(), run.pixels.end(), golden.pixels.begin(), 0L,
                                               std::plus<>(), std::not_equal_to<>());
-        out << (out.tellp() > 0 ? "; " : "") << "first differing pixel (" << at % 640 << ", " << at / 640 << "): index " << +*first.first
-            << ", golden " << +*first.second << "; " << count << " pixels differ";
+        out << (out.tellp() > 0 ? "; " : "") << "first differing pixel (" << at % 640 << ", " << at / 640 << "): index "
+            << +*first.first << ", golden " << +*first.second << "; " << count << " pixels differ";
     }
     return out.str();
 }
@@ -125,7 +125,7 @@ void CheckReplay(const std::string& golden_name, const std::vector<std::string>&
         const auto at = std::mismatch(face.begin(), face.end(), golden_face.begin(), golden_face.end());
         fs::copy_file(data + "/FACE.DAT", out + "/FACE.DAT", fs::copy_options::overwrite_existing);
         differs("FACE.DAT differs from byte " + std::to_string(at.first - face.begin()) + " (" +
-                          std::to_string(face.size()) + " bytes, golden " + std::to_string(golden_face.size()) + ")");
+                std::to_string(face.size()) + " bytes, golden " + std::to_string(golden_face.size()) + ")");
     }
     if (ReadFile(out + "/text.txt") != ReadFile((golden / "text.txt").string())) differs("text.txt differs");
 
@@ -133,13 +133,13 @@ void CheckReplay(const std::string& golden_name, const std::vector<std::string>&
     const auto at = std::mismatch(scenes.begin(), scenes.end(), expected.scenes.begin(), expected.scenes.end());
     if (at.first != scenes.end() || at.second != expected.scenes.end())
         differs("trace: '" + (at.first != scenes.end() ? *at.first : std::string("(no more)")) +
-                          "' where the golden trace has '" +
-                          (at.second != expected.scenes.end() ? *at.second : std::string("(no more)")) + "'");
+                "' where the golden trace has '" +
+                (at.second != expected.scenes.end() ? *at.second : std::string("(no more)")) + "'");
 
     const std::vector<std::string> pictures = Pngs(out), golden_pictures = Pngs(golden);
     if (pictures != golden_pictures)
         differs("the run took " + std::to_string(pictures.size()) + " snapshots, the golden set has " +
-                          std::to_string(golden_pictures.size()));
+                std::to_string(golden_pictures.size()));
     for (const std::string& name : golden_pictures) {
         if (!fs::exists(fs::path(out) / name)) continue;
         const std::string difference = CompareSnapshots((golden / name).string(), out + "/" + name);

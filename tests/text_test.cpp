@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/builtin_data.h"
-#include "app/startup_sequence.h"
 #include "app/globals.h"
+#include "app/startup_sequence.h"
 #include "platform/graphics.h"
 #include "platform/screen_state.h"
 #include "support/test_support.h"
@@ -178,12 +178,7 @@ TEST(AsciiGlyphTest, RowBytesLandOnColumnsOneToSeven) {
         std::vector<int> columns;
     };
     const Row rows[] = {
-        {0xFF, {1, 2, 3, 4, 5, 6, 7}},
-        {0x01, {}},
-        {0x80, {1}},
-        {0x81, {1}},
-        {0x02, {7}},
-        {0x5A, {2, 4, 5, 7}},
+        {0xFF, {1, 2, 3, 4, 5, 6, 7}}, {0x01, {}}, {0x80, {1}}, {0x81, {1}}, {0x02, {7}}, {0x5A, {2, 4, 5, 7}},
     };
     std::vector<uint8_t> eng(4096, 0);
     for (size_t r = 0; r < std::size(rows); ++r) eng[16 * 'q' + r] = rows[r].byte;
@@ -275,7 +270,9 @@ TEST(DrawTextTest, MatchesAnIndependentRendering) {
     LoadHan(ref.han);
 
     const std::string mixed = "A\xD0\x65 b\x88\x62z\x8A\xE1\xB7\x81.";  // A han b gak z gwi ui .
-    const std::string ga_na_da = "\x88\x61\x90\x61\x94\x61" "abc\xD0\x65";
+    const std::string ga_na_da =
+        "\x88\x61\x90\x61\x94\x61"
+        "abc\xD0\x65";
     const TextCase cases[] = {
         {"mixed, no box", 10, 20, mixed, 12, -1},
         {"mixed, box", 10, 60, mixed, 12, 1},
@@ -300,8 +297,8 @@ TEST(DrawTextTest, MatchesAnIndependentRendering) {
         int wrong = 0;
         for (int i = 0; i < 640 * 480; ++i)
             if (platform::Screen().pixels[i] != ref.pixels[i] && wrong++ < 5)
-                ADD_FAILURE() << "pixel (" << i % 640 << ", " << i / 640 << ") is "
-                              << int(platform::Screen().pixels[i]) << ", expected " << int(ref.pixels[i]);
+                ADD_FAILURE() << "pixel (" << i % 640 << ", " << i / 640 << ") is " << int(platform::Screen().pixels[i])
+                              << ", expected " << int(ref.pixels[i]);
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -33,9 +33,9 @@ enum class Kind { Block, Strip, Picture };
 
 inline const char* KindName(Kind k) {
     switch (k) {
-    case Kind::Block: return "block";
-    case Kind::Strip: return "strip";
-    default: return "picture";
+        case Kind::Block: return "block";
+        case Kind::Strip: return "strip";
+        default: return "picture";
     }
 }
 
@@ -46,7 +46,7 @@ struct Placement {
 };
 
 struct Entry {
-    std::string name;    // data file name as the program spells it
+    std::string name;  // data file name as the program spells it
     Kind kind = Kind::Block;
     std::string source;  // relative to the art folder; strips end in '/'
     int words = 0;       // strip: words per frame (R + 1)
@@ -69,6 +69,7 @@ struct NamedPalette {
     Palette levels;
 };
 
+// clang-format off
 inline const std::vector<NamedPalette>& Palettes() {
     static const std::vector<NamedPalette> table = [] {
         const Palette preset1 = {{{0, 0, 0}, {25, 57, 63}, {18, 50, 63}, {13, 45, 58},
@@ -111,6 +112,7 @@ inline const std::vector<NamedPalette>& Palettes() {
     }();
     return table;
 }
+// clang-format on
 
 inline const NamedPalette* FindPalette(const std::string& name) {
     for (const NamedPalette& p : Palettes())
@@ -202,8 +204,7 @@ inline bool ParseFrames(const std::string& s, std::vector<int>& frames) {
             if (!ParseInt(item, a) || a < 0) return false;
             frames.push_back(a);
         } else {
-            if (!ParseInt(item.substr(0, dash), a) || !ParseInt(item.substr(dash + 1), b) || a < 0 ||
-                b < a)
+            if (!ParseInt(item.substr(0, dash), a) || !ParseInt(item.substr(dash + 1), b) || a < 0 || b < a)
                 return false;
             for (int f = a; f <= b; ++f) frames.push_back(f);
         }
@@ -220,8 +221,7 @@ inline std::string Lower(std::string s) {
 
 // Reads and checks the manifest. On failure errors holds lines of the form
 // "<path>:<line>: error: <reason>" and the result is false.
-inline bool ReadManifest(const std::string& path, std::vector<Entry>& entries,
-                         std::vector<std::string>& errors) {
+inline bool ReadManifest(const std::string& path, std::vector<Entry>& entries, std::vector<std::string>& errors) {
     std::ifstream in(path);
     if (!in) {
         errors.push_back(path + ": error: cannot open the manifest");
@@ -251,10 +251,14 @@ inline bool ReadManifest(const std::string& path, std::vector<Entry>& entries,
             Entry e;
             e.name = tokens[0];
             e.line = number;
-            if (tokens[1] == "block") e.kind = Kind::Block;
-            else if (tokens[1] == "strip") e.kind = Kind::Strip;
-            else if (tokens[1] == "picture") e.kind = Kind::Picture;
-            else fail(number, "unknown kind '" + tokens[1] + "' (block, strip or picture)");
+            if (tokens[1] == "block")
+                e.kind = Kind::Block;
+            else if (tokens[1] == "strip")
+                e.kind = Kind::Strip;
+            else if (tokens[1] == "picture")
+                e.kind = Kind::Picture;
+            else
+                fail(number, "unknown kind '" + tokens[1] + "' (block, strip or picture)");
             entries.push_back(e);
             current = &entries.back();
             first = 2;
@@ -331,8 +335,8 @@ inline bool ReadManifest(const std::string& path, std::vector<Entry>& entries,
         if (!e.masks.empty() && e.kind != Kind::Strip) fail(e.line, e.name + ": only strips have mask pairs");
         for (const auto& [m, i] : e.masks)
             if (m >= e.frames || i >= e.frames)
-                fail(e.line, e.name + ": mask pair " + std::to_string(m) + ":" + std::to_string(i) +
-                                 " is beyond its frames");
+                fail(e.line,
+                     e.name + ": mask pair " + std::to_string(m) + ":" + std::to_string(i) + " is beyond its frames");
         if (e.kind == Kind::Picture && e.capacity <= 0) fail(e.line, e.name + ": a picture needs capacity=");
         if (e.palettes.empty()) fail(e.line, e.name + " names no palette");
         if (e.placements.empty()) fail(e.line, e.name + " has no placement");

@@ -88,7 +88,7 @@ struct Effect {
 // stretch of drawing and pauses, or of colour table writes and pauses.
 struct Stretch {
     std::string scene;
-    int index = 0;  // among the listed stretches of its scene
+    int index = 0;      // among the listed stretches of its scene
     bool fade = false;  // the pauses are separated by colour table writes only
     int pauses = 0;
     uint64_t pauses_us = 0;
@@ -120,7 +120,6 @@ public:
         EndStretch();
         if (!scenes.empty()) scenes.back().wall_us = now - scene_start_us_;
     }
-
 
     void Delay(uint32_t us) override {
         Look();
@@ -336,9 +335,9 @@ bool RunOnce(const std::string& data_dir, bool original, bool model, const std::
         if (backend->Adapter().empty()) _exit(1);
     }
     if (original) backend = platform::CreatePeriodPacing(std::move(backend));
-    backend = platform::CreatePointerReplay(std::move(backend), script,
-                                            model ? platform::AfterScript::kKeepLastState
-                                                  : platform::AfterScript::kRealPointer);
+    backend = platform::CreatePointerReplay(
+        std::move(backend), script,
+        model ? platform::AfterScript::kKeepLastState : platform::AfterScript::kRealPointer);
     auto ledger = std::make_unique<Ledger>(std::move(backend), model);
     g_ledger = ledger.get();
     g_result_path = result_path;
@@ -457,8 +456,9 @@ int main(int argc, char** argv) {
     const Run& instant = runs[0];
     const Run& original = runs[1];
 
-    std::printf("\nScenes: wall time beside the nominal time (pauses + clock waits + the scripted user's waits, "
-                "as they came in that run), seconds\n");
+    std::printf(
+        "\nScenes: wall time beside the nominal time (pauses + clock waits + the scripted user's waits, "
+        "as they came in that run), seconds\n");
     std::printf("  %-20s %8s %8s %7s   %8s %8s %7s\n", "scene", "nominal", "instant", "off", "nominal", "original",
                 "off");
     bool scenes_met = true;
@@ -526,12 +526,11 @@ int main(int argc, char** argv) {
         const char* kind = b.fade ? "fade" : short_pauses ? "short" : "drawing";
         if (held && std::fabs(off) > 3) stretches_met = false;
         if (a) {
-            std::printf("  %-22s %-7s %6d %8.3f %8.3f %+6.1f%% %8.3f %+6.1f%%\n", name.c_str(), kind,
-                        b.pauses, b.pauses_us / 1e6, a->wall_us / 1e6, Percent(a->wall_us, a->pauses_us),
-                        b.wall_us / 1e6, off);
+            std::printf("  %-22s %-7s %6d %8.3f %8.3f %+6.1f%% %8.3f %+6.1f%%\n", name.c_str(), kind, b.pauses,
+                        b.pauses_us / 1e6, a->wall_us / 1e6, Percent(a->wall_us, a->pauses_us), b.wall_us / 1e6, off);
         } else {
-            std::printf("  %-22s %-7s %6d %8.3f %8s %7s %8.3f %+6.1f%%\n", name.c_str(), kind,
-                        b.pauses, b.pauses_us / 1e6, "-", "", b.wall_us / 1e6, off);
+            std::printf("  %-22s %-7s %6d %8.3f %8s %7s %8.3f %+6.1f%%\n", name.c_str(), kind, b.pauses,
+                        b.pauses_us / 1e6, "-", "", b.wall_us / 1e6, off);
         }
     }
     std::printf("  fades and drawing between long pauses within 3 %% of nominal at the original speed: %s\n",

@@ -217,8 +217,8 @@ void MeasurePauses() {
         std::sort(late.begin(), late.end());
         double sum = 0;
         for (double l : late) sum += l;
-        std::printf("  %8u %8d %10.1f %10.1f %10.1f\n", us, count, sum / count,
-                    late[static_cast<size_t>(count * 0.99)], late.back());
+        std::printf("  %8u %8d %10.1f %10.1f %10.1f\n", us, count, sum / count, late[static_cast<size_t>(count * 0.99)],
+                    late.back());
     }
 }
 
@@ -236,9 +236,10 @@ void MeasureIdleCpu() {
     }
     const double cpu = CpuSeconds() - cpu_start;
     const double wall = WallSeconds() - wall_start;
-    std::printf("\nA board waiting for a click, %.1f s: %ld mouse reads, processor %.1f %% of one core "
-                "(target under 10 %%: %s)\n",
-                wall, reads, 100 * cpu / wall, Verdict(cpu / wall < 0.10));
+    std::printf(
+        "\nA board waiting for a click, %.1f s: %ld mouse reads, processor %.1f %% of one core "
+        "(target under 10 %%: %s)\n",
+        wall, reads, 100 * cpu / wall, Verdict(cpu / wall < 0.10));
 }
 
 std::filesystem::path g_run_dir;
@@ -273,8 +274,9 @@ void ReportWholeRun() {
     fs::remove(g_run_dir / "FACE.DAT", ec);
     platform::Config().data_dir = g_run_dir.string();
 
-    std::printf("\nWhole run (window, scripted clicks): about two minutes; the program's closing text screen "
-                "comes first, then the figures.\n\n");
+    std::printf(
+        "\nWhole run (window, scripted clicks): about two minutes; the program's closing text screen "
+        "comes first, then the figures.\n\n");
     std::fflush(stdout);
     g_switch->scripted = true;
     g_switch->delay_requested_s = g_switch->clock_wait_s = g_switch->user_s = 0;
@@ -328,10 +330,11 @@ int main(int argc, char** argv) {
     const double fade_window = TimeFade();
     const double fade_error = (fade_window - 1.92) / 1.92;
     std::printf("64-step fade, DelayMicro(30000) per step:\n");
-    std::printf("  headless %.3f s virtual (%.4f s wall); window %.4f s wall, %+.3f %% from 1.92 s "
-                "(target within 1 %%: %s)\n",
-                fade_headless_virtual, fade_headless_wall, fade_window, 100 * fade_error,
-                Verdict(fade_error > -0.01 && fade_error < 0.01));
+    std::printf(
+        "  headless %.3f s virtual (%.4f s wall); window %.4f s wall, %+.3f %% from 1.92 s "
+        "(target within 1 %%: %s)\n",
+        fade_headless_virtual, fade_headless_wall, fade_window, 100 * fade_error,
+        Verdict(fade_error > -0.01 && fade_error < 0.01));
 
     // The pixels: rounds alternate between the backends, so that a busy
     // machine slows both alike; the best round of each counts.
@@ -349,8 +352,8 @@ int main(int argc, char** argv) {
         }
         const double more = (window_s - headless_s) / headless_s;
         std::printf("  %-28s headless %.3f ms, window %.3f ms: %+.1f %% (target under 5 %%: %s)\n",
-                    with_hook ? "poll hook reading the clock:" : "no poll hook:", headless_s * 1e3,
-                    window_s * 1e3, 100 * more, Verdict(more < 0.05));
+                    with_hook ? "poll hook reading the clock:" : "no poll hook:", headless_s * 1e3, window_s * 1e3,
+                    100 * more, Verdict(more < 0.05));
     }
     SetPollHook(nullptr);
 

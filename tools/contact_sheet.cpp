@@ -44,7 +44,8 @@ public:
             const int code = std::stoi(line.substr(0, 4), nullptr, 16);
             if (code < 32 || code > 126) continue;
             std::array<uint8_t, 16> rows{};
-            for (int r = 0; r < 16; ++r) rows[r] = static_cast<uint8_t>(std::stoi(line.substr(5 + 2 * r, 2), nullptr, 16));
+            for (int r = 0; r < 16; ++r)
+                rows[r] = static_cast<uint8_t>(std::stoi(line.substr(5 + 2 * r, 2), nullptr, 16));
             glyphs_[code] = rows;
         }
         return !glyphs_.empty();
@@ -208,7 +209,7 @@ std::string Placements(const Entry& e) {
 // The decoded content of one data file.
 struct Art {
     bool present = false;
-    std::string problem;  // why it could not be read, if it could not
+    std::string problem;                                            // why it could not be read, if it could not
     std::vector<std::pair<std::string, art::DecodedBlock>> pieces;  // label, picture
     std::string summary;
 };
@@ -299,8 +300,8 @@ Art Decode(const Entry& e, const fs::path& data_dir) {
     for (const auto& [m, i] : e.masks) {
         art::DecodedBlock mask, image;
         const size_t col = 2 * static_cast<size_t>(e.words);
-        if (!art::DecodeBlock(data, col * m, mask) || !art::DecodeBlock(data, col * i, image) ||
-            mask.width == 0 || mask.width != image.width || mask.height != image.height)
+        if (!art::DecodeBlock(data, col * m, mask) || !art::DecodeBlock(data, col * i, image) || mask.width == 0 ||
+            mask.width != image.width || mask.height != image.height)
             continue;
         art::DecodedBlock laid = mask;
         for (size_t k = 0; k < laid.pixels.size(); ++k)
@@ -320,8 +321,7 @@ void Draw(Sheet& sheet, const Entry& e, const Art& a) {
     for (const std::string& pname : e.palettes) {
         const art::NamedPalette* pal = art::FindPalette(pname);
         sheet.Heading("palette " + pname + " (" + pal->meaning + ")", Dim);
-        for (const auto& [label, block] : a.pieces)
-            sheet.Add({label, block.width > 0 ? &block : nullptr}, pal->levels);
+        for (const auto& [label, block] : a.pieces) sheet.Add({label, block.width > 0 ? &block : nullptr}, pal->levels);
     }
     sheet.Space(6);
 }
@@ -344,11 +344,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
-        if (a == "--manifest") manifest = argv[++i];
-        else if (a == "--data") data_dir = argv[++i];
-        else if (a == "--out") out_dir = argv[++i];
-        else if (a == "--font") font_path = argv[++i];
-        else return Usage();
+        if (a == "--manifest")
+            manifest = argv[++i];
+        else if (a == "--data")
+            data_dir = argv[++i];
+        else if (a == "--out")
+            out_dir = argv[++i];
+        else if (a == "--font")
+            font_path = argv[++i];
+        else
+            return Usage();
     }
     if (manifest.empty() || data_dir.empty() || out_dir.empty()) return Usage();
     std::vector<Entry> entries;

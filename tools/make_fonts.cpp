@@ -70,8 +70,7 @@ HexFont ReadHex(const std::string& path) {
         std::vector<uint8_t> bytes(digits.size() / 2);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
-        font.glyphs[static_cast<uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] =
-            std::move(bytes);
+        font.glyphs[static_cast<uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16))] = std::move(bytes);
     }
     return font;
 }
@@ -112,8 +111,7 @@ std::vector<uint8_t> MakeEnglish(const HexFont& hex) {
 std::vector<uint8_t> MakeEnglishBold(const std::vector<uint8_t>& eng) {
     std::vector<uint8_t> bold(eng.size());
     // After the shift bit 0 of a row byte is the never-drawn column x + 8.
-    for (size_t i = 0; i < eng.size(); ++i)
-        bold[i] = static_cast<uint8_t>(BoldRow(eng[i], 0x01) & 0xFF);
+    for (size_t i = 0; i < eng.size(); ++i) bold[i] = static_cast<uint8_t>(BoldRow(eng[i], 0x01) & 0xFF);
     return bold;
 }
 
@@ -122,10 +120,9 @@ std::vector<uint8_t> MakeEnglishBold(const std::vector<uint8_t>& eng) {
 
 constexpr int kMedialBank[2][20] = {{0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
                                     {0, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3}};
-constexpr int kVowelBank[3][22] = {
-    {0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
-    {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
+constexpr int kVowelBank[3][22] = {{0, 0, 2, 0, 2, 1, 2, 1, 2, 3, 0, 2, 1, 3, 3, 1, 2, 1, 3, 3, 1, 1},
+                                   {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 3, 3, 1, 2, 4, 4, 4, 2, 1, 3, 0},
+                                   {0, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 6, 6, 7, 7, 7, 6, 6, 7, 5}};
 
 constexpr int kGlyphs = 360;
 constexpr int kInitialBanks = 8;
@@ -247,8 +244,7 @@ HangulFit LoadSyllables(const HexFont& hex) {
         const auto* rows = hex.Wide(0xAC00 + s);
         if (!rows) Fail("unifont.hex has no 16-wide glyph for a Hangul syllable");
         Syllable syl{I, M, F, GlyphsOf(I, M, F), {}, {}, true};
-        for (int r = 0; r < 16; ++r)
-            syl.target[r] = static_cast<uint16_t>((*rows)[2 * r] << 8 | (*rows)[2 * r + 1]);
+        for (int r = 0; r < 16; ++r) syl.target[r] = static_cast<uint16_t>((*rows)[2 * r] << 8 | (*rows)[2 * r + 1]);
         fit.syllables.push_back(syl);
     }
     for (int s = 0; s < kSyllables; ++s) {
@@ -286,9 +282,7 @@ void FitConsonantImages(HangulFit& fit) {
         }
     }
     // Common part per (bank, vowel).
-    auto bank_of = [](int g) {
-        return g < kFirstMedial ? g / 20 : kInitialBanks + (g - kFirstFinal) / 28;
-    };
+    auto bank_of = [](int g) { return g < kFirstMedial ? g / 20 : kInitialBanks + (g - kFirstFinal) / 28; };
     std::map<std::pair<int, int>, Glyph> common;
     for (const auto& [key, img] : image) {
         auto [it, fresh] = common.try_emplace({bank_of(key.first), key.second}, kFull);
@@ -377,8 +371,7 @@ Score Evaluate(const HangulFit& fit) {
         exact += n == 0;
         if (n != 0 && s.F == 0) ++inexact_without_final;
     }
-    return {static_cast<double>(total) / kSyllables, static_cast<double>(exact) / kSyllables,
-            inexact_without_final};
+    return {static_cast<double>(total) / kSyllables, static_cast<double>(exact) / kSyllables, inexact_without_final};
 }
 
 std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {

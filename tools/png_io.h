@@ -49,11 +49,11 @@ inline void OnWarning(png_structp, png_const_charp) {}
 
 inline const char* ColorTypeName(int type) {
     switch (type) {
-    case PNG_COLOR_TYPE_GRAY: return "greyscale";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
-    case PNG_COLOR_TYPE_RGB: return "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA: return "RGBA";
-    default: return "unknown colour type";
+        case PNG_COLOR_TYPE_GRAY: return "greyscale";
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return "greyscale with alpha";
+        case PNG_COLOR_TYPE_RGB: return "RGB";
+        case PNG_COLOR_TYPE_RGB_ALPHA: return "RGBA";
+        default: return "unknown colour type";
     }
 }
 
@@ -75,8 +75,7 @@ inline bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::st
         return false;
     }
     auto sink = std::make_unique<detail::ErrorSink>();
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, sink.get(), detail::OnError,
-                                             detail::OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, sink.get(), detail::OnError, detail::OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -160,16 +159,15 @@ bool WritePng(const std::string& path, std::string& err, WriteImage write_image)
 
 // Writes a palette PNG of bit depth 4 or 8 from raw indices. The palette
 // must hold an entry for every index used.
-inline bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth,
-                            std::string& err) {
+inline bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
     const int per_byte = 8 / bit_depth;
     const size_t row_bytes = (static_cast<size_t>(image.width) + per_byte - 1) / per_byte;
     std::vector<png_byte> row(row_bytes ? row_bytes : 1);
     std::vector<png_color> plte;
     for (const Rgb& c : image.palette) plte.push_back({c[0], c[1], c[2]});
     return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, image.width, image.height, bit_depth, PNG_COLOR_TYPE_PALETTE,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, image.width, image.height, bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
         png_write_info(png, info);
         for (int y = 0; y < image.height; ++y) {
@@ -184,11 +182,11 @@ inline bool WriteIndexedPng(const std::string& path, const IndexedImage& image, 
 }
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.
-inline bool WriteRgbPng(const std::string& path, int width, int height,
-                        const std::vector<uint8_t>& rgb, std::string& err) {
+inline bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                        std::string& err) {
     return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y)
             png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<size_t>(y) * width * 3));

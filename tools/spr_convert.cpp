@@ -37,9 +37,9 @@ public:
         errors_ = 0;
         std::vector<uint8_t> data;
         switch (e.kind) {
-        case Kind::Block: data = MakeBlock(e); break;
-        case Kind::Strip: data = MakeStrip(e); break;
-        case Kind::Picture: data = MakePicture(e); break;
+            case Kind::Block: data = MakeBlock(e); break;
+            case Kind::Strip: data = MakeStrip(e); break;
+            case Kind::Picture: data = MakePicture(e); break;
         }
         const fs::path target = out_ / e.name;
         std::error_code ec;
@@ -82,8 +82,8 @@ private:
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
                 if (img.at(x, y) > 15)
-                    return Fail(path, "pixel " + Point(x, y) + " has colour index " +
-                                          std::to_string(img.at(x, y)) + "; only colours 0..15 exist");
+                    return Fail(path, "pixel " + Point(x, y) + " has colour index " + std::to_string(img.at(x, y)) +
+                                          "; only colours 0..15 exist");
         return true;
     }
 
@@ -116,8 +116,8 @@ private:
         for (const art::Placement& p : e.placements) CheckOnScreen(path, e, p, img.width, img.height, "the picture");
         const std::vector<uint8_t> block = Encode(img);
         if (block.size() > 0xFFFF) {
-            Fail(path, "the block takes " + std::to_string(block.size()) +
-                           " bytes, more than a block file can hold (65535)");
+            Fail(path,
+                 "the block takes " + std::to_string(block.size()) + " bytes, more than a block file can hold (65535)");
             return {};
         }
         std::vector<uint8_t> out = Header(block.size());
@@ -151,10 +151,10 @@ private:
         const pngio::IndexedImage* first = nullptr;
         for (const auto& [f, path] : sources) {
             if (f >= e.frames) {
-                Fail(path, "more frames than the strip: " + e.name + " has frames 0.." +
-                               std::to_string(e.frames - 1) + ", so frame " + std::to_string(f) +
-                               " would make the file " + std::to_string(column_bytes * (f + 1)) +
-                               " data bytes, longer than its strip of " + std::to_string(column_bytes * e.frames));
+                Fail(path, "more frames than the strip: " + e.name + " has frames 0.." + std::to_string(e.frames - 1) +
+                               ", so frame " + std::to_string(f) + " would make the file " +
+                               std::to_string(column_bytes * (f + 1)) + " data bytes, longer than its strip of " +
+                               std::to_string(column_bytes * e.frames));
                 continue;
             }
             pngio::IndexedImage img;
@@ -162,9 +162,9 @@ private:
             const int need = art::BlockWords(img.width, img.height);
             if (need > e.words) {
                 Fail(path, "frame " + std::to_string(f) + " of " + Size(img.width, img.height) + " needs 2 + 2*" +
-                               std::to_string(art::PlaneBytes(img.width)) + "*" + std::to_string(img.height) +
-                               " = " + std::to_string(need) + " words, more than the " +
-                               std::to_string(e.words) + " words per frame of " + e.name);
+                               std::to_string(art::PlaneBytes(img.width)) + "*" + std::to_string(img.height) + " = " +
+                               std::to_string(need) + " words, more than the " + std::to_string(e.words) +
+                               " words per frame of " + e.name);
                 continue;
             }
             auto [it, added] = images.emplace(f, std::move(img));
@@ -183,9 +183,9 @@ private:
                 const auto src = sources.find(f);
                 const auto img = images.find(f);
                 if (src == sources.end()) {
-                    Fail(dir / (std::to_string(f) + ".png"),
-                         "missing source: frame " + std::to_string(f) + " of " + e.name + " is placed at " +
-                             Point(p.x, p.y) + " but has no PNG");
+                    Fail(dir / (std::to_string(f) + ".png"), "missing source: frame " + std::to_string(f) + " of " +
+                                                                 e.name + " is placed at " + Point(p.x, p.y) +
+                                                                 " but has no PNG");
                 } else if (img != images.end()) {
                     CheckOnScreen(src->second, e, p, img->second.width, img->second.height,
                                   "frame " + std::to_string(f));
@@ -276,9 +276,12 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if ((a == "--manifest" || a == "--art" || a == "--out") && i + 1 < argc)
             (a == "--manifest" ? manifest : a == "--art" ? art_dir : out_dir) = argv[++i];
-        else if (a == "--all") all = true;
-        else if (!a.empty() && a[0] == '-') return Usage();
-        else names.push_back(a);
+        else if (a == "--all")
+            all = true;
+        else if (!a.empty() && a[0] == '-')
+            return Usage();
+        else
+            names.push_back(a);
     }
     if (manifest.empty() || art_dir.empty() || out_dir.empty() || (names.empty() && !all)) return Usage();
 

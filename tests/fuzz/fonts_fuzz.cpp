@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/builtin_data.h"
-#include "app/startup_sequence.h"
 #include "app/globals.h"
+#include "app/startup_sequence.h"
 #include "fuzz_support.h"
 #include "text/draw_text.h"
 #include "text/fonts.h"
