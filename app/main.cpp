@@ -1,5 +1,6 @@
-// mk3: MORAVINKA 3, a face-montage entertainment program.
+// mk3: MORAVINKA 3, a face-montage entertainment program, in a window.
 #include "app/startup_sequence.h"
-#include "platform/frontend.h"
+#include "host/front_end.h"
+#include "host/window/window_backend.h"
 
-int main(int argc, char** argv) { return RunPlatform(argc, argv, StartupSequence); }
+int main(int argc, char** argv) { return host::RunMain(argc, argv, StartupSequence, host::CreateWindowBackend); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/indicator.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/periodic_event.h"
 #include "face/boards.h"
 #include "palette/palette.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 #include "scenes/scenes.h"
 #include "scenes/startup_check.h"
 

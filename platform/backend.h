@@ -1,13 +1,11 @@
-// The interface between the platform operations and whatever shows them.
-// The headless backend runs on a virtual clock with a scripted pointer; the
-// window backend shows an SDL window on the real clock.
+// The interface between the platform routines and whatever shows them: a
+// backend owns the clock, the pointer device and the display. The headless
+// backend runs on a virtual clock; the window backend shows an SDL window on
+// the real clock (both in host/).
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-
-#include "platform/period_costs.h"
 
 namespace platform {
 
@@ -23,10 +21,6 @@ public:
 
     // Microseconds since program start.
     virtual uint64_t NowMicros() = 0;
-    // The clock a pointer script plays on: NowMicros without the time that
-    // period pacing added, so that a scripted user waits for paced drawing
-    // as a person watching it would.
-    virtual uint64_t ScriptClockMicros() = 0;
     // A DelayMicro of the program: wait (or advance the virtual clock).
     virtual void Delay(uint32_t us) = 0;
     // The pointer as MouseStatus reports it now.
@@ -43,13 +37,6 @@ public:
     virtual int32_t FreeMemory() = 0;
     // Last chance to show the final picture before the program ends.
     virtual void Shutdown() = 0;
-    // An operation's modelled period cost (platform/period_costs.h). Only a
-    // pacing backend acts on it, and never by waiting here.
-    virtual void Charge(PeriodOp op, uint64_t period_ns) = 0;
-    // While a script plays the pointer: where the program's reads say it is,
-    // for a display to draw its arrow there instead of at the real mouse;
-    // nullopt hands the arrow back to the real mouse.
-    virtual void ShowScriptedPointer(std::optional<PointerState> where) = 0;
 };
 
 // A backend that wraps another and passes every call on to it. Decorators
@@ -60,7 +47,6 @@ public:
     explicit ForwardingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
 
     uint64_t NowMicros() override { return inner_->NowMicros(); }
-    uint64_t ScriptClockMicros() override { return inner_->ScriptClockMicros(); }
     void Delay(uint32_t us) override { inner_->Delay(us); }
     PointerState ReadPointer() override { return inner_->ReadPointer(); }
     int ReadClockSeconds() override { return inner_->ReadClockSeconds(); }
@@ -70,23 +56,14 @@ public:
     bool MouseInstalled() override { return inner_->MouseInstalled(); }
     int32_t FreeMemory() override { return inner_->FreeMemory(); }
     void Shutdown() override { inner_->Shutdown(); }
-    void Charge(PeriodOp op, uint64_t period_ns) override { inner_->Charge(op, period_ns); }
-    void ShowScriptedPointer(std::optional<PointerState> where) override { inner_->ShowScriptedPointer(where); }
 
 protected:
     std::unique_ptr<Backend> inner_;
 };
 
+// The backend every platform routine goes through. One is always installed
+// before the program runs.
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
-
-// The SDL window backend (platform/window_backend.cpp). It always returns a
-// backend; when no window can be opened, its Adapter() answers "" (so the
-// start-up check ends the run) and it has already said why on stderr.
-std::unique_ptr<Backend> CreateWindowBackend();
-
-// Paces the backend it wraps by the charged period costs
-// (platform/period_pacing.cpp): the window's original speed.
-std::unique_ptr<Backend> CreatePeriodPacing(std::unique_ptr<Backend> inner);
 
 }  // namespace platform

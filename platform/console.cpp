@@ -2,8 +2,8 @@
 #include "platform/console.h"
 
 #include "platform/graphics.h"
+#include "platform/poll_point.h"
 #include "platform/program_end.h"
-#include "platform/program_hooks.h"
 #include "platform/screen_state.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/period_costs.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
+#include "platform/run_events.h"
 #include "platform/screen_state.h"
-#include "platform/trace.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "platform/file_names.h"
 #include "platform/period_costs.h"
+#include "platform/poll_point.h"
 #include "platform/program_end.h"
-#include "platform/program_hooks.h"
-#include "platform/trace.h"
+#include "platform/run_events.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +92,11 @@ void AbandonOutput() {
     channel.mode = 0;
 }
 
+void ResetFiles() {
+    AbandonOutput();
+    channel = Channel{};
+}
+
 }  // namespace platform
 
 void OpenFile(const std::string& name, int16_t mode) {
@@ -103,8 +108,7 @@ void OpenFile(const std::string& name, int16_t mode) {
         const std::string path = platform::FindDataFile(name);
         if (path.empty() || !ReadWholeFile(path, channel.bytes)) FatalError("File not found");
     } else if (mode == ForOutput) {
-        std::string path = platform::FindDataFile(name);
-        if (path.empty()) path = platform::NewDataFilePath(name);
+        const std::string path = platform::OutputFilePath(name);
         if (path.empty()) FatalError("Bad file name: " + name);
         channel.out_final = path;
         channel.out_temp = path + ".tmp" + std::to_string(::getpid());
@@ -134,6 +138,7 @@ void CloseFile() {
             channel.mode = 0;
             FatalError("Cannot write " + channel.name + ": " + reason);
         }
+        if (platform::RunEvents* events = platform::CurrentRunEvents()) events->OutputCommitted(channel.out_final);
     }
     channel = Channel{};
     platform::Trace("close");

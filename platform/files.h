@@ -1,5 +1,6 @@
 // The single file channel and whole-file block loads. Names are short names
-// in the data directory, looked up without regard to letter case.
+// in the data folders (platform/file_names.h), looked up without regard to
+// letter case.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -17,6 +18,14 @@ void ReadBytes(std::vector<uint8_t>& target, int32_t count);
 std::string ReadTextItem();
 int16_t ReadIntItem();
 void WriteIntLine(int16_t n);
+
+namespace platform {
+// Discards a file that is being written and not yet closed.
+void AbandonOutput();
+// Closes the channel and forgets any file half-written: a program that has
+// not started.
+void ResetFiles();
+}  // namespace platform
 
 // Loads a block file's data into target, independently of the channel.
 // Data longer than the target is a fatal error; a shorter file leaves the

@@ -7,10 +7,10 @@
 
 #include "platform/backend.h"
 #include "platform/period_costs.h"
+#include "platform/poll_point.h"
 #include "platform/program_end.h"
-#include "platform/program_hooks.h"
+#include "platform/run_events.h"
 #include "platform/screen_state.h"
-#include "platform/trace.h"
 
 namespace {
 

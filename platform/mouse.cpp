@@ -2,7 +2,7 @@
 #include "platform/mouse.h"
 
 #include "platform/backend.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 
 namespace {
 // The driver's visibility counter: the pointer shows while it is 0.
@@ -14,7 +14,7 @@ void Tell(bool before, bool after) {
 }  // namespace
 
 namespace platform {
-void ResetMouseForTests() { visibility = -1; }
+void ResetMouse() { visibility = -1; }
 int MouseVisibility() { return visibility; }
 }  // namespace platform
 

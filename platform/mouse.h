@@ -10,3 +10,10 @@ void MouseHide();
 void MouseStatus(int16_t& buttons, int16_t& x, int16_t& y);
 void MouseWaitRelease();
 int16_t MouseInRect(int16_t x, int16_t y, int16_t w, int16_t h);
+
+namespace platform {
+// The driver's visibility counter (the pointer shows while it is 0).
+int MouseVisibility();
+// The driver as at program start: pointer hidden.
+void ResetMouse();
+}  // namespace platform

@@ -5,8 +5,6 @@
 // pauses take up what the drawing between them costs.
 #include "platform/period_costs.h"
 
-#include "platform/backend.h"
-
 namespace platform {
 
 namespace {
@@ -70,6 +68,14 @@ const PeriodCost kTable[static_cast<int>(PeriodOp::kCount)] = {
 
 const PeriodCost& PeriodCostOf(PeriodOp op) { return kTable[static_cast<int>(op)]; }
 
-void ChargePeriod(PeriodOp op, uint64_t units) { CurrentBackend().Charge(op, PeriodNanos(op, units)); }
+namespace {
+PeriodCostSink* cost_sink = nullptr;
+}
+
+void SetPeriodCostSink(PeriodCostSink* sink) { cost_sink = sink; }
+
+void ChargePeriod(PeriodOp op, uint64_t units) {
+    if (cost_sink) cost_sink->Charge(op, PeriodNanos(op, units));
+}
 
 }  // namespace platform

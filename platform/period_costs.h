@@ -1,8 +1,8 @@
 // What each platform operation would have cost on the hardware the program
 // was made for. Every drawing, palette and file operation charges its
-// modelled cost to the backend; a backend that paces by these costs (the
-// window at its original speed) makes the drawing take visible time again,
-// the others ignore the charges. The figures live in one table, in
+// modelled cost to a sink; a backend decorator that paces by these costs (the
+// window at its original speed) makes the drawing take visible time again;
+// without one the charges are dropped. The figures live in one table, in
 // period_costs.cpp.
 #pragma once
 #include <cstdint>
@@ -41,7 +41,17 @@ inline uint64_t PeriodNanos(PeriodOp op, uint64_t units) {
     return cost.per_call_ns + units * cost.per_unit_ns;
 }
 
-// Charges one operation to the backend in use. Never waits.
+// Where the charges go: a backend decorator that paces by them.
+class PeriodCostSink {
+public:
+    virtual ~PeriodCostSink() = default;
+    virtual void Charge(PeriodOp op, uint64_t period_ns) = 0;
+};
+
+// nullptr: the charges are dropped (headless runs, the instant speed).
+void SetPeriodCostSink(PeriodCostSink* sink);
+
+// Charges one operation to the sink. Never waits.
 void ChargePeriod(PeriodOp op, uint64_t units = 0);
 
 }  // namespace platform

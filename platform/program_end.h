@@ -1,5 +1,5 @@
-// Ends of the program. Both print the final text screen to standard output
-// and never return.
+// Ends of the program. Neither returns: both unwind to the host's front end
+// (a platform::RunEnd), which finishes the run and returns its status.
 #pragma once
 #include <string>
 
@@ -10,8 +10,13 @@
 // Ends the program with the given status, leaving the text screen as it is.
 [[noreturn]] void EndProgram(int status);
 
-// For in-process fuzzing only: a hook that FatalError calls with its
-// message before it does anything else. The hook must not return (it throws
-// or jumps back to the harness); if it does, the program ends as usual.
-// nullptr removes it.
-void SetFatalErrorHookForTesting(void (*hook)(const std::string& message));
+namespace platform {
+
+// How a run ended, on its way to the front end. The message is the fatal
+// error's, empty for an ordinary end.
+struct RunEnd {
+    int status = 0;
+    std::string message;
+};
+
+}  // namespace platform

@@ -3,8 +3,8 @@
 
 #include "platform/backend.h"
 #include "platform/file_names.h"
-#include "platform/program_hooks.h"
-#include "platform/trace.h"
+#include "platform/poll_point.h"
+#include "platform/run_events.h"
 
 int16_t FileExists(const std::string& name) {
     PollPoint();

@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenDataFile, ::testing::ValuesIn(kBrokenFiles
 // The reveal reads the 60 half-widths that board 1 wrote earlier in the
 // run. Played here on its own over a prepared FACE.DAT, since nothing can
 // come between board 1 and the reveal in a whole run.
-TEST(FaceFileDeathTest, MissingOrShortBeforeTheReveal) {
+TEST(FaceFile, MissingOrShortBeforeTheReveal) {
     std::string fifty_nine;
     for (int r = 0; r < 59; ++r) fifty_nine += " 20 \r\n";
     struct Case {
@@ -248,11 +248,11 @@ TEST(FaceFileDeathTest, MissingOrShortBeforeTheReveal) {
         const char* face_dat;  // nullptr: no file
         const char* message;
     } cases[] = {
-        {"missing", nullptr, "^mk3: File not found\n$"},
-        {"empty", "", "^mk3: Input past end of file\n$"},
-        {"59 half-widths", fifty_nine.c_str(), "^mk3: Input past end of file\n$"},
-        {"a word among the numbers", " 20 \r\n wide \r\n", "^mk3: Not a number in FACE.DAT: \"wide\"\n$"},
-        {"a number past 16 bits", " 20 \r\n 70000 \r\n", "^mk3: Number out of range in FACE.DAT: 70000\n$"},
+        {"missing", nullptr, "File not found"},
+        {"empty", "", "Input past end of file"},
+        {"59 half-widths", fifty_nine.c_str(), "Input past end of file"},
+        {"a word among the numbers", " 20 \r\n wide \r\n", "Not a number in FACE.DAT: \"wide\""},
+        {"a number past 16 bits", " 20 \r\n 70000 \r\n", "Number out of range in FACE.DAT: 70000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -262,7 +262,7 @@ TEST(FaceFileDeathTest, MissingOrShortBeforeTheReveal) {
         ResetPeriodicEvent();
         Choice5 = 1;
         if (c.face_dat) testing_support::WriteDataFile("FACE.DAT", std::string(c.face_dat));
-        EXPECT_EXIT(RevealScene(), ::testing::ExitedWithCode(1), c.message);
+        EXPECT_EQ(testing_support::FatalMessageOf(RevealScene), c.message);
         fs::remove_all(dir);
     }
 }

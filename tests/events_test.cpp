@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/periodic_event.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 #include "platform/system.h"
 #include "support/test_support.h"
 

@@ -23,20 +23,18 @@
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
+#include "host/mouse_script.h"
 #include "platform/graphics.h"
-#include "platform/mouse_script.h"
-#include "platform/program_hooks.h"
-#include "platform/run_config.h"
+#include "platform/poll_point.h"
 #include "platform/screen_state.h"
-#include "platform/trace.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using host::ScriptedPointer;
 using platform::PixelAt;
-using platform::ScriptedPointer;
 using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
 
@@ -294,9 +292,8 @@ void LookAtProbe() {
 }
 
 void StartScene(const std::vector<ScriptedPointer>& script) {
-    platform::HeadlessSettings settings;
-    settings.script = script;
-    StartHeadless(true, settings);
+    host::HeadlessSettings settings;
+    StartHeadless(true, settings, script);
     ResetPeriodicEvent();
     SetPollHook(nullptr);
     probe = Probe{};
@@ -417,9 +414,9 @@ TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
     const std::string trace = testing_support::MakeTempDir() + "/trace";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::OpenTrace(trace);
+        testing_support::StartTrace(trace);
         RunBoard1({c.press});
-        platform::CloseTrace();
+        testing_support::StopTrace();
         EXPECT_EQ(SliderVal[1], c.s1);
         EXPECT_EQ(SliderVal[2], 19);
         EXPECT_EQ(SliderVal[3], 14);
@@ -447,12 +444,12 @@ TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
 
 // A directory in the way of FACE.DAT cannot be replaced, even by root: the
 // run ends with a message and leaves nothing half-written behind.
-TEST(Board1DeathTest, UnwritableFaceFileEndsTheRun) {
+TEST(Board1, UnwritableFaceFileEndsTheRun) {
     StartScene(PressScript({kBoard1Done}, 3000));
     WriteBoard1Files(kSpotX, kSpotY);
-    const fs::path dir = platform::Config().data_dir;
+    const fs::path dir = testing_support::DataDir();
     fs::create_directory(dir / "FACE.DAT");
-    EXPECT_EXIT(Board1Scene(), ::testing::ExitedWithCode(1), "FACE.DAT");
+    EXPECT_FATAL("FACE.DAT", Board1Scene());
     EXPECT_TRUE(fs::is_directory(dir / "FACE.DAT"));
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
@@ -800,7 +797,7 @@ TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
     // during the finale's prompt, half a second before the click.
     std::vector<ScriptedPointer> script;
     std::string error;
-    ASSERT_TRUE(platform::ParseMouseScript(testing_support::ReadFile(script_path), script, error)) << error;
+    ASSERT_TRUE(host::ParseMouseScript(testing_support::ReadFile(script_path), script, error)) << error;
     const uint64_t reveal_ms = script[script.size() - 3].at_us / 1000 + 100;
     const uint64_t prompt_ms = script[script.size() - 2].at_us / 1000 - 500;
     const testing_support::RunResult run = testing_support::RunMk3(

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/mouse_script.h"
+#include "host/mouse_script.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -14,9 +14,9 @@ using testing_support::RunMk3;
 namespace {
 
 TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
-    std::vector<platform::ScriptedPointer> points;
+    std::vector<host::ScriptedPointer> points;
     std::string error;
-    ASSERT_TRUE(platform::ParseMouseScript("# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error));
+    ASSERT_TRUE(host::ParseMouseScript("# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error));
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].at_us, 100000u);
     EXPECT_EQ(points[1].at_us, 150000u);
@@ -28,7 +28,7 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
         {"1 2 3 x\n", "line 1"},
     };
     for (auto [text, where] : bad) {
-        EXPECT_FALSE(platform::ParseMouseScript(text, points, error)) << text;
+        EXPECT_FALSE(host::ParseMouseScript(text, points, error)) << text;
         EXPECT_NE(error.find(where), std::string::npos) << error;
     }
 }

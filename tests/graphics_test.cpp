@@ -249,32 +249,13 @@ TEST(Blocks, BitsBeyondTheWidthAreIgnored) {
     EXPECT_EQ(GetPixel(9, 0), 0);
 }
 
-TEST(BlocksDeathTest, OffScreenOrOversizedBlocksAreFatal) {
+TEST(Blocks, OffScreenOrOversizedBlocksAreFatal) {
     const auto block = MakeBlock(16, 16, [](int, int) { return 1; });
-    EXPECT_EXIT(
-        {
-            testing_support::StartHeadless();
-            PutBlock(625, 0, block, 1);
-        },
-        ::testing::ExitedWithCode(1), "Illegal function call");
-    EXPECT_EXIT(
-        {
-            testing_support::StartHeadless();
-            PutBlock(0, -1, block, 1);
-        },
-        ::testing::ExitedWithCode(1), "Illegal function call");
-    EXPECT_EXIT(
-        {
-            testing_support::StartHeadless();
-            PutBlock(0, 0, std::span<const int16_t>(block.data(), 40), 1);
-        },
-        ::testing::ExitedWithCode(1), "larger than its store");
-    EXPECT_EXIT(
-        {
-            testing_support::StartHeadless(false);
-            SetPixel(0, 0, 1);
-        },
-        ::testing::ExitedWithCode(1), "Illegal function call");
+    EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(); PutBlock(625, 0, block, 1));
+    EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(); PutBlock(0, -1, block, 1));
+    EXPECT_FATAL("larger than its store", testing_support::StartHeadless();
+                 PutBlock(0, 0, std::span<const int16_t>(block.data(), 40), 1));
+    EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(false); SetPixel(0, 0, 1));
 }
 
 TEST(ScreenMode, GraphicsModeLoadsTheStandardColours) {

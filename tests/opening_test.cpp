@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/builtin_data.h"
+#include "host/snapshot.h"
 #include "platform/screen_state.h"
-#include "platform/snapshot.h"
 #include "scenes/startup_check.h"
 #include "support/test_support.h"
 
@@ -87,7 +87,7 @@ TEST(StartupCheck, FailedChecksLeaveTheirMessagesOverWhatWasThere) {
 
 TEST(StartupCheck, LowMemoryWarnsAndGoesOn) {
     std::string dir = testing_support::StartHeadless(false, [] {
-        platform::HeadlessSettings s;
+        host::HeadlessSettings s;
         s.free_memory = 100;
         return s;
     }());
@@ -97,7 +97,7 @@ TEST(StartupCheck, LowMemoryWarnsAndGoesOn) {
     for (int i = 0; i < 202; ++i) ReadDataNumber();
     StartupCheck();
     // Back in graphics mode: the check screen is still in the text cells.
-    const auto rows = Rows(platform::TextScreenAsText());
+    const auto rows = Rows(host::TextScreenAsText());
     EXPECT_EQ(rows[0], kQuotedBar);
     for (int c = 0; c < 80; ++c) EXPECT_EQ(platform::Screen().cells[c].background, 1) << c;  // the whole bar is blue
     EXPECT_EQ(rows[2], "  All files existed.");

@@ -15,9 +15,8 @@
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "palette/presets.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 #include "platform/screen_state.h"
-#include "platform/trace.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,9 +40,9 @@ Event Delay(int us) { return Event{false, 0, 0, 0, 0, us}; }
 // Runs body with the trace on and returns its DAC writes and pauses.
 std::vector<Event> Traced(const std::function<void()>& body) {
     const std::string path = testing_support::MakeTempDir() + "/trace";
-    EXPECT_TRUE(platform::OpenTrace(path));
+    EXPECT_TRUE(testing_support::StartTrace(path));
     body();
-    platform::CloseTrace();
+    testing_support::StopTrace();
     std::vector<Event> events;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {

@@ -13,14 +13,16 @@
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
+#include "host/headless_backend.h"
+#include "host/period_pacing.h"
+#include "host/pointer_replay.h"
 #include "palette/fades.h"
 #include "picture/picture_file.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "platform/pointer_replay.h"
-#include "platform/program_hooks.h"
-#include "platform/run_config.h"
+#include "platform/period_costs.h"
+#include "platform/poll_point.h"
 #include "platform/screen_state.h"
 #include "platform/system.h"
 #include "scenes/scenes.h"
@@ -35,10 +37,12 @@ using platform::PointerState;
 namespace {
 
 // The program's own pauses as they were asked for and when they ended,
-// seen from outside the pacing.
-class PauseLog final : public platform::ForwardingBackend {
+// seen from outside the pacing; the period costs pass through it on their
+// way to the pacing.
+class PauseLog final : public platform::ForwardingBackend, public platform::PeriodCostSink {
 public:
-    explicit PauseLog(std::unique_ptr<Backend> inner) : ForwardingBackend(std::move(inner)) {}
+    PauseLog(std::unique_ptr<Backend> inner, platform::PeriodCostSink* costs)
+        : ForwardingBackend(std::move(inner)), costs_(costs) {}
 
     struct Pause {
         uint32_t us;
@@ -64,21 +68,28 @@ public:
     }
     void Charge(platform::PeriodOp op, uint64_t ns) override {
         if (op == platform::PeriodOp::kFileOpen || op == platform::PeriodOp::kFileLoad) break_ = true;
-        inner_->Charge(op, ns);
+        if (costs_) costs_->Charge(op, ns);
     }
 
 private:
+    platform::PeriodCostSink* costs_;
     bool break_ = false;
 };
 
 // A fresh headless run (data folder and graphics mode as StartHeadless makes
 // them), paced by the period costs when `paced`; returns the pause log.
-PauseLog* StartPaced(bool paced = true, platform::HeadlessSettings settings = {}) {
+PauseLog* StartPaced(bool paced = true, host::HeadlessSettings settings = {}) {
     testing_support::StartHeadless(true, settings);
-    std::unique_ptr<Backend> backend = platform::CreateHeadlessBackend(settings);
-    if (paced) backend = platform::CreatePeriodPacing(std::move(backend));
-    auto log = std::make_unique<PauseLog>(std::move(backend));
+    std::unique_ptr<Backend> backend = host::CreateHeadlessBackend(settings);
+    host::PeriodPacing* pacing = nullptr;
+    if (paced) {
+        auto p = std::make_unique<host::PeriodPacing>(std::move(backend));
+        pacing = p.get();
+        backend = std::move(p);
+    }
+    auto log = std::make_unique<PauseLog>(std::move(backend), pacing);
     PauseLog* raw = log.get();
+    platform::SetPeriodCostSink(raw);
     platform::InstallBackend(std::move(log));
     return raw;
 }
@@ -86,7 +97,7 @@ PauseLog* StartPaced(bool paced = true, platform::HeadlessSettings settings = {}
 void CopyRealData() {
     for (const auto& entry : fs::directory_iterator(MK3_DATA_DIR))
         if (entry.path().filename() != "FACE.DAT")
-            fs::copy_file(entry.path(), fs::path(platform::Config().data_dir) / entry.path().filename(),
+            fs::copy_file(entry.path(), fs::path(testing_support::DataDir()) / entry.path().filename(),
                           fs::copy_options::overwrite_existing);
 }
 
@@ -293,13 +304,12 @@ TEST(PeriodPacing, InstantRunsTakeNoTimeToDraw) {
 
 // A backend with a clock set by hand that notes where it is asked to show
 // the arrow.
-class ArrowWatcher final : public Backend {
+class ArrowWatcher final : public host::DisplayBackend {
 public:
     uint64_t now_us = 0;
     std::vector<std::optional<PointerState>> shown;
 
     uint64_t NowMicros() override { return now_us; }
-    uint64_t ScriptClockMicros() override { return now_us; }
     void Delay(uint32_t us) override { now_us += us; }
     PointerState ReadPointer() override { return PointerState{1, 2, 0}; }
     int ReadClockSeconds() override { return 0; }
@@ -309,16 +319,16 @@ public:
     bool MouseInstalled() override { return true; }
     int32_t FreeMemory() override { return 1 << 20; }
     void Shutdown() override {}
-    void Charge(platform::PeriodOp, uint64_t) override {}
     void ShowScriptedPointer(std::optional<PointerState> where) override { shown.push_back(where); }
 };
 
 TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
-    for (auto after : {platform::AfterScript::kRealPointer, platform::AfterScript::kKeepLastState}) {
+    for (auto after : {host::AfterScript::kRealPointer, host::AfterScript::kKeepLastState}) {
         auto watcher = std::make_unique<ArrowWatcher>();
         ArrowWatcher* w = watcher.get();
-        auto replay = platform::CreatePointerReplay(std::move(watcher),
-                                                    {{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after);
+        auto replay = host::CreatePointerReplay(
+            std::move(watcher),
+            host::ReplaySettings{{{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after, nullptr, w});
         replay->ReadPointer();  // before the script's first line: the centre
         w->now_us = 1500;
         replay->ReadPointer();
@@ -329,7 +339,7 @@ TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
         replay->ReadPointer();
         std::vector<std::optional<PointerState>> expected = {PointerState{320, 240, 0}, PointerState{10, 20, 0},
                                                              PointerState{30, 40, 0}};
-        if (after == platform::AfterScript::kRealPointer) expected.push_back(std::nullopt);
+        if (after == host::AfterScript::kRealPointer) expected.push_back(std::nullopt);
         ASSERT_EQ(w->shown.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(w->shown[i].has_value(), expected[i].has_value()) << i;
@@ -346,9 +356,13 @@ TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
 // clock leaves out the time the pacing added.
 TEST(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
     testing_support::StartHeadless(true);
-    auto replay = platform::CreatePointerReplay(platform::CreatePeriodPacing(platform::CreateHeadlessBackend({})),
-                                                {{100000, 5, 5, 1}}, platform::AfterScript::kKeepLastState);
-    platform::InstallBackend(std::move(replay));
+    auto pacing = std::make_unique<host::PeriodPacing>(host::CreateHeadlessBackend({}));
+    host::PeriodPacing* p = pacing.get();
+    platform::SetPeriodCostSink(p);
+    platform::InstallBackend(host::CreatePointerReplay(
+        std::move(pacing),
+        host::ReplaySettings{
+            {{100000, 5, 5, 1}}, host::AfterScript::kKeepLastState, [p] { return p->ScriptClockMicros(); }, nullptr}));
     for (int i = 0; i < 20000; ++i) SetPixel(static_cast<int16_t>(i % 640), 0, 1);  // 0.36 s paced
     int16_t buttons = 0, x = 0, y = 0;
     int reads = 0;

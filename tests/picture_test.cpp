@@ -13,9 +13,8 @@
 #include "picture/picture_file.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 #include "platform/screen_state.h"
-#include "platform/trace.h"
 #include "support/test_support.h"
 
 using platform::PixelAt;
@@ -148,9 +147,9 @@ TEST(ImageBlockTest, LoadAndPutImageCombinesWithEachAction) {
         const std::string dir = testing_support::StartHeadless();
         testing_support::WriteDataFile("BLK.SPR", BlockFile(MakeBlock(9, 3, colour)));
         PaintBackground();
-        platform::OpenTrace(dir + "/trace");
+        testing_support::StartTrace(dir + "/trace");
         LoadAndPutImage(13, 20, "blk.spr", action);
-        platform::CloseTrace();
+        testing_support::StopTrace();
         ExpectScreen(13, 20, 9, 3,
                      [&](int i, int j) { return Combine(action, Background(13 + i, 20 + j), colour(i, j)); });
         // The file is opened and closed whatever the action.
@@ -226,7 +225,7 @@ TEST(ImageBlockTest, AndThenXorLaysAShapedSprite) {
     ExpectScreen(31, 7, 9, 9, [&](int i, int j) { return inside(i, j) ? 9 : Background(31 + i, 7 + j); });
 }
 
-TEST(ImageBlockDeathTest, BrokenBlockFilesAndFramesStopWithAClearMessage) {
+TEST(ImageBlock, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     testing_support::StartHeadless();
     const std::vector<int16_t> block = MakeBlock(10, 4, [](int, int) { return 3; });  // 18 words
     std::vector<uint8_t> truncated = BlockFile(block);
@@ -237,25 +236,22 @@ TEST(ImageBlockDeathTest, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     testing_support::WriteDataFile("FIT.SPR", BlockFile(std::vector<int16_t>(60, 0)));
     testing_support::WriteDataFile("OFF.SPR", BlockFile(block));
 
-    EXPECT_EXIT(LoadAndPutImage(0, 0, "NOSUCH.SPR", 1), ::testing::ExitedWithCode(1), "File not found");
-    EXPECT_EXIT(LoadAndPutImage(0, 0, "TRUNC.SPR", 1), ::testing::ExitedWithCode(1), "Broken block file TRUNC.SPR");
-    EXPECT_EXIT(LoadAndPutImage(0, 0, "TINY.SPR", 1), ::testing::ExitedWithCode(1), "shorter than its header");
-    EXPECT_EXIT(LoadAndPutImage(631, 0, "OFF.SPR", 1), ::testing::ExitedWithCode(1), "Illegal function call");
+    EXPECT_FATAL("File not found", LoadAndPutImage(0, 0, "NOSUCH.SPR", 1));
+    EXPECT_FATAL("Broken block file TRUNC.SPR", LoadAndPutImage(0, 0, "TRUNC.SPR", 1));
+    EXPECT_FATAL("shorter than its header", LoadAndPutImage(0, 0, "TINY.SPR", 1));
+    EXPECT_FATAL("Illegal function call", LoadAndPutImage(631, 0, "OFF.SPR", 1));
 
     ImageStrip strip = CreateStrip(19, 3);
-    EXPECT_EXIT(LoadImageFrames("BIG.SPR", strip), ::testing::ExitedWithCode(1),
-                "BIG.SPR holds 122 bytes, more than the 120 of its store");
+    EXPECT_FATAL("BIG.SPR holds 122 bytes, more than the 120 of its store", LoadImageFrames("BIG.SPR", strip));
     LoadImageFrames("FIT.SPR", strip);
-    EXPECT_EXIT(PutImageFrame(0, 0, 3, strip, 1), ::testing::ExitedWithCode(1),
-                "frame 3 outside the strip's frames 0..2");
-    EXPECT_EXIT(PutImageFrame(0, 0, -1, strip, 1), ::testing::ExitedWithCode(1), "frame -1 outside");
+    EXPECT_FATAL("frame 3 outside the strip's frames 0..2", PutImageFrame(0, 0, 3, strip, 1));
+    EXPECT_FATAL("frame -1 outside", PutImageFrame(0, 0, -1, strip, 1));
     // A block that claims more words than its column.
     std::vector<int16_t> wide = MakeBlock(17, 4, [](int, int) { return 3; });  // 26 words
     std::copy(wide.begin(), wide.begin() + 20, strip.words.begin() + 20);
-    EXPECT_EXIT(PutImageFrame(0, 0, 1, strip, 1), ::testing::ExitedWithCode(1),
-                "frame 1: a 17 x 4 block does not fit its strip column of 20 words");
+    EXPECT_FATAL("frame 1: a 17 x 4 block does not fit its strip column of 20 words", PutImageFrame(0, 0, 1, strip, 1));
     // An empty frame has no width.
-    EXPECT_EXIT(PutImageFrame(0, 0, 2, strip, 1), ::testing::ExitedWithCode(1), "Illegal function call");
+    EXPECT_FATAL("Illegal function call", PutImageFrame(0, 0, 2, strip, 1));
 }
 
 TEST(PictureTest, DissolveOfFiveByOne) {
@@ -371,35 +367,32 @@ TEST(PictureTest, APictureAsTallAsItsStoreLoads) {
     EXPECT_EQ(p[5], "hh");
 }
 
-TEST(PictureDeathTest, BrokenPictureFilesStopWithTheirMessage) {
+TEST(Picture, BrokenPictureFilesStopWithTheirMessage) {
     testing_support::StartHeadless();
     testing_support::WriteDataFile("FEW.SPR", PictureFile({Signature, " 2", " 3", "ee", "ff"}));
     testing_support::WriteDataFile("TALL.SPR", PictureFile({Signature, " 2", " 5", "ee", "ff", "gg", "hh", "ii"}));
     testing_support::WriteDataFile("SIZES.SPR", PictureFile({Signature, " 2"}));
 
     PictureLines p = CreatePicture(6);
-    EXPECT_EXIT(LoadPicture("NONE.SPR", p), ::testing::ExitedWithCode(1), "File not found");
-    EXPECT_EXIT(LoadPicture("FEW.SPR", p), ::testing::ExitedWithCode(1), "Input past end of file");
-    EXPECT_EXIT(LoadPicture("SIZES.SPR", p), ::testing::ExitedWithCode(1), "Input past end of file");
-    EXPECT_EXIT(LoadPicture("TALL.SPR", p), ::testing::ExitedWithCode(1),
-                "Picture TALL.SPR is 5 rows tall, its store holds 4");
+    EXPECT_FATAL("File not found", LoadPicture("NONE.SPR", p));
+    EXPECT_FATAL("Input past end of file", LoadPicture("FEW.SPR", p));
+    EXPECT_FATAL("Input past end of file", LoadPicture("SIZES.SPR", p));
+    EXPECT_FATAL("Picture TALL.SPR is 5 rows tall, its store holds 4", LoadPicture("TALL.SPR", p));
 }
 
 namespace {
-int pixels_before_failure = 0;
-void CountAndReport() { std::fprintf(stderr, "<%d>", pixels_before_failure++); }
+int polls_before_failure = 0;
+void CountPollPoints() { ++polls_before_failure; }
 }  // namespace
 
-TEST(PictureDeathTest, AShortRowStopsTheDissolveWhereItIsReached) {
+TEST(Picture, AShortRowStopsTheDissolveWhereItIsReached) {
     testing_support::StartHeadless();
     // Row 1 lacks column 4, first reached by pass 12, after 7 pixels: the 5
     // of row 0, (3, 1) in pass 5 and (0, 1) in pass 12.
     PictureLines p = CreatePicture(4);
     p[0] = "5", p[1] = "2", p[2] = "eeeee", p[3] = "ffff";
-    EXPECT_EXIT(
-        {
-            SetPollHook(CountAndReport);
-            DrawPictureDissolve(0, 0, p);
-        },
-        ::testing::ExitedWithCode(1), "<6>mk3: Illegal function call");
+    SetPollHook(CountPollPoints);
+    EXPECT_FATAL("Illegal function call", DrawPictureDissolve(0, 0, p));
+    // The seven pixels set before it, each at its poll point.
+    EXPECT_EQ(polls_before_failure, 7);
 }

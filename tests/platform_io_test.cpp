@@ -3,20 +3,16 @@
 
 #include <filesystem>
 
+#include "host/snapshot.h"
 #include "platform/console.h"
 #include "platform/dac_ports.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "platform/program_hooks.h"
+#include "platform/poll_point.h"
 #include "platform/screen_state.h"
-#include "platform/snapshot.h"
 #include "platform/system.h"
 #include "support/test_support.h"
-
-namespace platform {
-int MouseVisibility();
-}
 
 namespace {
 
@@ -24,7 +20,7 @@ using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
 
 std::string Row(int row) {
-    std::string text = platform::TextScreenAsText();
+    std::string text = host::TextScreenAsText();
     size_t start = 0;
     for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
     return text.substr(start, text.find('\n', start) - start);
@@ -158,7 +154,7 @@ TEST(Files, BytesAndLengthAndBlockLoads) {
     EXPECT_EQ(store[2], -1);
 }
 
-TEST(FilesDeathTest, BadInputEndsWithAClearMessage) {
+TEST(Files, BadInputEndsWithAClearMessage) {
     struct Case {
         std::string bytes;
         const char* message;
@@ -168,29 +164,11 @@ TEST(FilesDeathTest, BadInputEndsWithAClearMessage) {
         {"  \r\n", "Input past end of file"},
     };
     for (const Case& c : number_cases)
-        EXPECT_EXIT(
-            {
-                StartHeadless();
-                WriteDataFile("N.DAT", c.bytes);
-                OpenFile("N.DAT", ForInput);
-                ReadIntItem();
-            },
-            ::testing::ExitedWithCode(1), c.message);
-    EXPECT_EXIT(
-        {
-            StartHeadless();
-            OpenFile("NONE.DAT", ForInput);
-        },
-        ::testing::ExitedWithCode(1), "File not found");
-    EXPECT_EXIT(
-        {
-            StartHeadless();
-            WriteDataFile("E.DAT", std::string("a\r\n"));
-            OpenFile("E.DAT", ForInput);
-            ReadTextItem();
-            ReadTextItem();
-        },
-        ::testing::ExitedWithCode(1), "Input past end of file");
+        EXPECT_FATAL(c.message, StartHeadless(); WriteDataFile("N.DAT", c.bytes); OpenFile("N.DAT", ForInput);
+                     ReadIntItem());
+    EXPECT_FATAL("File not found", StartHeadless(); OpenFile("NONE.DAT", ForInput));
+    EXPECT_FATAL("Input past end of file", StartHeadless(); WriteDataFile("E.DAT", std::string("a\r\n"));
+                 OpenFile("E.DAT", ForInput); ReadTextItem(); ReadTextItem());
     struct BlockCase {
         std::vector<uint8_t> bytes;
         const char* message;
@@ -200,20 +178,13 @@ TEST(FilesDeathTest, BadInputEndsWithAClearMessage) {
         {{0xFD, 0, 0, 0, 0, 6, 0, 1, 2, 3, 4, 5, 6}, "more than the 4 of its store"},
     };
     for (const BlockCase& c : block_cases)
-        EXPECT_EXIT(
-            {
-                StartHeadless();
-                WriteDataFile("X.SPR", c.bytes);
-                std::vector<int16_t> store(2);
-                LoadBlockFile("X.SPR", store);
-            },
-            ::testing::ExitedWithCode(1), c.message);
+        EXPECT_FATAL(c.message, StartHeadless(); WriteDataFile("X.SPR", c.bytes); std::vector<int16_t> store(2);
+                     LoadBlockFile("X.SPR", store));
 }
 
 TEST(Mouse, VisibilityNestsAndRectanglesIncludeTheirEdges) {
-    platform::HeadlessSettings settings;
-    settings.script = {{0, 100, 50, 0}};
-    StartHeadless(true, settings);
+    host::HeadlessSettings settings;
+    StartHeadless(true, settings, {{0, 100, 50, 0}});
     int16_t status = 0, buttons = 0;
     MouseReset(status, buttons);
     EXPECT_NE(status, 0);
@@ -229,21 +200,18 @@ TEST(Mouse, VisibilityNestsAndRectanglesIncludeTheirEdges) {
     const std::pair<int, int> inside[] = {{100, 50}, {120, 60}, {110, 55}};
     const std::pair<int, int> outside[] = {{99, 50}, {121, 60}, {110, 61}};
     for (auto [x, y] : inside) {
-        settings.script = {{0, static_cast<int16_t>(x), static_cast<int16_t>(y), 0}};
-        StartHeadless(true, settings);
+        StartHeadless(true, settings, {{0, static_cast<int16_t>(x), static_cast<int16_t>(y), 0}});
         EXPECT_EQ(MouseInRect(100, 50, 20, 10), 1) << x << "," << y;
     }
     for (auto [x, y] : outside) {
-        settings.script = {{0, static_cast<int16_t>(x), static_cast<int16_t>(y), 0}};
-        StartHeadless(true, settings);
+        StartHeadless(true, settings, {{0, static_cast<int16_t>(x), static_cast<int16_t>(y), 0}});
         EXPECT_EQ(MouseInRect(100, 50, 20, 10), 0) << x << "," << y;
     }
 }
 
 TEST(Mouse, WaitReleasePollsUntilTheButtonsAreUp) {
-    platform::HeadlessSettings settings;
-    settings.script = {{0, 5, 5, 1}, {10000, 5, 5, 0}};
-    StartHeadless(true, settings);
+    host::HeadlessSettings settings;
+    StartHeadless(true, settings, {{0, 5, 5, 1}, {10000, 5, 5, 0}});
     MouseWaitRelease();
     EXPECT_EQ(ClockMicros(), 10000u);  // ten status reads of 1 ms each
     MouseWaitRelease();
@@ -262,13 +230,13 @@ TEST(Timing, WaitSecondsCountsChangesOfTheSecondsField) {
         {59, 2, 1000000},  // 59, then the wrap to 00 is a change too
     };
     for (const Case& c : cases) {
-        platform::HeadlessSettings settings;
+        host::HeadlessSettings settings;
         settings.clock_start_seconds = 12 * 3600 + c.start_seconds;
         StartHeadless(true, settings);
         WaitSeconds(c.n);
         EXPECT_EQ(ClockMicros(), c.ends_after_us) << c.start_seconds << " n " << c.n;
     }
-    platform::HeadlessSettings settings;
+    host::HeadlessSettings settings;
     StartHeadless(true, settings);
     DelayMicro(-1);  // taken as 65535
     EXPECT_EQ(ClockMicros(), 65535u);

@@ -13,8 +13,8 @@
 #include <numeric>
 #include <sstream>
 
-#include "platform/headless_backend.h"
-#include "platform/pointer_replay.h"
+#include "host/headless_backend.h"
+#include "host/pointer_replay.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -171,10 +171,12 @@ TEST(Demo, HeadlessDemoIsTheStraightRun) { CheckReplay("straight", {"--demo"}); 
 // headless one moves 1 ms per read) and, in the window's way, gives the
 // pointer back once the program has seen the script's last line.
 TEST(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
-    using platform::AfterScript;
-    platform::HeadlessSettings real;
-    real.script = {{0, 5, 6, 2}};  // the wrapped backend's own pointer
-    const std::vector<platform::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
+    using host::AfterScript;
+    // The wrapped backend's own pointer.
+    const auto real = [] {
+        return host::CreatePointerReplay(host::CreateHeadlessBackend({}), host::ReplaySettings{{{0, 5, 6, 2}}});
+    };
+    const std::vector<host::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
     struct Case {
         AfterScript after;
         std::vector<std::array<int, 3>> seen;  // x, y, buttons at the reads at 1, 2, ... 7 ms
@@ -185,7 +187,7 @@ TEST(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
          {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {5, 6, 2}, {5, 6, 2}}},
     };
     for (const Case& c : cases) {
-        auto backend = platform::CreatePointerReplay(platform::CreateHeadlessBackend(real), script, c.after);
+        auto backend = host::CreatePointerReplay(real(), host::ReplaySettings{script, c.after});
         std::vector<std::array<int, 3>> seen;
         for (int read = 1; read <= 7; ++read) {
             const platform::PointerState p = backend->ReadPointer();

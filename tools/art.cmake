@@ -1,17 +1,15 @@
 # The picture data files: tools/spr_convert turns the indexed PNG sources in
 # assets/art into ${MK3_DATA_DIR}/*.SPR, one command per manifest entry.
 #
-# While the art is still being made, an entry whose source does not exist
-# yet is left out (with a status message) instead of breaking the build; the
-# sources are globbed with CONFIGURE_DEPENDS, so a PNG that appears later
-# re-runs the configuration and brings its entry in. A source that exists
-# but breaks a rule fails the build.
+# A source named in the manifest but missing stops the configuration; a
+# source that breaks a rule fails the build. The sources are globbed with
+# CONFIGURE_DEPENDS, so a strip frame added later is picked up.
 
 add_executable(spr_convert ${CMAKE_CURRENT_SOURCE_DIR}/spr_convert.cpp)
-target_link_libraries(spr_convert PRIVATE PNG::PNG)
+target_link_libraries(spr_convert PRIVATE mk3_png)
 
 add_executable(spr_contact ${CMAKE_CURRENT_SOURCE_DIR}/contact_sheet.cpp)
-target_link_libraries(spr_contact PRIVATE PNG::PNG)
+target_link_libraries(spr_contact PRIVATE mk3_png)
 
 set(MK3_ART_MANIFEST ${CMAKE_SOURCE_DIR}/assets/manifest.txt)
 set(MK3_ART_DIR ${CMAKE_SOURCE_DIR}/assets/art)
@@ -20,7 +18,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MK3_ART_MANIFES
 # Only the first line of an entry matters here: name, kind, source.
 file(STRINGS ${MK3_ART_MANIFEST} _mk3_art_lines)
 set(_mk3_art_outputs "")
-set(_mk3_art_skipped "")
 foreach(_line IN LISTS _mk3_art_lines)
   if(NOT _line MATCHES "^([^ \t#]+)[ \t]+(block|strip|picture)[ \t]+source=([^ \t#]+)")
     continue()
@@ -34,8 +31,7 @@ foreach(_line IN LISTS _mk3_art_lines)
     file(GLOB _pngs CONFIGURE_DEPENDS ${MK3_ART_DIR}/${_source})
   endif()
   if(NOT _pngs)
-    list(APPEND _mk3_art_skipped ${_name})
-    continue()
+    message(FATAL_ERROR "${_name}: its source assets/art/${_source} named in ${MK3_ART_MANIFEST} is missing")
   endif()
   set(_out ${MK3_DATA_DIR}/${_name})
   add_custom_command(
@@ -47,15 +43,6 @@ foreach(_line IN LISTS _mk3_art_lines)
     VERBATIM)
   list(APPEND _mk3_art_outputs ${_out})
 endforeach()
-
-list(LENGTH _mk3_art_outputs _made)
-list(LENGTH _mk3_art_skipped _left)
-if(_left GREATER 0)
-  string(REPLACE ";" " " _list "${_mk3_art_skipped}")
-  message(STATUS "Art: ${_made} data files from assets/art; ${_left} without a source yet, skipped: ${_list}")
-else()
-  message(STATUS "Art: all ${_made} data files from assets/art")
-endif()
 
 add_custom_target(art DEPENDS ${_mk3_art_outputs})
 list(APPEND MK3_DATA_TARGETS art)
@@ -72,15 +59,3 @@ add_custom_target(contact-sheet
   COMMENT "Drawing contact sheets into ${CMAKE_BINARY_DIR}/contact"
   VERBATIM)
 add_dependencies(contact-sheet art)
-
-# The converter tests run the tools; the test target is made later, in
-# tests/, so hand it their paths once the whole tree has been read.
-function(_mk3_art_hook_tests)
-  if(TARGET mk3_tests)
-    target_compile_definitions(mk3_tests PRIVATE
-      MK3_CONVERTER="$<TARGET_FILE:spr_convert>"
-      MK3_CONTACT="$<TARGET_FILE:spr_contact>")
-    add_dependencies(mk3_tests spr_convert spr_contact)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _mk3_art_hook_tests)

@@ -11,12 +11,11 @@ endif()
 
 add_executable(make_fonts ${CMAKE_CURRENT_SOURCE_DIR}/make_fonts.cpp)
 
-set(MK3_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${MK3_GENERATED_DIR})
+file(MAKE_DIRECTORY ${MK3_CONSOLE_FONT_DIR})
 set(MK3_FONT_FILES
   ${MK3_DATA_DIR}/ENG1.FNT ${MK3_DATA_DIR}/ENG2.FNT
   ${MK3_DATA_DIR}/HAN1.FNT ${MK3_DATA_DIR}/HAN2.FNT)
-set(MK3_CONSOLE_FONT_H ${MK3_GENERATED_DIR}/console_font.h)
+set(MK3_CONSOLE_FONT_H ${MK3_CONSOLE_FONT_DIR}/console_font.h)
 
 add_custom_command(
   OUTPUT ${MK3_FONT_FILES} ${MK3_CONSOLE_FONT_H}
@@ -27,6 +26,3 @@ add_custom_command(
 add_custom_target(fonts DEPENDS ${MK3_FONT_FILES} ${MK3_CONSOLE_FONT_H})
 list(APPEND MK3_DATA_TARGETS fonts)
 
-# The window backend's text screen includes "console_font.h".
-target_include_directories(mk3core PRIVATE ${MK3_GENERATED_DIR})
-add_dependencies(mk3core fonts)

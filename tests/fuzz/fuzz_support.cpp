@@ -6,33 +6,28 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/headless_backend.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
-#include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/headless_backend.h"
-#include "platform/program_end.h"
-#include "platform/program_hooks.h"
-#include "platform/run_config.h"
+#include "platform/poll_point.h"
+#include "platform/reset.h"
 
 namespace fs = std::filesystem;
-
-namespace platform {
-void ResetMouseForTests();
-}
 
 namespace fuzz_support {
 
 namespace {
 
-std::string data_dir;
-
-void RemoveDataDir() {
-    std::error_code ec;
-    if (!data_dir.empty()) fs::remove_all(data_dir, ec);
-}
-
-[[noreturn]] void RaiseFatal(const std::string& message) { throw FatalErrorRaised{message}; }
+// The temporary data folder, removed when the process ends.
+struct DataDir {
+    std::string path;
+    ~DataDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+DataDir data_dir;
 
 void StartOnce() {
     // Every input is written as a file, many thousand a second: a folder in
@@ -41,21 +36,11 @@ void StartOnce() {
     const fs::path base = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
     std::string pattern = (base / "mk3-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Finding("cannot make a temporary data folder");
-    data_dir = pattern;
-    std::atexit(RemoveDataDir);
+    data_dir.path = pattern;
 
-    platform::Config() = platform::RunConfig{};
-    platform::Config().data_dir = data_dir;
-    platform::Config().headless = true;
-    // None of the fuzzed routines waits, but a run that did would be
-    // stopped by the backend's overrun guard, which ends the process; keep
-    // that guard far away.
-    platform::HeadlessSettings settings;
-    settings.overrun_us = UINT64_MAX / 2;
-    platform::InstallBackend(platform::CreateHeadlessBackend(settings));
-    SetPollHook(nullptr);
-    platform::ResetMouseForTests();
-    SetFatalErrorHookForTesting(RaiseFatal);
+    platform::ResetPlatform();
+    platform::SetDataFolders(data_dir.path, data_dir.path);
+    platform::InstallBackend(host::CreateHeadlessBackend(host::HeadlessSettings{}));
 }
 
 }  // namespace
@@ -66,14 +51,14 @@ void StartInput() {
         StartOnce();
         started = true;
     }
-    // A routine stopped by a fatal error may have left the channel open.
-    platform::AbandonOutput();
-    CloseFile();
+    // A routine stopped by a fatal error may have left the channel open and
+    // the poll points stopped.
+    platform::ResetPlatform();
     SetScreenMode(GraphicsMode);
 }
 
 void WriteDataFile(const std::string& name, const uint8_t* data, size_t size) {
-    const std::string path = (fs::path(data_dir) / name).string();
+    const std::string path = (fs::path(data_dir.path) / name).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) Finding("cannot write " + path);
     if (size > 0 && std::fwrite(data, 1, size, f) != size) Finding("cannot write " + path);

@@ -1,23 +1,18 @@
 // The common ground of the fuzz targets: the program's routines run
 // in-process on the headless backend, over a data folder in a temporary
-// directory, and a fatal error comes back to the target as an exception
-// instead of ending the process.
+// directory, and a fatal error comes back to the target as the exception it
+// unwinds with instead of ending the process.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/program_end.h"
+
 namespace fuzz_support {
 
-// Thrown by the fatal error hook.
-struct FatalErrorRaised {
-    std::string message;
-};
-
-// Once per process: the temporary data folder, the headless backend and the
-// hook. Every call after the first only puts the program back in its
-// starting state for the next input: no file open, graphics mode, a clear
-// screen.
+// Once per process: the temporary data folder and the headless backend. Every call after the first only puts the
+// program back in its starting state for the next input: no file open, graphics mode, a clear screen.
 void StartInput();
 
 // Writes the fuzzed bytes as a file in the data folder.
@@ -38,7 +33,8 @@ bool Run(Routine routine) {
     try {
         routine();
         return true;
-    } catch (const FatalErrorRaised& fatal) {
+    } catch (const platform::RunEnd& fatal) {
+        if (fatal.status != 1) Finding("an end other than a fatal error: status " + std::to_string(fatal.status));
         if (fatal.message.empty()) Finding("fatal error without a message");
         if (fatal.message.find_first_of("\r\n") != std::string::npos)
             Finding("fatal error message of more than one line: " + fatal.message);

@@ -1,4 +1,4 @@
-// The mouse-script parser of the headless backend. The input is a script;
+// The pointer-script parser. The input is a script;
 // a script it accepts must give moments that never go back and pointer
 // values inside the screen, and one it refuses must say which line.
 #include <cstddef>
@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/mouse_script.h"
+#include "host/mouse_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<platform::ScriptedPointer> script;
+    std::vector<host::ScriptedPointer> script;
     std::string error;
-    if (!platform::ParseMouseScript(text, script, error)) {
+    if (!host::ParseMouseScript(text, script, error)) {
         if (error.rfind("line ", 0) != 0) fuzz_support::Finding("refusal that names no line: " + error);
         return 0;
     }
     uint64_t last = 0;
-    for (const platform::ScriptedPointer& p : script) {
+    for (const host::ScriptedPointer& p : script) {
         if (p.at_us < last) fuzz_support::Finding("script moments go back");
         if (p.x < 0 || p.x > 639 || p.y < 0 || p.y > 479 || p.buttons < 0 || p.buttons > 7)
             fuzz_support::Finding("script value out of range");

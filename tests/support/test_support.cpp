@@ -8,19 +8,26 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/pointer_replay.h"
+#include "host/recorder.h"
+#include "platform/backend.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#include "platform/program_hooks.h"
-#include "platform/run_config.h"
+#include "platform/poll_point.h"
+#include "platform/reset.h"
+#include "platform/run_events.h"
+#include "platform/screen_state.h"
+#include "tools/png_io.h"
 
 namespace fs = std::filesystem;
 
-namespace platform {
-void ResetMouseForTests();
-}
-
 namespace testing_support {
+
+namespace {
+// The trace a test has started; it goes on over the tests' fresh starts.
+std::unique_ptr<host::RunRecorder> trace_recorder;
+}  // namespace
 
 std::string MakeTempDir() {
     std::string pattern = (fs::temp_directory_path() / "mk3-test-XXXXXX").string();
@@ -28,23 +35,25 @@ std::string MakeTempDir() {
     return made ? std::string(made) : std::string();
 }
 
-std::string StartHeadless(bool graphics, platform::HeadlessSettings settings) {
-    platform::Config() = platform::RunConfig{};
-    platform::Config().data_dir = MakeTempDir();
-    platform::Config().headless = true;
-    platform::InstallBackend(platform::CreateHeadlessBackend(settings));
+std::string StartHeadless(bool graphics, host::HeadlessSettings settings, std::vector<host::ScriptedPointer> script) {
     // Nothing of an earlier test carries over: no open file, no poll hook,
     // the pointer hidden.
-    platform::AbandonOutput();
-    CloseFile();
-    SetPollHook(nullptr);
-    platform::ResetMouseForTests();
+    platform::ResetPlatform();
+    platform::SetRunEvents(trace_recorder.get());
+    const std::string dir = MakeTempDir();
+    platform::SetDataFolders(dir, dir);
+    std::unique_ptr<platform::Backend> backend = host::CreateHeadlessBackend(settings);
+    if (!script.empty())
+        backend = host::CreatePointerReplay(std::move(backend), host::ReplaySettings{std::move(script)});
+    platform::InstallBackend(std::move(backend));
     SetScreenMode(graphics ? GraphicsMode : TextMode);
-    return platform::Config().data_dir;
+    return dir;
 }
 
+std::string DataDir() { return platform::ReadFolder(); }
+
 void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(fs::path(platform::Config().data_dir) / name, std::ios::binary);
+    std::ofstream out(fs::path(DataDir()) / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -60,7 +69,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::vector<uint8_t> ReadDataFile(const std::string& name) {
-    std::string s = ReadFile((fs::path(platform::Config().data_dir) / name).string());
+    std::string s = ReadFile((fs::path(DataDir()) / name).string());
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
@@ -86,27 +95,50 @@ RunResult RunMk3(const std::vector<std::string>& args) {
     return result;
 }
 
-}  // namespace testing_support
+std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine) {
+    // The routine runs as if in a program of its own: whatever its end
+    // leaves (a message on the text screen, a file open, the poll points
+    // stopped) is undone for what the test does next.
+    const platform::ScreenState screen = platform::Screen();
+    try {
+        routine();
+    } catch (const platform::RunEnd& end) {
+        platform::Screen() = screen;
+        platform::ResetFiles();
+        platform::ResumePolling();
+        return end;
+    }
+    return std::nullopt;
+}
 
-#include <png.h>
+std::string FatalMessageOf(const std::function<void()>& routine) {
+    const std::optional<platform::RunEnd> end = EndOf(routine);
+    if (!end) return "(returned without an error)";
+    if (end->status != 1) return "(ended with status " + std::to_string(end->status) + ")";
+    return end->message;
+}
 
-namespace testing_support {
+bool StartTrace(const std::string& path) {
+    trace_recorder = std::make_unique<host::RunRecorder>(host::RecorderSettings{path, "", {}, nullptr});
+    if (!trace_recorder->Open()) return false;
+    platform::SetRunEvents(trace_recorder.get());
+    return true;
+}
+
+void StopTrace() {
+    platform::SetRunEvents(nullptr);
+    trace_recorder.reset();
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool ReadSnapshot(const std::string& path, Snapshot& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    if (image.width != 640 || image.height != 480 || !(image.format & PNG_FORMAT_FLAG_COLORMAP)) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    out.pixels.assign(640 * 480, 0);
-    std::vector<uint8_t> colormap(3 * 256);
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, colormap.data())) return false;
+    pngio::IndexedImage image;
+    std::string error;
+    if (!pngio::ReadIndexedPng(path, image, error) || image.width != 640 || image.height != 480) return false;
+    out.pixels = image.pixels;
     out.palette.assign(16, {0, 0, 0});
-    for (unsigned i = 0; i < 16 && i < image.colormap_entries; ++i)
-        out.palette[i] = {colormap[3 * i], colormap[3 * i + 1], colormap[3 * i + 2]};
+    for (size_t i = 0; i < 16 && i < image.palette.size(); ++i) out.palette[i] = image.palette[i];
     return true;
 }
 

@@ -3,17 +3,26 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
+#include "host/headless_backend.h"
+#include "host/mouse_script.h"
+#include "platform/program_end.h"
 
 namespace testing_support {
 
 // Installs a fresh headless backend with its data directory in a new
 // temporary folder, and puts the screen in graphics mode (or text mode).
 // Returns the data directory.
-std::string StartHeadless(bool graphics = true, platform::HeadlessSettings settings = {});
+// With a script, a pointer replay over the backend plays it.
+std::string StartHeadless(bool graphics = true, host::HeadlessSettings settings = {},
+                          std::vector<host::ScriptedPointer> script = {});
+
+// The data directory of the test.
+std::string DataDir();
 
 // Writes a file into the data directory.
 void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes);
@@ -30,6 +39,22 @@ struct RunResult {
 };
 // Runs build/mk3 with the arguments (shell-quoted here) and waits for it.
 RunResult RunMk3(const std::vector<std::string>& args);
+
+// Runs routine in-process; how it ended: nullopt when it returned, else the
+// end it unwound with (EndProgram, FatalError).
+std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine);
+
+// The message of the fatal error that routine stopped with, or a note of
+// how it ended otherwise.
+std::string FatalMessageOf(const std::function<void()>& routine);
+
+// Records the trace of what follows in path, as --trace does, until
+// StopTrace.
+bool StartTrace(const std::string& path);
+void StopTrace();
+
+// For EXPECT_PRED2: whether text holds part.
+bool Holds(const std::string& text, const std::string& part);
 
 std::string ReadFile(const std::string& path);
 
@@ -54,3 +79,8 @@ std::string CopyOfData();
 std::vector<std::string> TraceBetween(const std::string& trace_path, const std::string& from, const std::string& to);
 
 }  // namespace testing_support
+
+// Expects the statements to stop with a fatal error whose message holds
+// the text.
+#define EXPECT_FATAL(text, ...) \
+    EXPECT_PRED2(testing_support::Holds, testing_support::FatalMessageOf([&] { __VA_ARGS__; }), text)

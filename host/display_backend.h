@@ -1,0 +1,24 @@
+// A backend with a display the user looks at (the window, the web page):
+// besides the backend's calls it can draw its arrow where a pointer script
+// has the pointer, instead of at the real mouse.
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "platform/backend.h"
+
+namespace host {
+
+class DisplayBackend : public platform::Backend {
+public:
+    // While a script plays the pointer: where the program's reads say it
+    // is; nullopt hands the arrow back to the real mouse.
+    virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
+};
+
+// Makes the display of a build: the window, the web page. When no display
+// can be opened, the backend it returns answers "" to Adapter() (so the
+// start-up check ends the run) and has already said why on stderr.
+using DisplayFactory = std::unique_ptr<DisplayBackend> (*)();
+
+}  // namespace host

@@ -1,0 +1,76 @@
+#include "host/front_end.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/recorder.h"
+#include "host/snapshot.h"
+#include "platform/backend.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "platform/reset.h"
+#include "platform/run_events.h"
+
+namespace host {
+
+namespace {
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "mk3: %s\nTry 'mk3 --help'.\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    platform::ResetPlatform();
+    platform::SetDataFolders(options.data_dir, options.data_dir);
+    RunRecorder recorder(RecorderSettings{options.trace_path, options.snap_dir, options.snap_at_us, nullptr});
+    if (!recorder.Open()) return UsageError("cannot write trace '" + options.trace_path + "'");
+    BackendStack stack = BuildBackend(options, make_display);
+    if (hooks.wrap_backend) hooks.wrap_backend(stack);
+    InstallBackendStack(std::move(stack));
+    platform::SetRunEvents(&recorder);
+
+    int status = 0;
+    try {
+        program();
+    } catch (const platform::RunEnd& end) {
+        status = end.status;
+    }
+
+    // The closing steps, once and in this order, however the run ended.
+    platform::AbandonOutput();
+    recorder.Finish(status);
+    platform::SetRunEvents(nullptr);
+    platform::CurrentBackend().Shutdown();
+    platform::SetPeriodCostSink(nullptr);
+    if (hooks.print_text_screen) {
+        const std::string screen = TextScreenForTerminal(isatty(STDOUT_FILENO) != 0);
+        std::fwrite(screen.data(), 1, screen.size(), stdout);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
+
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display) {
+    RunOptions options;
+    std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!error.empty()) return UsageError(error);
+    if (options.request == Request::kHelp) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.request == Request::kVersion) {
+        std::printf("mk3 %s\n", MK3_VERSION);
+        return 0;
+    }
+    error = ValidateOptions(options);
+    if (!error.empty()) return UsageError(error);
+    return RunProgram(options, program, make_display);
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#include "host/host_queries.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+volatile std::sig_atomic_t pending_signal = 0;
+volatile std::sig_atomic_t signal_taken = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnEndSignal(int sig) {
+    if (pending_signal != 0 || signal_taken != 0) {
+        // A second signal while the first is still being acted on: give up
+        // on a clean end.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    pending_signal = sig;
+}
+
+}  // namespace
+
+int32_t AvailableMemoryBytes(const std::string& meminfo_path) {
+    std::ifstream meminfo(meminfo_path);
+    std::string key;
+    long long kib = 0;
+    std::string rest;
+    while (meminfo >> key >> kib) {
+        std::getline(meminfo, rest);
+        if (key == "MemAvailable:") return static_cast<int32_t>(std::clamp<long long>(kib * 1024, 0, INT32_MAX));
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0)
+        return static_cast<int32_t>(std::min<long long>(static_cast<long long>(pages) * page_size, INT32_MAX));
+    return INT32_MAX;
+}
+
+void InstallEndSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int sig : kEndSignals) sigaction(sig, &action, nullptr);
+}
+
+sigset_t BlockEndSignals() {
+    sigset_t block;
+    sigset_t old;
+    sigemptyset(&block);
+    for (int sig : kEndSignals) sigaddset(&block, sig);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    return old;
+}
+
+void RestoreSignalMask(const sigset_t& mask) { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+
+int PendingEndSignal() { return pending_signal; }
+
+int TakeEndSignal() {
+    const int sig = pending_signal;
+    signal_taken = 1;
+    pending_signal = 0;
+    return sig;
+}
+
+int SignalExitStatus(int signal) { return 128 + signal; }
+
+}  // namespace host

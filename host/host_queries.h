@@ -1,0 +1,30 @@
+// What a display backend asks of the machine it runs on: the free memory,
+// and the signals that ask the program to end.
+#pragma once
+#include <signal.h>
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// MemAvailable of a meminfo file (/proc/meminfo), in bytes, at most
+// INT32_MAX; the free physical pages when the file has no such line.
+int32_t AvailableMemoryBytes(const std::string& meminfo_path = "/proc/meminfo");
+
+// SIGINT, SIGTERM and SIGHUP only leave a note; the program acts on it at
+// its next poll point. A second signal while the first is still being
+// acted on ends the process at once.
+void InstallEndSignalHandlers();
+// Blocks the end signals in the calling thread (for a thread that must
+// leave them to the program's thread); returns the mask before.
+sigset_t BlockEndSignals();
+void RestoreSignalMask(const sigset_t& mask);
+// The signal noted and not yet taken, or 0.
+int PendingEndSignal();
+// Takes the noted signal: a second one from now on ends the process.
+int TakeEndSignal();
+// The exit status of a run ended by a signal: 128 + its number.
+int SignalExitStatus(int signal);
+
+}  // namespace host

@@ -1,0 +1,35 @@
+#include "host/mouse_script.h"
+
+#include <sstream>
+
+namespace host {
+
+bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error) {
+    out.clear();
+    std::istringstream lines(text);
+    std::string line;
+    uint64_t moment_us = 0;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream fields(line);
+        long long delay_ms = -1, x = -1, y = -1, buttons = -1;
+        std::string rest;
+        if (!(fields >> delay_ms >> x >> y >> buttons) || (fields >> rest)) {
+            error = "line " + std::to_string(number) + ": expected DELAY_MS X Y BUTTONS: " + line;
+            return false;
+        }
+        if (delay_ms < 0 || delay_ms > 100000000 || x < 0 || x > 639 || y < 0 || y > 479 || buttons < 0 ||
+            buttons > 7) {
+            error = "line " + std::to_string(number) +
+                    ": values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): " + line;
+            return false;
+        }
+        moment_us += static_cast<uint64_t>(delay_ms) * 1000;
+        out.push_back({moment_us, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(buttons)});
+    }
+    return true;
+}
+
+}  // namespace host

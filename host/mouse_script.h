@@ -1,0 +1,20 @@
+// Pointer scripts: "DELAY_MS X Y BUTTONS" per line, each delay counted from
+// the line before; "#" starts a comment line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptedPointer {
+    uint64_t at_us;  // moment from program start
+    int16_t x;
+    int16_t y;
+    int16_t buttons;
+};
+
+// Parses a script; on a malformed line returns false with error naming it.
+bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error);
+
+}  // namespace host

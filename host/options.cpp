@@ -1,0 +1,219 @@
+#include "host/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/demo_session.h"
+
+namespace host {
+
+namespace {
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseClock(const std::string& text, int& seconds) {
+    int h, m, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &tail) != 3) return false;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+    seconds = h * 3600 + m * 60 + s;
+    return true;
+}
+
+struct Option {
+    const char* name;
+    const char* argument;  // nullptr for a flag
+    const char* help;
+    bool headless_only;
+    // Sets what the option means; returns "" or what is wrong with value.
+    std::string (*apply)(RunOptions& o, const std::string& value);
+};
+
+// Every option, once: its name, its argument, its help line and what it sets.
+const Option kOptions[] = {
+    {"--data", "DIR", "directory the program reads its data files from and writes FACE.DAT to (default: .)", false,
+     [](RunOptions& o, const std::string& v) {
+         o.data_dir = v;
+         return std::string();
+     }},
+    {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
+     [](RunOptions& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--mouse", "FILE", "headless: pointer script, lines of 'DELAY_MS X Y BUTTONS'", true,
+     [](RunOptions& o, const std::string& v) {
+         o.mouse_path = v;
+         return std::string();
+     }},
+    {"--demo", nullptr, "play a built-in session by itself", false,
+     [](RunOptions& o, const std::string&) {
+         o.demo = true;
+         return std::string();
+     }},
+    {"--speed", "original|instant",
+     "window: draw at the period hardware's pace (original, the default) or by the pauses alone (instant)", false,
+     [](RunOptions& o, const std::string& v) {
+         if (v == "original") {
+             o.speed = Speed::kOriginal;
+         } else if (v == "instant") {
+             o.speed = Speed::kInstant;
+         } else {
+             return "bad --speed '" + v + "', want original or instant";
+         }
+         o.speed_given = true;
+         return std::string();
+     }},
+    {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
+     [](RunOptions& o, const std::string& v) {
+         o.trace_path = v;
+         return std::string();
+     }},
+    {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end", false,
+     [](RunOptions& o, const std::string& v) {
+         o.snap_dir = v;
+         return std::string();
+     }},
+    {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)", false,
+     [](RunOptions& o, const std::string& v) {
+         std::stringstream list(v);
+         std::string item;
+         long long number = 0;
+         while (std::getline(list, item, ',')) {
+             if (!ParseNumber(item, 0, 100000000000LL, number)) return "bad --snap-at time '" + item + "'";
+             o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
+         }
+         std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
+         return std::string();
+     }},
+    {"--clock", "HH:MM:SS", "headless: time of day at program start (default 12:00:00)", true,
+     [](RunOptions& o, const std::string& v) {
+         if (!ParseClock(v, o.headless_settings.clock_start_seconds)) return "bad --clock '" + v + "', want HH:MM:SS";
+         return std::string();
+     }},
+    {"--adapter", "NAME", "headless: the display adapter the start-up check sees (default VGA; '' for none)", true,
+     [](RunOptions& o, const std::string& v) {
+         o.headless_settings.adapter = v;
+         return std::string();
+     }},
+    {"--no-mouse", nullptr, "headless: act as if no mouse driver were installed", true,
+     [](RunOptions& o, const std::string&) {
+         o.headless_settings.mouse_installed = false;
+         return std::string();
+     }},
+    {"--free-memory", "BYTES", "headless: the free memory the start-up check sees", true,
+     [](RunOptions& o, const std::string& v) {
+         long long number = 0;
+         if (!ParseNumber(v, 0, INT32_MAX, number)) return "bad --free-memory '" + v + "'";
+         o.headless_settings.free_memory = static_cast<int32_t>(number);
+         return std::string();
+     }},
+    {"--help", nullptr, "show this help", false,
+     [](RunOptions& o, const std::string&) {
+         o.request = Request::kHelp;
+         return std::string();
+     }},
+    {"--version", nullptr, "show the version", false,
+     [](RunOptions& o, const std::string&) {
+         o.request = Request::kVersion;
+         return std::string();
+     }},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+std::string HeadlessOnlyNames() {
+    std::vector<std::string> names;
+    for (const Option& o : kOptions)
+        if (o.headless_only) names.push_back(o.name);
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        const size_t eq = arg.find('=');
+        bool inline_value = false;
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inline_value = true;
+        }
+        const Option* option = FindOption(arg);
+        if (!option) return "unknown option '" + arg + "'";
+        if (option->argument && !inline_value) {
+            if (i + 1 >= args.size()) return "option '" + arg + "' needs " + option->argument;
+            value = args[++i];
+        } else if (!option->argument && inline_value) {
+            return "option '" + arg + "' takes no value";
+        }
+        const std::string error = option->apply(options, value);
+        if (!error.empty()) return error;
+        if (option->headless_only) options.headless_only_given = true;
+        // --help and --version answer at once, whatever follows.
+        if (options.request != Request::kRun) return "";
+    }
+    return "";
+}
+
+std::string ValidateOptions(RunOptions& options) {
+    if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
+    if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
+        return "--speed original needs the window; headless runs are always instant";
+    if (options.headless) options.speed = Speed::kInstant;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.data_dir, ec))
+        return "data directory '" + options.data_dir + "' not found";
+    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
+    if (!options.snap_dir.empty()) {
+        std::filesystem::create_directories(options.snap_dir, ec);
+        if (!std::filesystem::is_directory(options.snap_dir, ec))
+            return "cannot make snapshot directory '" + options.snap_dir + "'";
+    }
+    if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
+    std::string error;
+    if (!options.mouse_path.empty()) {
+        std::ifstream in(options.mouse_path, std::ios::binary);
+        if (!in) return "cannot read mouse script '" + options.mouse_path + "'";
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!ParseMouseScript(text.str(), options.script, error))
+            return "mouse script '" + options.mouse_path + "' " + error;
+    }
+    if (options.demo && (!ParseMouseScript(DemoSessionScript(), options.script, error) || options.script.empty()))
+        return "the built-in session is broken: " + error;
+    return "";
+}
+
+std::string HelpText() {
+    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n";
+    for (const Option& o : kOptions) {
+        const std::string left = std::string(o.name) + (o.argument ? std::string(" ") + o.argument : "");
+        char line[512];
+        std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+#include "host/recorder.h"
+
+#include <cinttypes>
+
+#include "host/snapshot.h"
+#include "platform/backend.h"
+
+namespace host {
+
+RunRecorder::~RunRecorder() {
+    if (trace_) std::fclose(trace_);
+}
+
+bool RunRecorder::Open() {
+    if (settings_.trace_path.empty()) return true;
+    trace_ = std::fopen(settings_.trace_path.c_str(), "w");
+    return trace_ != nullptr;
+}
+
+void RunRecorder::Event(const std::string& event) {
+    if (!trace_) return;
+    std::fprintf(trace_, "%" PRIu64 " %s\n", platform::CurrentBackend().NowMicros(), event.c_str());
+}
+
+void RunRecorder::SceneEntered(int count, const std::string& name) {
+    char file_name[64];
+    std::snprintf(file_name, sizeof file_name, "%02d-%s.png", count, name.c_str());
+    Snap(file_name);
+}
+
+void RunRecorder::PollPassed() {
+    const std::vector<uint64_t>& at = settings_.snap_at_us;
+    if (next_snap_at_ >= at.size()) return;
+    const uint64_t now = platform::CurrentBackend().NowMicros();
+    while (next_snap_at_ < at.size() && now >= at[next_snap_at_]) {
+        char name[32];
+        std::snprintf(name, sizeof name, "t%09" PRIu64 ".png", now);
+        Snap(name);
+        ++next_snap_at_;
+    }
+}
+
+void RunRecorder::OutputCommitted(const std::string& path) {
+    if (settings_.on_output_committed) settings_.on_output_committed(path);
+}
+
+void RunRecorder::Finish(int status) {
+    Event("exit " + std::to_string(status));
+    if (trace_) {
+        std::fclose(trace_);
+        trace_ = nullptr;
+    }
+    if (settings_.snap_dir.empty()) return;
+    Snap("end.png");
+    if (std::FILE* f = std::fopen((settings_.snap_dir + "/text.txt").c_str(), "w")) {
+        const std::string text = TextScreenAsText();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+void RunRecorder::Snap(const std::string& file_name) {
+    if (settings_.snap_dir.empty()) return;
+    WriteScreenPng(settings_.snap_dir + "/" + file_name);
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// Pictures of what the program shows: indexed PNGs of a 640 x 480 frame
+// through its 16 colours, and the text screen as plain or coloured text.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "host/frame.h"
+
+namespace host {
+
+// Writes the 640 x 480 indices as an 8-bit paletted PNG of 16 entries, the
+// palette's 6-bit levels in 8 bits by the rule of Level8. Returns false
+// (and says why on stderr) when the file cannot be written.
+bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
+                   const Palette& palette);
+
+// The graphics surface of the moment through the DAC of the moment.
+bool WriteScreenPng(const std::string& path);
+
+// The 25 rows of the text screen, trailing blanks removed, one per line.
+std::string TextScreenAsText();
+
+// The text screen for a terminal: with ANSI colours when ansi is true.
+std::string TextScreenForTerminal(bool ansi);
+
+// A new file name in folder for a screenshot taken at local time `when`:
+// mk3-YYYYMMDD-HHMMSS.png, with -2, -3... when that name is taken.
+std::string NextScreenshotPath(const std::string& folder, std::time_t when);
+
+}  // namespace host

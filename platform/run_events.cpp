@@ -1,0 +1,17 @@
+#include "platform/run_events.h"
+
+namespace platform {
+
+namespace {
+RunEvents* listener = nullptr;
+}
+
+void SetRunEvents(RunEvents* events) { listener = events; }
+
+RunEvents* CurrentRunEvents() { return listener; }
+
+void Trace(const std::string& event) {
+    if (listener) listener->Event(event);
+}
+
+}  // namespace platform
