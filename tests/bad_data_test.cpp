@@ -57,7 +57,17 @@ std::string LastScene(const std::string& trace) {
 Outcome PlayStraight(const std::string& data, const std::string& as = "") {
     const std::string out = testing_support::MakeTempDir();
     fs::permissions(out, fs::perms::all);
-    std::string command = as + " '" MK3_BINARY "' --headless --data '" + data + "' --mouse '" + kStraight.string() +
+    // A user other than the checkout's may not reach into it (a checkout in
+    // a private folder): that user's run gets its own copies.
+    std::string binary = MK3_BINARY;
+    std::string script = kStraight.string();
+    if (!as.empty()) {
+        fs::copy_file(binary, out + "/mk3");
+        fs::copy_file(script, out + "/script.txt");
+        binary = out + "/mk3";
+        script = out + "/script.txt";
+    }
+    std::string command = as + " '" + binary + "' --headless --data '" + data + "' --mouse '" + script +
                           "' --trace '" + out + "/trace' --snap '" + out + "' </dev/null >/dev/null 2>'" + out +
                           "/err'";
     const int raw = std::system(command.c_str());

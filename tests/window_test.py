@@ -9,9 +9,10 @@
 #    640 x 480 positions: each click's effect matches the headless run that
 #    made the same clicks, and FACE.DAT comes out the same;
 #  - the pointer is the program's arrow in colours 0 and 15;
-#  - F12 writes the picture into the current directory;
-#  - a close request, SIGINT and SIGTERM end the program at once with the
-#    text screen printed and the statuses 0, 130 and 143;
+#  - F12 writes the picture into the data folder, every pixel of it through
+#    its palette the window's pixel at the same place;
+#  - a close request, SIGINT, SIGTERM and SIGHUP end the program at once
+#    with the text screen printed and the statuses 0, 130, 143 and 129;
 #  - without a display the program says so and suggests --headless.
 #
 # usage: window_test.py --mk3 PATH --data DIR
@@ -113,15 +114,10 @@ def run_headless(mk3, data, workdir):
 
 
 def as_shown(snapshot):
-    """A headless snapshot as the window shows it: each 6-bit level L as L*4 + L/16."""
+    """A headless snapshot as the window shows it: the snapshot's palette holds
+    the window's very colours."""
     palette = snapshot.getpalette()[:48]
-    shown = []
-    for v in palette:
-        level = (v * 63 + 127) // 255
-        shown.append(level * 4 + level // 16)
-    image = snapshot.copy()
-    image.putpalette(shown + [0] * (768 - len(shown)))
-    return image.convert("RGB"), [tuple(shown[i * 3:i * 3 + 3]) for i in range(16)]
+    return snapshot.convert("RGB"), [tuple(palette[i * 3:i * 3 + 3]) for i in range(16)]
 
 
 # --- the X side --------------------------------------------------------------
@@ -278,7 +274,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
                 return
             if i == 0:
                 check_pointer(geo, palette)
-                check_screenshot_key(window, geo, cwd, expected)
+                check_screenshot_key(window, geo, data, expected)
             click(window, geo, x, y)
 
         expected, _ = as_shown(finale)
@@ -326,20 +322,30 @@ def check_pointer(geo, palette):
     check(ok, "the pointer is the arrow in colours 0 and 15, its tip at the mouse")
 
 
-def check_screenshot_key(window, geo, cwd, expected):
-    xdotool("key", "--window", window, "F12")
-    end = time.time() + 5
-    files = []
-    while time.time() < end and not files:
-        files = glob.glob(os.path.join(cwd, "mk3-????????-??????.png"))
-        time.sleep(0.1)
-    if not check(len(files) == 1, "F12 writes mk3-YYYYMMDD-HHMMSS.png into the current directory"):
-        return
-    time.sleep(0.3)
+def check_screenshot_key(window, geo, folder, expected):
+    # The indicator may animate the banner at any moment: a screenshot
+    # counts when the X screen shows the same picture before and after it.
+    for attempt in range(5):
+        for old in glob.glob(os.path.join(folder, "mk3-*.png")):
+            os.remove(old)
+        before = logical(capture_screen(), geo)
+        xdotool("key", "--window", window, "F12")
+        end = time.time() + 5
+        files = []
+        while time.time() < end and not files:
+            files = glob.glob(os.path.join(folder, "mk3-????????-??????.png"))
+            time.sleep(0.1)
+        if not check(len(files) == 1, "F12 writes mk3-YYYYMMDD-HHMMSS.png into the data folder"):
+            return
+        time.sleep(0.3)
+        after = logical(capture_screen(), geo)
+        if same(before, after):
+            break
     picture = Image.open(files[0])
     check(picture.size == (W, H) and picture.mode == "P", "the screenshot is a 640 x 480 paletted PNG")
-    shown, _ = as_shown(picture)
-    check(same(shown, expected, (BANNER_BOX, PARK_BOX)), "the screenshot is what the window shows")
+    check(same(picture.convert("RGB"), after),
+          "every pixel of the screenshot, through its palette, is the window's pixel, arrow included")
+    check(same(picture.convert("RGB"), expected, (BANNER_BOX, PARK_BOX)), "the screenshot is the headless picture")
 
 
 def ending_by(mk3, data, workdir, how, status):
@@ -357,7 +363,7 @@ def ending_by(mk3, data, workdir, how, status):
         if how == "close":
             send_close_request(window)
         else:
-            process.send_signal(signal.SIGINT if how == "SIGINT" else signal.SIGTERM)
+            process.send_signal(getattr(signal, how))
         try:
             out, err = process.communicate(timeout=5)
         except subprocess.TimeoutExpired:
@@ -400,7 +406,7 @@ def main():
     try:
         data = fresh_data(args.data, workdir)
         face_dat, snaps = run_headless(mk3, data, workdir)
-        for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143)):
+        for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143), ("SIGHUP", 129)):
             ending_by(mk3, data, workdir, how, status)
         no_display(mk3, data)
         whole_session(mk3, data, workdir, face_dat, snaps)

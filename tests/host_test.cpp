@@ -1,0 +1,179 @@
+// The host's parts that need no display: the click queue, the frame
+// composer and its colours, the option table, screenshot names and the
+// machine's memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/click_queue.h"
+#include "host/frame.h"
+#include "host/host_queries.h"
+#include "host/options.h"
+#include "host/snapshot.h"
+#include "platform/graphics.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using platform::PointerState;
+
+namespace {
+
+// ---- the click queue ---------------------------------------------------------
+
+struct Push {
+    uint64_t at_us;
+    int16_t x, y, buttons;
+    bool button_change;
+};
+struct Read {
+    uint64_t at_us;
+    int16_t x, y, buttons;
+};
+
+TEST(ClickQueue, HandsOutEveryPressAndReleaseWhereItHappened) {
+    const struct Case {
+        const char* what;
+        std::vector<Push> pushes;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"a click between two reads: down at one, up at the next, both where the click was",
+         {{1000, 10, 20, 0, false}, {2000, 10, 20, 1, true}, {2100, 10, 20, 0, true}, {2200, 90, 90, 0, false}},
+         {{3000, 10, 20, 1}, {3001, 10, 20, 0}, {30000, 90, 90, 0}}},
+        {"moves collapse into the last one",
+         {{1000, 1, 1, 0, false}, {1100, 2, 2, 0, false}, {1200, 3, 3, 0, false}},
+         {{2000, 3, 3, 0}}},
+        {"after a button change the position holds 20 ms for the reads that test rectangles",
+         {{1000, 5, 5, 1, true}, {1500, 50, 50, 1, false}},
+         {{2000, 5, 5, 1}, {21999, 5, 5, 1}, {22000, 50, 50, 1}}},
+        {"a click made while the program was busy for over 250 ms: only its outcome",
+         {{1000, 7, 7, 1, true}, {1100, 7, 7, 0, true}},
+         {{400000, 7, 7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ClickQueue queue;
+        for (const Push& p : c.pushes) queue.Push(PointerState{p.x, p.y, p.buttons}, p.button_change, p.at_us);
+        for (const Read& r : c.reads) {
+            const PointerState got = queue.Read(r.at_us);
+            EXPECT_EQ((std::array<int, 3>{got.x, got.y, got.buttons}), (std::array<int, 3>{r.x, r.y, r.buttons}))
+                << "read at " << r.at_us;
+        }
+    }
+}
+
+TEST(ClickQueue, AQueueNobodyReadsStaysBounded) {
+    host::ClickQueue queue;
+    for (int i = 0; i < 5000; ++i) queue.Push(PointerState{1, 1, static_cast<int16_t>(i & 1)}, true, i);
+    EXPECT_EQ(queue.size(), host::ClickQueue::kMaxChanges);
+    EXPECT_TRUE(queue.HasNews(5000));
+}
+
+// ---- the frame ---------------------------------------------------------------
+
+TEST(Frame, LevelsTakeTheSnapshotRule) {
+    const std::pair<int, int> levels[] = {{0, 0}, {1, 4}, {21, 85}, {42, 170}, {62, 251}, {63, 255}, {64 + 63, 255}};
+    for (auto [six, eight] : levels) EXPECT_EQ(host::Level8(static_cast<uint8_t>(six)), eight) << six;
+    EXPECT_EQ(host::FrameColours(host::kTextModePalette)[9], 0xFF5555FFu);
+}
+
+TEST(Frame, TextModeDrawsCellsInTheTextColoursAndTheArrowOnTop) {
+    host::FrameSource source;
+    source.mode = TextMode;
+    // Row 0: a full block in bright white on blue; the rest blank.
+    source.cells[0] = platform::TextCell{219, 15, 1};
+    source.pointer_visible = true;
+    host::Frame frame;
+    host::ComposeFrame(source, 600, 470, frame);
+    EXPECT_EQ(frame.palette, host::kTextModePalette);
+    // The text area starts 40 rows down: above it, black.
+    EXPECT_EQ(frame.pixels[39 * 640 + 3], 0);
+    EXPECT_EQ(frame.pixels[(40 + 8) * 640 + 3], 15);  // inside the block
+    EXPECT_EQ(frame.pixels[(40 + 8) * 640 + 12], 0);  // a blank cell's background
+    // The arrow: its tip is outline (0), inside it colour 15, clipped at the edge.
+    EXPECT_EQ(frame.pixels[470 * 640 + 600], 0);
+    EXPECT_EQ(frame.pixels[473 * 640 + 601], 15);
+    EXPECT_EQ(frame.pixels[479 * 640 + 639], 0);
+
+    source.mode = GraphicsMode;
+    source.pixels.fill(9);
+    source.dac[9] = {1, 2, 3};
+    source.pointer_visible = false;
+    host::ComposeFrame(source, 600, 470, frame);
+    EXPECT_EQ(frame.pixels[470 * 640 + 600], 9);
+    EXPECT_EQ(frame.palette[9], (std::array<uint8_t, 3>{1, 2, 3}));
+}
+
+// ---- the option table ----------------------------------------------------------
+
+// Every option --help names is one the parser takes, and the other way round.
+TEST(Options, HelpAndParsingComeFromOneTable) {
+    std::istringstream help(host::HelpText());
+    int options = 0;
+    for (std::string line; std::getline(help, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        // "  NAME ARGUMENT", padded to a column, then the help text.
+        std::istringstream words(line.substr(2, 26));
+        std::string name, argument;
+        words >> name >> argument;
+        std::vector<std::string> args = {name};
+        if (!argument.empty()) args.push_back(name == "--speed" ? "instant" : name == "--clock" ? "10:00:00" : "1");
+        host::RunOptions o;
+        EXPECT_EQ(host::ParseOptions(args, o), "") << line;
+        ++options;
+    }
+    EXPECT_GE(options, 14);
+    host::RunOptions o;
+    EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
+}
+
+TEST(Options, RefusesWhatDoesNotFit) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--data"}, "needs DIR"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--free-memory", "-1"}, "bad --free-memory"},
+        {{"--snap-at", "1,x"}, "bad --snap-at time 'x'"},
+    };
+    for (const auto& c : cases) {
+        host::RunOptions o;
+        EXPECT_NE(host::ParseOptions(c.args, o).find(c.message), std::string::npos) << c.message;
+    }
+    host::RunOptions o;
+    ASSERT_EQ(host::ParseOptions({"--snap-at=300,100", "--help", "--bogus"}, o), "");
+    EXPECT_EQ(o.request, host::Request::kHelp);  // --help answers whatever follows
+    EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
+}
+
+TEST(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
+    host::RunOptions o;
+    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", testing_support::MakeTempDir()}, o), "");
+    ASSERT_EQ(host::ValidateOptions(o), "");
+    EXPECT_EQ(o.speed, host::Speed::kInstant);
+    EXPECT_FALSE(o.script.empty());
+}
+
+// ---- the machine ---------------------------------------------------------------
+
+TEST(HostQueries, ScreenshotNamesAndFreeMemory) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::time_t when = 1'700'000'000;
+    const std::string first = host::NextScreenshotPath(dir, when);
+    EXPECT_EQ(fs::path(first).parent_path(), fs::path(dir));
+    EXPECT_EQ(fs::path(first).filename().string().size(), std::string("mk3-YYYYMMDD-HHMMSS.png").size());
+    std::ofstream(first) << "x";
+    const std::string second = host::NextScreenshotPath(dir, when);
+    EXPECT_EQ(second, first.substr(0, first.size() - 4) + "-2.png");
+
+    std::ofstream(dir + "/meminfo") << "MemTotal:  8000000 kB\nMemFree:   100 kB\nMemAvailable:    2048 kB\n";
+    EXPECT_EQ(host::AvailableMemoryBytes(dir + "/meminfo"), 2048 * 1024);
+    std::ofstream(dir + "/huge") << "MemAvailable: 99999999999 kB\n";
+    EXPECT_EQ(host::AvailableMemoryBytes(dir + "/huge"), INT32_MAX);
+    EXPECT_EQ(host::SignalExitStatus(SIGHUP), 129);
+    fs::remove_all(dir);
+}
+
+}  // namespace
