@@ -2,8 +2,10 @@
 // each checked against what tests/golden/<session>/ holds: the exit status,
 // FACE.DAT byte for byte, the final text screen, the scene entries and the
 // end of the trace with their virtual times, and every snapshot by pixel
-// indices and palette. `cmake --build build --target update-golden`
-// regenerates the golden files on purpose (tools/update_golden.py).
+// indices and palette (the pictures are kept once each in
+// tests/golden/pictures/, named in each session's expected.txt).
+// `cmake --build build --target update-golden` regenerates the golden files
+// on purpose (tests/golden/update_golden.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +42,8 @@ std::vector<std::string> SessionNames() {
 
 struct Expected {
     std::string snap_at_ms;
-    std::vector<std::string> scenes;  // "scene TIME NAME" ..., "exit TIME STATUS"
+    std::vector<std::string> scenes;                            // "scene TIME NAME" ..., "exit TIME STATUS"
+    std::vector<std::pair<std::string, std::string>> pictures;  // the run's name, the stored file
 };
 
 Expected ReadExpected(const fs::path& golden) {
@@ -49,7 +52,14 @@ Expected ReadExpected(const fs::path& golden) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("snap-at ", 0) == 0) e.snap_at_ms = line.substr(8);
         if (line.rfind("scene ", 0) == 0 || line.rfind("exit ", 0) == 0) e.scenes.push_back(line);
+        if (line.rfind("picture ", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            std::string name, stored;
+            words >> name >> stored;
+            e.pictures.emplace_back(name, stored);
+        }
     }
+    std::sort(e.pictures.begin(), e.pictures.end());
     return e;
 }
 
@@ -136,13 +146,15 @@ void CheckReplay(const std::string& golden_name, const std::vector<std::string>&
                 "' where the golden trace has '" +
                 (at.second != expected.scenes.end() ? *at.second : std::string("(no more)")) + "'");
 
-    const std::vector<std::string> pictures = Pngs(out), golden_pictures = Pngs(golden);
+    const std::vector<std::string> pictures = Pngs(out);
+    std::vector<std::string> golden_pictures;
+    for (const auto& [name, stored] : expected.pictures) golden_pictures.push_back(name);
     if (pictures != golden_pictures)
         differs("the run took " + std::to_string(pictures.size()) + " snapshots, the golden set has " +
                 std::to_string(golden_pictures.size()));
-    for (const std::string& name : golden_pictures) {
+    for (const auto& [name, stored] : expected.pictures) {
         if (!fs::exists(fs::path(out) / name)) continue;
-        const std::string difference = CompareSnapshots((golden / name).string(), out + "/" + name);
+        const std::string difference = CompareSnapshots((kGolden / "pictures" / stored).string(), out + "/" + name);
         if (!difference.empty()) differs(name + ": " + difference);
     }
 

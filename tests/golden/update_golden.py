@@ -5,31 +5,37 @@ Each mouse script tests/sessions/NAME.txt (but face_making.txt, which has
 checks of its own) is played headless on a fresh copy of the built data
 folder, and tests/golden/NAME/ receives what tests/replay_test.cpp compares:
 
-  NN-Scene.png, tNNNNNNNNN.png, end.png   the snapshots (scene entries, one
-                                          moment into the finale, the end)
-  FACE.DAT, text.txt                      the file board 1 wrote, the final
-                                          text screen
-  expected.txt                            the trace's scene entries, its
-                                          exit line and the --snap-at moment
+  FACE.DAT, text.txt     the file board 1 wrote, the final text screen
+  expected.txt           the trace's scene entries, its exit line, the
+                         --snap-at moment, and the run's snapshots (scene
+                         entries NN-Scene.png, one moment into the finale
+                         tNNNNNNNNN.png, the end end.png), each named by the
+                         file in tests/golden/pictures/ that holds it
+
+The sessions share most of their pictures, so tests/golden/pictures/ keeps
+each distinct picture once, named by its content; a picture no session
+names any more is removed.
 
 Then it draws every golden picture into one contact sheet (needs python3-pil).
 
-  tools/update_golden.py --mk3 build/mk3 --data build/data [--sheet FILE] [NAME...]
+  tests/golden/update_golden.py --mk3 build/mk3 --data build/data [--sheet FILE] [NAME...]
 
 Run it through `cmake --build build --target update-golden`, look at the
 sheet, and commit tests/golden/ when the changes are the ones you meant.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SESSIONS = os.path.join(SOURCE, "tests", "sessions")
 GOLDEN = os.path.join(SOURCE, "tests", "golden")
+PICTURES = os.path.join(GOLDEN, "pictures")
 NOT_REPLAYED = {"face_making"}
 
 # The finale lays the picked parts over the face at its entry; this far in,
@@ -96,16 +102,47 @@ def update(mk3, data, name, work):
     golden = os.path.join(GOLDEN, name)
     shutil.rmtree(golden, ignore_errors=True)
     os.makedirs(golden)
-    for entry in sorted(os.listdir(snap)):
-        if entry.endswith(".png") or entry == "text.txt":
-            shutil.copyfile(os.path.join(snap, entry), os.path.join(golden, entry))
+    shutil.copyfile(os.path.join(snap, "text.txt"), os.path.join(golden, "text.txt"))
     shutil.copyfile(os.path.join(run_data, "FACE.DAT"), os.path.join(golden, "FACE.DAT"))
+    pictures = [(entry, store_picture(os.path.join(snap, entry)))
+                for entry in sorted(os.listdir(snap)) if entry.endswith(".png")]
     with open(os.path.join(golden, "expected.txt"), "w") as f:
-        f.write("# Written by tools/update_golden.py from tests/sessions/%s.txt; not to be edited.\n" % name)
+        f.write("# Written by tests/golden/update_golden.py from tests/sessions/%s.txt; not to be edited.\n" % name)
         f.write("snap-at %d\n" % snap_at_ms)
         f.write("\n".join(scene_lines(trace)) + "\n")
-    pictures = len([e for e in os.listdir(golden) if e.endswith(".png")])
-    print("update_golden: %s: %d pictures, ends at %s us" % (name, pictures, scene_lines(trace)[-1].split()[1]))
+        f.write("".join("picture %s %s\n" % picture for picture in pictures))
+    print("update_golden: %s: %d pictures, ends at %s us" % (name, len(pictures), scene_lines(trace)[-1].split()[1]))
+
+
+def store_picture(path):
+    """Keeps a picture in tests/golden/pictures/ under a name of its content;
+    returns that name."""
+    with open(path, "rb") as f:
+        content = f.read()
+    stored = hashlib.sha256(content).hexdigest()[:16] + ".png"
+    os.makedirs(PICTURES, exist_ok=True)
+    target = os.path.join(PICTURES, stored)
+    if not os.path.exists(target):
+        with open(target, "wb") as f:
+            f.write(content)
+    return stored
+
+
+def pictures_of(folder):
+    """(name in the run, stored file) of a session's golden pictures."""
+    with open(os.path.join(folder, "expected.txt")) as f:
+        return [tuple(line.split()[1:3]) for line in f if line.startswith("picture ")]
+
+
+def remove_unnamed_pictures(names):
+    named = set()
+    for name in names:
+        folder = os.path.join(GOLDEN, name)
+        if os.path.exists(os.path.join(folder, "expected.txt")):
+            named.update(stored for _, stored in pictures_of(folder))
+    for entry in os.listdir(PICTURES):
+        if entry not in named:
+            os.remove(os.path.join(PICTURES, entry))
 
 
 # The colours of the standard VGA text palette, to show the pixel indices of
@@ -154,9 +191,9 @@ def contact_sheet(names, path):
     rows = []
     for name in names:
         folder = os.path.join(GOLDEN, name)
-        pictures = sorted((e for e in os.listdir(folder) if e.endswith(".png") and e != "end.png"),
-                          key=lambda e: taken_at(folder, e)) + ["end.png"]
-        rows.append((name, [os.path.join(folder, p) for p in pictures]))
+        stored = dict(pictures_of(folder))
+        pictures = sorted((e for e in stored if e != "end.png"), key=lambda e: taken_at(folder, e)) + ["end.png"]
+        rows.append((name, [(p, os.path.join(PICTURES, stored[p])) for p in pictures]))
     columns = max(len(p) for _, p in rows)
     row_h = label + cell_h + label + gap
     sheet = Image.new("RGB", (columns * (cell_w + gap) + gap, len(rows) * row_h + gap), (255, 255, 255))
@@ -164,9 +201,9 @@ def contact_sheet(names, path):
     for r, (name, pictures) in enumerate(rows):
         top = gap + r * row_h
         draw.text((gap, top), "tests/golden/%s" % name, fill=(0, 0, 0))
-        for c, picture in enumerate(pictures):
+        for c, (picture, path) in enumerate(pictures):
             left = gap + c * (cell_w + gap)
-            image, caption = viewable(Image.open(picture), os.path.basename(picture))
+            image, caption = viewable(Image.open(path), picture)
             sheet.paste(image.resize((cell_w, cell_h), Image.NEAREST), (left, top + label))
             draw.rectangle((left - 1, top + label - 1, left + cell_w, top + label + cell_h), outline=(128, 128, 128))
             draw.text((left, top + label + cell_h + 1), caption, fill=(0, 0, 0))
@@ -195,7 +232,9 @@ def main():
         finally:
             shutil.rmtree(work, ignore_errors=True)
         os.makedirs(GOLDEN, exist_ok=True)
-        stale = [e for e in os.listdir(GOLDEN) if os.path.isdir(os.path.join(GOLDEN, e)) and e not in names]
+        remove_unnamed_pictures(names)
+        stale = [e for e in os.listdir(GOLDEN)
+                 if os.path.isdir(os.path.join(GOLDEN, e)) and e not in names and e != "pictures"]
         for entry in stale:
             print("update_golden: tests/golden/%s has no session any more; remove it" % entry)
     if args.sheet:
