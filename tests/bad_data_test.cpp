@@ -67,9 +67,8 @@ Outcome PlayStraight(const std::string& data, const std::string& as = "") {
         binary = out + "/mk3";
         script = out + "/script.txt";
     }
-    std::string command = as + " '" + binary + "' --headless --data '" + data + "' --mouse '" + script +
-                          "' --trace '" + out + "/trace' --snap '" + out + "' </dev/null >/dev/null 2>'" + out +
-                          "/err'";
+    std::string command = as + " '" + binary + "' --headless --data '" + data + "' --mouse '" + script + "' --trace '" +
+                          out + "/trace' --snap '" + out + "' </dev/null >/dev/null 2>'" + out + "/err'";
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
