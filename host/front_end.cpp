@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "host/recorder.h"
 #include "host/snapshot.h"
@@ -23,6 +26,16 @@ int UsageError(const std::string& message) {
 }
 
 }  // namespace
+
+std::string CheckWritable(const std::string& folder) {
+    const std::string probe =
+        (std::filesystem::path(folder) / (".mk3-write-test." + std::to_string(::getpid()))).string();
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) return "cannot write FACE.DAT in '" + folder + "': " + std::strerror(errno);
+    std::fclose(f);
+    std::remove(probe.c_str());
+    return "";
+}
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     platform::ResetPlatform();
@@ -70,6 +83,13 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     }
     error = ValidateOptions(options);
     if (!error.empty()) return UsageError(error);
+    // Board 1 writes FACE.DAT well into a session: a folder that cannot
+    // take it is found before the user starts, not after.
+    error = CheckWritable(options.data_dir);
+    if (!error.empty()) {
+        std::fprintf(stderr, "mk3: %s\n", error.c_str());
+        return 1;
+    }
     return RunProgram(options, program, make_display);
 }
 

@@ -27,6 +27,9 @@ struct RunHooks {
 // a headless run that outlived its script, 129/130/143 for a signal.
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
 
+// "" when a file can be made in folder, else what stands in the way.
+std::string CheckWritable(const std::string& folder);
+
 // main() of a build: the options, then the run. Usage errors return 2.
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display);
 

@@ -182,8 +182,9 @@ std::string ValidateOptions(RunOptions& options) {
         return "--speed original needs the window; headless runs are always instant";
     if (options.headless) options.speed = Speed::kInstant;
     std::error_code ec;
+    if (!std::filesystem::exists(options.data_dir, ec)) return "data directory '" + options.data_dir + "' not found";
     if (!std::filesystem::is_directory(options.data_dir, ec))
-        return "data directory '" + options.data_dir + "' not found";
+        return "data directory '" + options.data_dir + "' is not a directory";
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (!options.snap_dir.empty()) {
         std::filesystem::create_directories(options.snap_dir, ec);
@@ -213,6 +214,11 @@ std::string HelpText() {
         std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
         out += line;
     }
+    out +=
+        "\nKeys in the window:\n"
+        "  F11, Alt+Enter             full screen, and back\n"
+        "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
+        "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n";
     return out;
 }
 

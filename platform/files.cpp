@@ -156,6 +156,11 @@ void ReadBytes(std::vector<uint8_t>& target, int32_t count) {
     RequireMode(ForBytes);
     if (count < 0) count = 0;
     if (target.size() < static_cast<size_t>(count)) target.resize(count);
+    // The bytes past the end read as 0, as they did; a file cut short is
+    // worth a word to whoever looks.
+    if (static_cast<size_t>(count) > channel.bytes.size())
+        std::fprintf(stderr, "mk3: warning: %s holds %zu bytes, fewer than the %d read from it; the rest reads as 0\n",
+                     channel.name.c_str(), channel.bytes.size(), count);
     platform::ChargePeriod(platform::PeriodOp::kFileLoad, static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)
         target[i] = static_cast<size_t>(i) < channel.bytes.size() ? channel.bytes[i] : 0;

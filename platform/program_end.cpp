@@ -9,9 +9,10 @@
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
 
-void EndProgram(int status) {
+void EndProgram(int status, const std::string& reason) {
     platform::StopPolling();
-    throw platform::RunEnd{status, ""};
+    if (!reason.empty()) std::fprintf(stderr, "mk3: %s\n", reason.c_str());
+    throw platform::RunEnd{status, reason};
 }
 
 void FatalError(const std::string& message) {

@@ -8,12 +8,14 @@
 [[noreturn]] void FatalError(const std::string& message);
 
 // Ends the program with the given status, leaving the text screen as it is.
-[[noreturn]] void EndProgram(int status);
+// A reason, when given, is said in one line on standard error too (for a
+// failed start-up check: the file or the check).
+[[noreturn]] void EndProgram(int status, const std::string& reason = "");
 
 namespace platform {
 
 // How a run ended, on its way to the front end. The message is the fatal
-// error's, empty for an ordinary end.
+// error's or the reason of the end, empty for an ordinary end.
 struct RunEnd {
     int status = 0;
     std::string message;

@@ -25,8 +25,10 @@ void Write(int16_t row, int16_t column, const std::string& text) {
     PrintLine(text);
 }
 
-// A failed check ends the run with its message left on the screen.
-[[noreturn]] void Stop() { EndProgram(1); }
+// A failed check ends the run with its message left on the screen; the
+// reason goes to standard error as well, for whoever started the program
+// from a terminal or a menu.
+[[noreturn]] void Stop(const std::string& reason) { EndProgram(1, "start-up check: " + reason); }
 
 }  // namespace
 
@@ -55,7 +57,7 @@ void StartupCheck() {
         }
         Write(3, kMessageColumn, "Error.          ");
         Write(4, kMessageColumn, name + " not found.");
-        Stop();
+        Stop(name + " not found");
     }
     Write(3, kMessageColumn, "All files existed.");
 
@@ -65,7 +67,7 @@ void StartupCheck() {
     } else {
         Write(4, kMessageColumn, "Error.          ");
         Write(5, kMessageColumn, "Only VGA or CGA.");
-        Stop();
+        Stop("the display is not VGA or CGA");
     }
 
     if (FreeMemory() < kLowMemory) {
@@ -81,7 +83,7 @@ void StartupCheck() {
     if (status == 0) {
         Write(6, kMessageColumn, "Error.");
         Write(7, kMessageColumn, "Mouse driver not installed.");
-        Stop();
+        Stop("no mouse driver");
     }
     Write(6, kMessageColumn, "Mouse driver installed.");
 
@@ -99,7 +101,7 @@ void LoadFonts(const std::string& hangul_font, const std::string& english_font) 
         SetTextColor(7, 0);
         Write(3, 2, "Error.");
         Write(4, 2, "Font file not found.");
-        Stop();
+        Stop((hangul_found == 0 ? hangul_font : english_font) + " not found");
     }
     LoadHangulFont(hangul_font);
     LoadEnglishFont(english_font);

@@ -116,9 +116,10 @@ std::vector<std::string> DataFileNames() {
 class MissingDataFile : public ::testing::TestWithParam<std::string> {};
 
 // The start-up check names every file on its list. The first font set is
-// looked for by the font loading, which does not say which file is missing;
-// the finale's click prompt and signature are not on the list, so a run
-// without them stops only when the finale opens them.
+// looked for by the font loading, which does not say on the screen which
+// file is missing; both name it on standard error. The finale's click
+// prompt and signature are not on the list, so a run without them stops
+// only when the finale opens them.
 TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
     const std::string name = GetParam();
     const std::string data = testing_support::CopyOfData();
@@ -129,6 +130,7 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
         EXPECT_EQ(o.last_scene, "LoadFonts");
         EXPECT_EQ(o.rows[2], " Error.");
         EXPECT_EQ(o.rows[3], " Font file not found.");
+        EXPECT_EQ(o.err, "mk3: start-up check: " + name + " not found\n");
     } else if (name == "ANI2.SPR" || name == "ANI3.SPR" || name == "AFTB.SPR") {
         EXPECT_EQ(o.last_scene, "FinaleScene");
         ExpectFatal(o, "File not found");
@@ -141,6 +143,7 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
         };
         EXPECT_EQ(o.last_scene, "StartupCheck");
         EXPECT_EQ(lower(o.rows[3]), lower("  " + name + " not found."));
+        EXPECT_EQ(lower(o.err), lower("mk3: start-up check: " + name + " not found\n"));
     }
     ExpectNothingHalfWritten(data);
     fs::remove_all(data);
@@ -207,7 +210,7 @@ const BrokenFile kBrokenFiles[] = {
     {"BOARD1X.SPR", "too tall", TooTall, 1, "Picture BOARD1X.SPR is 9999 rows tall", "Board1Scene"},
     {"BOARD2X.SPR", "garbage", AllGarbage, 0, "", "EndingScene"},
     // Fonts are taken as they are: a short one has blank glyphs past its
-    // end, a garbled one garbled glyphs.
+    // end (with a warning), a garbled one garbled glyphs.
     {"HAN1.FNT", "cut in half", Half, 0, "", "EndingScene"},
     {"ENG1.FNT", "garbage", AllGarbage, 0, "", "EndingScene"},
     {"HAN2.FNT", "cut inside its first glyph", Stub, 0, "", "EndingScene"},
@@ -228,6 +231,12 @@ TEST_P(BrokenDataFile, EndsWithAMessageOrIsNotChecked) {
     if (c.status == 0) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.rows[2], "  Thank you for using 'MK3'.");
+        if (changed.size() < ReadFile((fs::path(MK3_DATA_DIR) / c.file).string()).size() &&
+            std::string(c.file).find(".FNT") != std::string::npos)
+            EXPECT_NE(o.err.find(std::string("warning: ") + c.file + " holds " + std::to_string(changed.size()) +
+                                 " bytes, fewer than the "),
+                      std::string::npos)
+                << o.err;
     } else {
         ExpectFatal(o, c.message);
     }
@@ -293,7 +302,9 @@ TEST(FaceFileWrite, ADirectoryInTheWayEndsTheRunAtBoardOnesDone) {
 
 // A read-only data folder, with the run given an ordinary user's rights
 // when the tests run as root (to whom the folder's permissions mean nothing).
-TEST(FaceFileWrite, AReadOnlyDataFolderEndsTheRunAtBoardOnesDone) {
+// A folder that cannot take FACE.DAT is refused before the run starts,
+// not found at board 1's done after the user has shaped the face.
+TEST(FaceFileWrite, AReadOnlyDataFolderIsRefusedBeforeThePlay) {
     std::string as;
     if (geteuid() == 0) {
         if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs setpriv to drop root";
@@ -305,8 +316,9 @@ TEST(FaceFileWrite, AReadOnlyDataFolderEndsTheRunAtBoardOnesDone) {
     for (const auto& entry : fs::directory_iterator(data))
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const Outcome o = PlayStraight(data, as);
-    EXPECT_EQ(o.last_scene, "Board1Scene");
-    ExpectFatal(o, "Cannot create FACE.DAT: Permission denied");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "mk3: cannot write FACE.DAT in '" + data + "': Permission denied\n");
+    EXPECT_EQ(o.last_scene, "") << "the program did not start";
     EXPECT_FALSE(fs::exists(fs::path(data) / "FACE.DAT"));
     ExpectNothingHalfWritten(data);
     fs::permissions(data, fs::perms::owner_all);

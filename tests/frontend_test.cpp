@@ -38,10 +38,11 @@ TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--headless", "--bogus"}, "unknown option '--bogus'"},
-        {{"--headless", "--data", dir + "/nowhere"}, "data directory"},
+        {{"--headless", "--data", dir + "/nowhere"}, "data directory '" + dir + "/nowhere' not found"},
+        {{"--headless", "--data", dir + "/bad.mouse"}, "is not a directory"},
         {{"--headless", "--mouse", dir + "/bad.mouse"}, "line 3"},
         {{"--mouse", dir + "/bad.mouse"}, "need --headless"},
         {{"--headless", "--clock", "25:00:00"}, "bad --clock"},
@@ -58,8 +59,9 @@ TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
 TEST(FrontEnd, HelpAndVersion) {
     auto help = RunMk3({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock",
-                               "--adapter", "--no-mouse", "--free-memory"})
+    for (const char* option :
+         {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock", "--adapter", "--no-mouse",
+          "--free-memory", "F11", "Alt+Enter", "F12", "PrintScreen", "Alt+F4"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = RunMk3({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -80,6 +82,7 @@ TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
     auto r = RunMk3({"--headless", "--data", data});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("LOGO.SPR not found."), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found\n");
     EXPECT_NE(r.out.find("MORAVINKA 3 - Let's make our faces with me!"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b["), std::string::npos);  // no colours when not a terminal
     fs::remove_all(data);

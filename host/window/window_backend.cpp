@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -664,7 +665,9 @@ void WindowBackend::SaveScreenshot() {
         }
     }
     Render();
-    const std::string path = NextScreenshotPath(platform::WriteFolder(), std::time(nullptr));
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
+    const std::string path = NextScreenshotPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
     if (WriteFramePng(path, shown_.pixels, shown_.palette)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
     }
