@@ -48,4 +48,31 @@ void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y, Frame
 // The 16 colours as 0xAARRGGBB, opaque.
 std::array<uint32_t, 16> FrameColours(const Palette& palette);
 
+// Where the frame goes in a drawable of the given size: the largest
+// whole-number scale that fits (1 when none does), centred, the rest black.
+struct FrameLayout {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    int width = kFrameWidth;    // of the drawable
+    int height = kFrameHeight;  // of the drawable
+    bool operator==(const FrameLayout&) const = default;
+};
+FrameLayout LayoutFor(int drawable_width, int drawable_height);
+
+// A point of the drawable as a frame pixel, clamped to the frame (a point in
+// the black border counts as the nearest edge).
+void ToFramePixel(const FrameLayout& layout, int x, int y, int16_t& frame_x, int16_t& frame_y);
+
+// The smallest box holding every pixel that differs between two frames of
+// the same palette, as x0, y0 (inclusive) and x1, y1 (exclusive); false when
+// they are the same.
+bool ChangedBox(const Frame& before, const Frame& after, int& x0, int& y0, int& x1, int& y1);
+
+// Draws the frame pixels x0 <= x < x1, y0 <= y < y1 into a 32-bit drawable of
+// the layout (pitch in bytes), each as a scale x scale square of its colour
+// (colours[index], already in the drawable's format).
+void DrawScaled(const Frame& frame, const std::array<uint32_t, 16>& colours, const FrameLayout& layout,
+                uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1);
+
 }  // namespace host

@@ -105,6 +105,53 @@ TEST(Frame, TextModeDrawsCellsInTheTextColoursAndTheArrowOnTop) {
     EXPECT_EQ(frame.palette[9], (std::array<uint8_t, 3>{1, 2, 3}));
 }
 
+TEST(Frame, LaysOutAtTheLargestWholeScaleCentredAndMapsTheMouseBack) {
+    const struct {
+        int w, h, scale, left, top;
+    } layouts[] = {
+        {640, 480, 1, 0, 0},       {1280, 960, 2, 0, 0},     {1400, 1100, 2, 60, 70},
+        {1279, 1024, 1, 319, 272}, {1920, 1080, 2, 320, 60}, {600, 400, 1, 0, 0},
+    };
+    for (const auto& c : layouts) {
+        const host::FrameLayout l = host::LayoutFor(c.w, c.h);
+        EXPECT_EQ((std::array<int, 3>{l.scale, l.left, l.top}), (std::array<int, 3>{c.scale, c.left, c.top}))
+            << c.w << " x " << c.h;
+    }
+    const host::FrameLayout l = host::LayoutFor(1400, 1100);
+    const struct {
+        int x, y, fx, fy;
+    } points[] = {{60, 70, 0, 0}, {61, 71, 0, 0},         {62, 72, 1, 1},      {1339, 1029, 639, 479},
+                  {0, 0, 0, 0},   {1399, 1099, 639, 479}, {700, 550, 320, 240}};
+    for (const auto& p : points) {
+        int16_t fx = -1, fy = -1;
+        host::ToFramePixel(l, p.x, p.y, fx, fy);
+        EXPECT_EQ((std::array<int, 2>{fx, fy}), (std::array<int, 2>{p.fx, p.fy})) << p.x << ", " << p.y;
+    }
+}
+
+TEST(Frame, OnlyTheChangedBoxIsDrawnScaled) {
+    host::Frame before, after;
+    int x0, y0, x1, y1;
+    EXPECT_FALSE(host::ChangedBox(before, after, x0, y0, x1, y1));
+    after.pixels[10 * 640 + 600] = 3;
+    after.pixels[20 * 640 + 5] = 4;
+    ASSERT_TRUE(host::ChangedBox(before, after, x0, y0, x1, y1));
+    EXPECT_EQ((std::array<int, 4>{x0, y0, x1, y1}), (std::array<int, 4>{5, 10, 601, 21}));
+
+    // Into a 1400 x 1100 drawable at scale 2: the pixel (5, 20) is the 2 x 2
+    // square at (70, 110); nothing outside the box is touched.
+    const host::FrameLayout layout = host::LayoutFor(1400, 1100);
+    std::vector<uint32_t> drawable(1400 * 1100, 0xDEADBEEF);
+    std::array<uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u + i;
+    host::DrawScaled(after, colours, layout, drawable.data(), 1400 * 4, x0, y0, x1, y1);
+    for (auto [x, y] : {std::pair{70, 110}, {71, 111}}) EXPECT_EQ(drawable[y * 1400 + x], 0xFF000004u);
+    EXPECT_EQ(drawable[110 * 1400 + 72], 0xFF000000u);   // (6, 20): colour 0, inside the box
+    EXPECT_EQ(drawable[88 * 1400 + 70], 0xDEADBEEFu);    // (5, 9): above the box
+    EXPECT_EQ(drawable[91 * 1400 + 1261], 0xFF000003u);  // (600, 10)
+    EXPECT_EQ(drawable[70 * 1400 + 60], 0xDEADBEEFu);    // (0, 0): outside the box
+}
+
 // ---- the option table ----------------------------------------------------------
 
 // Every option --help names is one the parser takes, and the other way round.

@@ -1,13 +1,13 @@
 # The window on a real X display: runs only where xvfb-run and the X tools
 # it drives are installed (Debian: xvfb, xauth, xdotool, x11-apps,
-# imagemagick, python3-pil).
+# x11-utils, imagemagick, python3-pil, openbox).
 find_program(MK3_XVFB_RUN xvfb-run)
 find_program(MK3_XDOTOOL xdotool)
 find_program(MK3_XWD xwd)
 find_program(MK3_CONVERT convert)
 if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/python3)
   add_test(NAME window_under_xvfb
-    COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+    COMMAND ${MK3_XVFB_RUN} -a -s "-screen 0 1400x1100x24"
       /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_test.py
       --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR})
   # The display libraries (libdbus, the X and GL drivers SDL loads) keep

@@ -13,6 +13,9 @@
 #    its palette the window's pixel at the same place;
 #  - a close request, SIGINT, SIGTERM and SIGHUP end the program at once
 #    with the text screen printed and the statuses 0, 130, 143 and 129;
+#  - F11 and back, with no window manager and under openbox: the picture
+#    is laid out for the window's real size every time (the largest whole
+#    scale, centred), and the second F11 gives back the window at its size;
 #  - without a display the program says so and suggests --headless.
 #
 # usage: window_test.py --mk3 PATH --data DIR
@@ -146,9 +149,15 @@ def find_window(timeout=30):
 
 
 def geometry(window):
-    info = xdotool("getwindowgeometry", "--shell", window)
-    values = dict(line.split("=") for line in info.split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    """The window's inside on the screen: x, y, width, height. xwininfo says
+    where it really is also when a window manager has put a frame around it."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
 
 
 def capture_screen():
@@ -158,10 +167,17 @@ def capture_screen():
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
+def layout(geo):
+    """Where the window lays out its picture: the largest whole scale, centred."""
+    _, _, width, height = geo
+    scale = max(1, min(width // W, height // H))
+    return scale, (width - W * scale) // 2, (height - H * scale) // 2
+
+
 def logical(screen, geo):
     """The window's picture in 640 x 480 pixels (one sample per scaled pixel)."""
-    x0, y0, width, height = geo
-    scale = width // W
+    scale, left, top = layout(geo)
+    x0, y0 = geo[0] + left, geo[1] + top
     window = screen.crop((x0, y0, x0 + W * scale, y0 + H * scale))
     return window.resize((W, H), Image.NEAREST) if scale > 1 else window
 
@@ -192,8 +208,8 @@ def wait_for_picture(expected, geo, boxes, timeout, process=None):
 
 
 def to_window(geo, x, y):
-    scale = geo[2] // W
-    return x * scale + scale // 2, y * scale + scale // 2
+    scale, left, top = layout(geo)
+    return left + x * scale + scale // 2, top + y * scale + scale // 2
 
 
 def click(window, geo, x, y):
@@ -275,6 +291,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             if i == 0:
                 check_pointer(geo, palette)
                 check_screenshot_key(window, geo, data, expected)
+                check_fullscreen_round_trip(window, geo, expected, "no window manager", process)
             click(window, geo, x, y)
 
         expected, _ = as_shown(finale)
@@ -323,9 +340,10 @@ def check_pointer(geo, palette):
 
 
 def check_screenshot_key(window, geo, folder, expected):
-    # The indicator may animate the banner at any moment: a screenshot
-    # counts when the X screen shows the same picture before and after it.
-    for attempt in range(5):
+    # The indicator animates the banner for a fifth of every second: a
+    # screenshot taken then is neither the picture before it nor after it,
+    # and is taken again.
+    for attempt in range(6):
         for old in glob.glob(os.path.join(folder, "mk3-*.png")):
             os.remove(old)
         before = logical(capture_screen(), geo)
@@ -339,13 +357,79 @@ def check_screenshot_key(window, geo, folder, expected):
             return
         time.sleep(0.3)
         after = logical(capture_screen(), geo)
-        if same(before, after):
+        picture = Image.open(files[0])
+        shot = picture.convert("RGB")
+        if same(shot, before) or same(shot, after):
             break
-    picture = Image.open(files[0])
     check(picture.size == (W, H) and picture.mode == "P", "the screenshot is a 640 x 480 paletted PNG")
-    check(same(picture.convert("RGB"), after),
+    check(same(shot, before) or same(shot, after),
           "every pixel of the screenshot, through its palette, is the window's pixel, arrow included")
-    check(same(picture.convert("RGB"), expected, (BANNER_BOX, PARK_BOX)), "the screenshot is the headless picture")
+    check(same(shot, expected, (BANNER_BOX, PARK_BOX)), "the screenshot is the headless picture")
+
+
+def check_fullscreen_round_trip(window, geo, expected, where, process):
+    boxes = (BANNER_BOX, PARK_BOX)
+    for step in ("full screen", "back"):
+        xdotool("key", "--window", window, "F11")
+        time.sleep(1.0)
+        now = geometry(window)
+        # The mouse goes back to rest in the corner of the picture.
+        xdotool("mousemove", "--window", window, *to_window(now, *PARK))
+        ok, shown = wait_for_picture(expected, now, boxes, 10, process)
+        scale, left, top = layout(now)
+        check(ok, f"{where}, {step}: the picture fills the {now[2]} x {now[3]} window at scale {scale}, "
+                  f"at ({left}, {top})")
+    check(geometry(window)[2:] == geo[2:], f"{where}: the second F11 gives back the window at {geo[2]} x {geo[3]}")
+    # Clicks go where the picture is: the mouse rests where it rested.
+    xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+
+
+def fullscreen_under_a_window_manager(mk3, data, workdir, board):
+    """Under openbox: F11 really makes the window cover the screen."""
+    if shutil.which("openbox") is None:
+        check(False, "openbox is installed (Debian package openbox)")
+        return
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cwd = os.path.join(workdir, "wm")
+    os.makedirs(cwd)
+    process = start_mk3(mk3, data, cwd, ["--speed", "instant"])
+    try:
+        time.sleep(1.0)
+        window = find_window()
+        if not check(window is not None, "under openbox the window opens"):
+            return
+        geo = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        expected, _ = as_shown(board)
+        ok, shown = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 40, process)
+        if not check(ok, f"under openbox board 1 is the headless one (window at {geo})"):
+            if shown is not None:
+                shown.save(os.path.join(workdir, "openbox-window.png"))
+                expected.save(os.path.join(workdir, "openbox-expected.png"))
+            return
+        xdotool("key", "--window", window, "F11")
+        time.sleep(1.5)
+        full = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(full, *PARK))
+        root = capture_screen().size
+        check(full[2:] == root, f"under openbox F11 covers the {root[0]} x {root[1]} screen (got {full[2]} x {full[3]})")
+        ok, _ = wait_for_picture(expected, full, (BANNER_BOX, PARK_BOX), 10, process)
+        scale, left, top = layout(full)
+        check(ok, f"under openbox, full screen: the picture is at scale {scale}, at ({left}, {top})")
+        xdotool("key", "--window", window, "F11")
+        time.sleep(1.5)
+        back = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(back, *PARK))
+        check(back[2:] == geo[2:], f"under openbox the second F11 gives back the window at {geo[2]} x {geo[3]} "
+                                   f"(got {back[2]} x {back[3]})")
+        ok, _ = wait_for_picture(expected, back, (BANNER_BOX, PARK_BOX), 10, process)
+        check(ok, "under openbox, back: the picture is the headless one")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        wm.terminate()
+        wm.wait()
 
 
 def ending_by(mk3, data, workdir, how, status):
@@ -410,6 +494,7 @@ def main():
             ending_by(mk3, data, workdir, how, status)
         no_display(mk3, data)
         whole_session(mk3, data, workdir, face_dat, snaps)
+        fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
     finally:
         if args.keep or failures:
             print("work folder kept:", workdir)

@@ -18,8 +18,13 @@
 //
 // Every SDL call of the program lives in this file.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef MK3_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,9 +83,17 @@ constexpr uint64_t kClockLookUs = 100;
 // Poll points between two looks at the clock, at most; fewer when the
 // operations between poll points are slow.
 constexpr uint32_t kMaxPollsPerClockLook = 256;
+// A program polling the mouse with nothing new rests this long between
+// reads for a while after the pointer last changed, then this long; a
+// change of the mouse ends a rest at once.
+constexpr uint64_t kBriskUs = 200000;
+constexpr uint64_t kBriskRestUs = 1000;
+constexpr uint64_t kIdleRestUs = 10000;
 // A pause sleeps until this long before its deadline and spins the rest,
-// because a sleep may overshoot by a fraction of a millisecond.
-constexpr uint64_t kSpinUs = 1000;
+// because a sleep may overshoot a little (the program's thread asks the
+// kernel for no timer slack, which keeps the overshoot to some tens of
+// microseconds).
+constexpr uint64_t kSpinUs = 250;
 
 // ---------------------------------------------------------------------------
 // Clocks and small helpers.
@@ -110,12 +123,6 @@ int16_t ButtonBit(uint8_t sdl_button) {
         case SDL_BUTTON_MIDDLE: return 4;
         default: return 0;
     }
-}
-
-int16_t ClampTo(float value, int limit) {
-    if (!(value >= 0)) return 0;  // also catches NaN
-    if (value >= static_cast<float>(limit - 1)) return static_cast<int16_t>(limit - 1);
-    return static_cast<int16_t>(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,6 +182,8 @@ private:
     // the mouse.
     PointerState ArrowPosition() const { return arrow_override_ ? *arrow_override_ : mouse_; }
     void ToggleFullscreen();
+    // The size the window really has on the screen, in pixels.
+    void DrawableSize(int& width, int& height);
     void SaveScreenshot();
     // Asks the display thread to look at the shared state (mutex_ held).
     void WakeDisplayLocked();
@@ -199,6 +208,7 @@ private:
     uint64_t generation_at_pointer_read_ = ~uint64_t{0};
     uint64_t generation_at_clock_read_ = ~uint64_t{0};
     PointerState reported_;                       // as the program last read it
+    uint64_t last_activity_us_ = 0;               // when the program last saw the pointer change
     std::optional<PointerState> scripted_shown_;  // as last handed to the display
     std::thread display_;
 
@@ -218,8 +228,12 @@ private:
 
     // Display thread only.
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* shadow_ = nullptr;         // a 32-bit copy for window surfaces of other depths
+    SDL_Surface* drawn_surface_ = nullptr;  // the window surface last drawn into
+    FrameLayout layout_;                    // as last drawn; mouse positions are read through it
+    int windowed_width_ = 0;                // the window's size before it went full screen
+    int windowed_height_ = 0;
+    Frame next_;
     FrameSource source_;  // the newest frame source taken over
     uint64_t rendered_seq_ = 0;
     Frame shown_;
@@ -235,6 +249,8 @@ private:
 
 bool WindowBackend::Open() {
     InstallEndSignalHandlers();
+    // The program's pauses end when they are due, not up to 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // The display thread takes no signals, so that they reach the program's
     // thread and interrupt its sleeps.
     const sigset_t old = BlockEndSignals();
@@ -342,14 +358,19 @@ PointerState WindowBackend::ReadPointer() {
     if (!clicks_.HasNews(now_us_) && !drawn_since) {
         // A board waiting for a click: nothing new, nothing drawn since the
         // last look. Make sure the picture is up, then rest on the mouse's
-        // queue for up to a millisecond, so the loop does not burn a core.
+        // queue, so the loop does not burn a core. Just after something
+        // happened the rests are short, for the reads that follow a click
+        // (a board tests its rectangles one read each); a board left alone
+        // rests longer. Any change of the mouse ends a rest at once.
         if (Dirty()) {
             lock.unlock();
             Post();
             lock.lock();
         }
+        const auto rest = now_us_ - last_activity_us_ < kBriskUs ? std::chrono::microseconds(kBriskRestUs)
+                                                                 : std::chrono::microseconds(kIdleRestUs);
         const size_t queued = clicks_.size();
-        changed_.wait_for(lock, std::chrono::milliseconds(1), [this, queued] { return clicks_.size() != queued; });
+        changed_.wait_for(lock, rest, [this, queued] { return clicks_.size() != queued; });
     } else {
         lock.unlock();
         PostIfDue(LookAtClock());
@@ -357,8 +378,11 @@ PointerState WindowBackend::ReadPointer() {
     }
     generation_at_pointer_read_ = Screen().generation;
 
+    const PointerState before = reported_;
     reported_ = clicks_.Read(LookAtClock());
     lock.unlock();
+    if (reported_.x != before.x || reported_.y != before.y || reported_.buttons != before.buttons)
+        last_activity_us_ = now_us_;
     return reported_;
 }
 
@@ -380,13 +404,13 @@ int WindowBackend::ReadClockSeconds() {
             // A wait begins, or the periodic event drew during one.
             if (Dirty()) Post();
         } else {
-            // WaitSeconds reading the clock again with nothing drawn: rest a
-            // millisecond, but wake right at the turn of the second.
+            // WaitSeconds reading the clock again with nothing drawn: rest,
+            // but wake right at the turn of the second.
             if (Dirty()) Post();
             timespec ts{};
             clock_gettime(CLOCK_REALTIME, &ts);
             const uint64_t to_next_second_us = 1000000u - static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-            SleepUntilMonotonic(MonotonicMicros() + std::min<uint64_t>(1000, to_next_second_us));
+            SleepUntilMonotonic(MonotonicMicros() + std::min<uint64_t>(kIdleRestUs, to_next_second_us));
             ActOnEndRequests();
         }
         generation_at_clock_read_ = Screen().generation;
@@ -468,8 +492,10 @@ void WindowBackend::DisplayMain() {
 bool WindowBackend::OpenWindow() {
     // The program ends on SIGINT, SIGTERM and SIGHUP through its own handlers.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's surface is the display's own (shared memory on X), not a
+    // texture of a renderer: the frame is scaled here, and a small change
+    // is a small update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The click that focuses the window is a click on the board too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -517,42 +543,31 @@ bool WindowBackend::OpenWindow() {
     if (window_ == nullptr) return fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
 
-    // No vsync flag: frames are made as soon as there is news.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return fail("cannot draw in a window");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-    if (texture_ == nullptr) return fail("cannot draw in a window");
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    // Whole-number scaling, letterboxed; 640 x 480 has square pixels. With a
-    // logical size set, SDL also maps the mouse events into 640 x 480.
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    // The frame is drawn into the window's own surface, scaled by whole
+    // numbers here, and only the part that changed is sent to the screen:
+    // the indicator's frames touch a corner of the picture, and a board
+    // waiting for a click then costs next to nothing.
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
     // The program's own arrow is the pointer; the system's would be a second.
     SDL_ShowCursor(SDL_DISABLE);
+    Render();
 
     // If the mouse already rests over the window, start there.
     if (SDL_GetMouseFocus() == window_) {
         int wx = 0;
         int wy = 0;
         SDL_GetMouseState(&wx, &wy);
-        float lx = 0;
-        float ly = 0;
-        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-        mouse_.x = ClampTo(lx, kWidth);
-        mouse_.y = ClampTo(ly, kHeight);
+        ToFramePixel(layout_, wx, wy, mouse_.x, mouse_.y);
         QueuePointer(mouse_, false);
     }
-    Render();
     return true;
 }
 
 void WindowBackend::CloseWindow() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    shadow_ = nullptr;
+    drawn_surface_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }
@@ -588,19 +603,15 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            // The renderer has already mapped the position through its
-            // logical size, as SDL_RenderWindowToLogical does: 640 x 480
-            // pixels, or beyond the edges in the letterbox.
-            mouse_.x = ClampTo(static_cast<float>(event.motion.x), kWidth);
-            mouse_.y = ClampTo(static_cast<float>(event.motion.y), kHeight);
+            // Window pixels into frame pixels, through the layout shown.
+            ToFramePixel(layout_, event.motion.x, event.motion.y, mouse_.x, mouse_.y);
             QueuePointer(mouse_, false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int16_t bit = ButtonBit(event.button.button);
             if (bit == 0) break;
-            mouse_.x = ClampTo(static_cast<float>(event.button.x), kWidth);
-            mouse_.y = ClampTo(static_cast<float>(event.button.y), kHeight);
+            ToFramePixel(layout_, event.button.x, event.button.y, mouse_.x, mouse_.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
             } else {
@@ -624,32 +635,85 @@ void WindowBackend::QueuePointer(PointerState state, bool button_change) {
 
 void WindowBackend::Render() {
     const PointerState arrow = ArrowPosition();
-    ComposeFrame(source_, arrow.x, arrow.y, shown_);
+    ComposeFrame(source_, arrow.x, arrow.y, next_);
     shown_pointer_x_ = arrow.x;
     shown_pointer_y_ = arrow.y;
-
-    const std::array<uint32_t, 16> colours = FrameColours(shown_.palette);
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) == 0) {
-        for (int y = 0; y < kHeight; ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
-            const uint8_t* in = &shown_.pixels[y * kWidth];
-            for (int x = 0; x < kWidth; ++x) out[x] = colours[in[x] & 15];
-        }
-        SDL_UnlockTexture(texture_);
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    force_render_ = false;
     last_render_us_ = DisplayMicros();
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        shown_ = next_;
+        return;
+    }
+    // Laid out for the size the window really has: without a window
+    // manager a full-screen request may leave it as it was, whatever SDL
+    // believes.
+    int width = 0;
+    int height = 0;
+    DrawableSize(width, height);
+    const FrameLayout layout = LayoutFor(std::min(width, surface->w), std::min(height, surface->h));
+    const bool whole =
+        force_render_ || layout != layout_ || surface != drawn_surface_ || next_.palette != shown_.palette;
+    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
+
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (shadow_ == nullptr || shadow_->w != surface->w || shadow_->h != surface->h) {
+            if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (shadow_ == nullptr) return;
+        }
+        target = shadow_;
+    }
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    std::array<uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = SDL_MapRGB(target->format, Level8(next_.palette[i][0]), Level8(next_.palette[i][1]),
+                                Level8(next_.palette[i][2]));
+    }
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    DrawScaled(next_, colours, layout, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+    SDL_Rect rect{0, 0, surface->w, surface->h};
+    if (!whole) {
+        rect = SDL_Rect{layout.left + x0 * layout.scale, layout.top + y0 * layout.scale, (x1 - x0) * layout.scale,
+                        (y1 - y0) * layout.scale};
+    }
+    if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    shown_ = next_;
+    layout_ = layout;
+    drawn_surface_ = surface;
+    force_render_ = false;
+}
+
+void WindowBackend::DrawableSize(int& width, int& height) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+#ifdef MK3_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+            width = attributes.width;
+            height = attributes.height;
+        }
+    }
+#endif
 }
 
 void WindowBackend::ToggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!fullscreen) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the window's own size, and so its scale.
+        if (windowed_width_ > 0) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    }
     force_render_ = true;
 }
 

@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev unifont)
 if [ "${1:-}" = "--tests" ]; then
   # The window tests run the program under a virtual X server; the fuzz
   # tests need clang and its fuzzer runtime.
-  packages+=(xvfb xauth xdotool x11-apps imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git)
+  packages+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git openbox)
 fi
 
 missing=()
