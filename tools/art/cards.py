@@ -1,9 +1,9 @@
 """Option cards of boards 2..5 (72 x 90, board palette): the frame in its
 normal and picked look, the number badge and the little portrait face the
-part options are shown on.  Imported by make_b_hair.py, make_b_eyes.py,
-make_b_nose.py and make_b_mouth.py; not run by itself.
+part options are shown on.  Imported by hair.py, eyes.py, nose.py and
+mouth.py; not run by itself.
 """
-from make_b_common import new, Pen, outline_widths, bezier, START_SLIDERS
+from artlib import canvas, Pen, outline_widths, bezier, START_SLIDERS
 
 W, H = 72, 90
 # Inner window of a card, where the portrait lies.
@@ -36,7 +36,7 @@ def _bevel(img, x0, y0, x1, y1, tl, br):
 def background(picked):
     """The inner window: a soft vertical gradient, greys when normal, the
     sky blues when picked, blended by an ordered dither."""
-    img = new(W, H, 0)
+    img = canvas(W, H, 0)
     bayer = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
     ramp = [15, 14, 13, 12] if not picked else [1, 2, 3, 4]
     for y in range(IY0, IY1 + 1):

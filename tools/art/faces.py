@@ -1,9 +1,9 @@
 """FACES.SPR: three pencil sketches in one picture that take turns as the
 afterword page switches palette entries 10..14 (see the colour code below),
 and AFTB.SPR, the signature in colour 5.
-Run: /usr/bin/python3 tools/art/make_a_faces.py"""
+Run from the repository root: /usr/bin/python3 tools/art/faces.py"""
 from PIL import ImageDraw
-from a_common import *
+from artlib import *
 
 FW, FH = 158, 130
 # dark in views (1, 2, 3) -> colour

@@ -2,9 +2,9 @@
 BOARD1a.SPR, the widen/narrow buttons BOARD1b.SPR, and the closing pictures
 BOARD1X.SPR and BOARD2X.SPR (board palette).  The face area holds no colour
 14: the board finds the outline by that colour.
-Run: /usr/bin/python3 tools/art/make_a_board1.py"""
-from a_common import *
-from a_widgets import panel, title_bar, done_button, button, check_mark
+Run from the repository root: /usr/bin/python3 tools/art/board1.py"""
+from artlib import *
+from widgets import panel, title_bar, done_button, button, check_mark
 
 PX, PY = 220, 160          # panel position on the screen
 AX, AY, AW, AH = 5, 23, 122, 139   # face area inside the panel
@@ -215,7 +215,7 @@ if __name__ == "__main__":
     save(x2, "board2x.png")
 
     # previews: board 1 on the intro board with the start outline
-    from make_a_board0 import intro_screen
+    from board0 import intro_screen
     from PIL import ImageDraw
     scr = intro_screen()
     place(scr, b1, PX, PY)
