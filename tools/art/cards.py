@@ -165,13 +165,28 @@ def plain_mouth(pen):
     pen.line([(313, 247), (320, 248), (327, 247)], 8, 1)
 
 
-def zoom_card(opt, picked, s, fy, oy, content):
+# Codes above 15 that the close-up cards paint with: each turns into a
+# checkerboard of two colours, the soft tones between the board palette's
+# skin (9), its greys and white.
+DITHER = {20: (9, 12), 21: (12, 10), 22: (9, 14), 23: (9, 15)}
+
+
+def dither_codes(img):
+    for y in range(img.height):
+        for x in range(img.width):
+            v = img.getpixel((x, y))
+            if v in DITHER:
+                img.putpixel((x, y), DITHER[v][(x + y) & 1])
+
+
+def zoom_card(opt, picked, s, fy, oy, content, ears=True):
     """A close-up card: the face enlarged s times, row fy of the face at row
     oy of the card, with content(pen) drawn on the skin."""
     img = background(picked)
     under = frame(img.copy(), opt, picked)
     pen = Pen(img, s, fx=320, fy=fy, ox=36, oy=oy)
-    draw_face(pen)
+    draw_face(pen, ears)
     content(pen)
+    dither_codes(img)
     clip_window(img, under)
     return frame(img, opt, picked)

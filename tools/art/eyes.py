@@ -5,74 +5,106 @@ Run from the repository root:  /usr/bin/python3 tools/art/eyes.py
 (add --preview to write composited previews to /tmp/mk3-art-preview/).
 
 Options: 1 big round eyes under arched brows, 2 narrow almond eyes under
-straight heavy brows, 3 round spectacles.
+straight rising brows, 3 hooded eyes behind round spectacles.
 """
 import sys
 
 import artlib as art
 import cards
 
-# colour roles in the warm finale ramp and in the board palette
-# (the finale softens everything, so there the lines are drawn bolder: w)
-WARM = dict(lash=0, iris=1, pupil=0, white=15, shine=15, brow=1, browlit=3,
-            crease=8, rim=0, glare=15, lens=13, w=1.6)
+# Colour roles in the warm finale ramp and in the board palette.  The
+# finale averages each pixel with its four neighbours, so there the eyes are
+# drawn large: a white at least 2 px wide each side of a dark iris, lash
+# lines 2 px thick; w scales the line widths.
+WARM = dict(lash=0, iris=1, pupil=0, white=15, shine=15, brow=1, browlit=4,
+            lid=9, crease=8, rim=0, glare=15, lens=13, w=1.6)
 COOL = dict(lash=0, iris=5, pupil=0, white=15, shine=15, brow=0, browlit=8,
-            crease=8, rim=0, glare=15, lens=14, w=1.0)
+            lid=9, crease=8, rim=0, glare=15, lens=14, w=1.0)
 
 Y = 222          # eye line
 DX = 10          # eye centres at 320 -/+ DX
 
 
+def brow(pen, k, cx, sx, inner, peak, outer, w_in, w_out):
+    """A brow as a tapering stroke: full at the inner end, a fine tail at
+    the outer one, following a curve through inner, peak and outer (x given
+    as offsets towards the temple)."""
+    pts = art.bezier((cx + inner[0] * sx, inner[1]), (cx + peak[0] * sx, peak[1]),
+                     (cx + outer[0] * sx, outer[1]), 12)
+    top, bot = [], []
+    for n, (x, y) in enumerate(pts):
+        t = n / (len(pts) - 1)
+        a = pts[min(n + 1, len(pts) - 1)]
+        b = pts[max(n - 1, 0)]
+        dx, dy = a[0] - b[0], a[1] - b[1]
+        ln = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        h = (w_in + (w_out - w_in) * t) * k['w'] / 2
+        nx, ny = -dy / ln * h, dx / ln * h
+        top.append((x + nx, y + ny))
+        bot.append((x - nx, y - ny))
+    pen.poly(top + bot[::-1], k['brow'])
+
+
 def eyes1(pen, k):
+    """Big round eyes, wide open under high arched brows."""
     for sx in (-1, 1):
         cx = 320 + sx * DX
-        # arched brow
-        pen.line(art.bezier((cx - 4.5 * sx, 217), (cx - 0.5 * sx, 212.5),
-                          (cx + 5 * sx, 215.5), 8), k['brow'], 1.4 * k['w'])
-        pen.line(art.bezier((cx - 3 * sx, 215.5), (cx, 213), (cx + 3 * sx, 214.5), 6),
-                 k['browlit'], 1)
-        # lid crease, white, iris
-        pen.line(art.bezier((cx - 3.5, Y - 3.5), (cx, Y - 5.5), (cx + 3.5, Y - 3.5), 6),
+        brow(pen, k, cx, sx, (-5, 216.8), (0, 211.2), (6.5, 215.6), 1.9, 0.7)
+        pen.line(art.bezier((cx - 4, Y - 4.5), (cx, Y - 6.8), (cx + 4, Y - 4.5), 6),
                  k['crease'], 1)
-        pen.ellipse(cx, Y, 4.2, 2.6, k['white'])
-        pen.ellipse(cx, Y, 2.3, 2.5, k['iris'])
-        pen.ellipse(cx, Y + 0.3, 1.1, 1.1, k['pupil'])
-        pen.dot(cx - 1, Y - 1, k['shine'])
-        # upper lash line, thicker at the outer corner
-        pen.line(art.bezier((cx - 4.6, Y - 0.5), (cx, Y - 4.3), (cx + 4.6, Y - 0.5), 8),
-                 k['lash'], k['w'])
-        pen.line([(cx + 3.5 * sx, Y - 2), (cx + 5.3 * sx, Y - 2.8)], k['lash'], 1)
+        # a rim of lid, the white, then the iris clear of the rim on both sides
+        pen.ellipse(cx, Y + 0.3, 6.8, 4.7, k['lid'])
+        pen.ellipse(cx, Y, 6.0, 4.0, k['white'])
+        pen.ellipse(cx + 0.2, Y + 0.2, 2.3, 3.0, k['iris'])
+        pen.ellipse(cx + 0.2, Y + 0.4, 1.2, 1.4, k['pupil'])
+        pen.dot(cx - 0.8, Y - 1.0, k['shine'])
+        # upper lash line along the top of the white, flicked at the outer corner
+        pen.line(art.bezier((cx - 6.6, Y + 0.2), (cx, Y - 9.8), (cx + 6.6, Y + 0.2), 12),
+                 k['lash'], 1.1 * k['w'])
+        pen.line([(cx + 6.0 * sx, Y - 1.4), (cx + 8.0 * sx, Y - 3.0)], k['lash'], 0.9 * k['w'])
 
 
 def eyes2(pen, k):
+    """Narrow almond eyes, tilted up at the outer corners, under straight
+    brows that rise to a point."""
     for sx in (-1, 1):
         cx = 320 + sx * DX
-        # straight heavy brow, tapering at the outer end
-        pen.poly([(cx - 5 * sx, 214.2), (cx + 5 * sx, 213.8),
-                  (cx + 5.8 * sx, 215.2), (cx - 5 * sx, 216.6)], k['brow'])
-        pen.line([(cx - 4 * sx, 214.5), (cx + 3 * sx, 214.3)], k['browlit'], 1)
-        # almond: narrow white, the iris half hidden by the lid
-        pen.poly([(cx - 4.8, Y + 0.2), (cx - 2, Y - 1.4), (cx + 2, Y - 1.4),
-                  (cx + 4.8, Y - 0.5 * sx + 0.2), (cx + 2, Y + 1.3),
-                  (cx - 2, Y + 1.3)], k['white'])
-        pen.ellipse(cx, Y, 1.8, 1.5, k['iris'])
-        pen.dot(cx, Y, k['pupil'])
-        pen.line([(cx - 5, Y + 0.4), (cx - 2, Y - 1.6), (cx + 2, Y - 1.6),
-                  (cx + 5.2, Y - 0.2 - 0.8 * sx)], k['lash'], 1.5 * k['w'])
-        pen.line([(cx - 2, Y - 3.2), (cx + 2.5, Y - 3.2)], k['crease'], 1)
+        brow(pen, k, cx, sx, (-5.5, 216.0), (2.5, 212.6), (7.5, 215.2), 2.2, 0.7)
+        up = -1.2                                     # lift of the outer corner
+        outer = cx + 7.0 * sx
+        inner = cx - 6.4 * sx
+        lid = [(inner, Y + 0.6), (cx - 2 * sx, Y - 2.5), (cx + 2 * sx, Y - 2.7),
+               (outer, Y + up)]
+        low = [(outer, Y + up), (cx + 2.5 * sx, Y + 2.6), (cx - 2 * sx, Y + 2.8)]
+        pen.poly([(x, y + 0.9) for x, y in lid + low], k['lid'])
+        pen.poly(lid + low, k['white'])
+        pen.ellipse(cx + 0.2 * sx, Y + 0.1, 2.1, 2.5, k['iris'])
+        pen.ellipse(cx + 0.2 * sx, Y, 1.1, 1.1, k['pupil'])
+        pen.dot(cx - 0.8, Y - 1, k['shine'])
+        pen.line([(x, y - 0.7) for x, y in lid] + [(outer + 1.4 * sx, Y + up - 1.6)], k['lash'],
+                 1.0 * k['w'])
+        pen.line(art.bezier((cx - 3.5 * sx, Y - 3.8), (cx + 1, Y - 4.6), (cx + 4.5 * sx, Y - 3.6), 6),
+                 k['crease'], 1)
+        pen.line(low[1:] + [(inner + 0.6 * sx, Y + 1)], k['lid'], 1)
 
 
 def eyes3(pen, k):
+    """Hooded eyes behind round spectacles: the heavy upper lid covers the
+    top of the iris."""
     for sx in (-1, 1):
         cx = 320 + sx * DX
-        pen.line([(cx - 4 * sx, 214.5), (cx, 213), (cx + 4.5 * sx, 214)],
-                 k['brow'], 1.2 * k['w'])
+        brow(pen, k, cx, sx, (-4.5, 214.8), (0.5, 212.6), (6, 214.4), 1.7, 0.7)
         pen.ellipse(cx, Y, 5.6, 5.2, k['rim'])
         pen.ellipse(cx, Y, 4.6, 4.2, k['lens'])
-        pen.ellipse(cx, Y + 0.3, 3.2, 1.7, k['white'])
-        pen.ellipse(cx, Y + 0.3, 1.5, 1.6, k['iris'])
-        pen.dot(cx, Y + 0.3, k['pupil'])
-        pen.line([(cx - 3.2, Y - 1), (cx, Y - 2), (cx + 3.2, Y - 1)], k['lash'], 1)
+        pen.ellipse(cx, Y + 0.6, 3.8, 2.2, k['white'])
+        pen.ellipse(cx, Y + 0.8, 1.9, 2.0, k['iris'])
+        pen.dot(cx, Y + 0.9, k['pupil'])
+        # the hood: a fold of lid straight across the top of the eye
+        pen.poly([(cx - 4.0, Y - 0.2), (cx - 2, Y - 1.5), (cx + 2, Y - 1.5), (cx + 4.0, Y - 0.2),
+                  (cx + 4.2, Y - 2.4), (cx - 4.2, Y - 2.4)], k['lid'])
+        pen.line([(cx - 4.0, Y - 0.3), (cx - 2, Y - 1.0), (cx + 2, Y - 1.0), (cx + 4.0, Y - 0.3)],
+                 k['lash'], 0.9 * k['w'])
+        pen.line([(cx - 3.6, Y - 2.6), (cx + 3.6, Y - 2.6)], k['crease'], 1)
         # glare across the upper left of each lens
         pen.line([(cx - 3.5, Y - 1.2), (cx - 1.4, Y - 3.4)], k['glare'], 1)
         # arm to the ear
