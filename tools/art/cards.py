@@ -165,10 +165,13 @@ def plain_mouth(pen):
     pen.line([(313, 247), (320, 248), (327, 247)], 8, 1)
 
 
-# Codes above 15 that the close-up cards paint with: each turns into a
-# checkerboard of two colours, the soft tones between the board palette's
-# skin (9), its greys and white.
-DITHER = {20: (9, 12), 21: (12, 10), 22: (9, 14), 23: (9, 15)}
+# Codes above 15 that the close-up cards paint with: each turns into an
+# ordered mix of two colours (a, b, and how many of every four pixels take
+# b), the soft tones between the board palette's skin (9), its greys and
+# white, and the warm lip tones of skin over the darkest mauve (8).
+DITHER = {20: (9, 12, 2), 21: (12, 10, 2), 22: (9, 14, 2), 23: (9, 15, 2),
+          24: (9, 8, 2), 25: (9, 8, 1), 26: (8, 9, 1)}
+_ORDER = [[0, 2], [3, 1]]
 
 
 def dither_codes(img):
@@ -176,7 +179,8 @@ def dither_codes(img):
         for x in range(img.width):
             v = img.getpixel((x, y))
             if v in DITHER:
-                img.putpixel((x, y), DITHER[v][(x + y) & 1])
+                a, b, n = DITHER[v]
+                img.putpixel((x, y), b if _ORDER[y & 1][x & 1] < n else a)
 
 
 def zoom_card(opt, picked, s, fy, oy, content, ears=True):

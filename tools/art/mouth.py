@@ -12,10 +12,14 @@ import sys
 import artlib as art
 import cards
 
-WARM = dict(line=1, upper=5, lower=7, lit=10, dimple=9, shade=10, inside=1,
-            teeth=15, tongue=4, w=1.6)
-COOL = dict(line=0, upper=8, lower=7, lit=6, dimple=8, shade=8, inside=0,
-            teeth=15, tongue=8, w=1.0)
+# Lips come from the warmest colours each palette has: the dark reds and
+# the deep skin tones of the finale's ramp, and on the cards (board palette,
+# whose only warm colour is the skin 9) the skin mixed over the darkest
+# mauve (codes 24..26, see cards.DITHER) so they read rosy, not bruised.
+WARM = dict(line=1, upper=4, lower=6, lit=10, dimple=8, shade=10, inside=1,
+            teeth=15, tongue=5, w=1.6)
+COOL = dict(line=8, upper=24, lower=25, lit=15, dimple=8, shade=25, inside=0,
+            teeth=15, tongue=26, w=1.0)
 
 
 def mouth1(pen, k):
@@ -30,8 +34,11 @@ def mouth1(pen, k):
 def mouth2(pen, k):
     upper = [(313, 247)] + art.bezier((313, 247), (316.5, 243.2), (320, 245), 5) + \
         art.bezier((320, 245), (323.5, 243.2), (327, 247), 5)
-    pen.poly(upper, k['upper'])
     lower = art.bezier((313, 247), (320, 253.5), (327, 247), 10)
+    # a fine rim first, so the lips have an edge on the skin
+    pen.poly([(x, y - 0.5) for x, y in upper], k['line'])
+    pen.poly([(x, y + 0.5) for x, y in lower], k['line'])
+    pen.poly(upper, k['upper'])
     pen.poly(lower, k['lower'])
     pen.line([(316, 249.5), (319, 250)], k['lit'], 1)
     pen.line(art.bezier((313, 247), (320, 248.2), (327, 247), 8), k['line'], 1)
@@ -40,20 +47,22 @@ def mouth2(pen, k):
 
 
 def mouth3(pen, k):
-    opening = [(311.5, 244.5), (320, 245.5), (328.5, 244.5)] + \
-        art.bezier((328.5, 244.5), (326, 254), (320, 254), 6)[1:] + \
-        art.bezier((320, 254), (314, 254), (311.5, 244.5), 6)[1:]
-    pen.poly(opening, k['line'])
-    inner = [(313, 245.5), (320, 246.5), (327, 245.5)] + \
-        art.bezier((327, 245.5), (325, 252.8), (320, 252.8), 6)[1:] + \
-        art.bezier((320, 252.8), (315, 252.8), (313, 245.5), 6)[1:]
+    opening = [(311, 244), (320, 245), (329, 244)] + \
+        art.bezier((329, 244), (326.5, 255), (320, 255), 6)[1:] + \
+        art.bezier((320, 255), (313.5, 255), (311, 244), 6)[1:]
+    pen.poly(opening, k['upper'])
+    inner = [(312.8, 245.2), (320, 246.2), (327.2, 245.2)] + \
+        art.bezier((327.2, 245.2), (325.2, 253.4), (320, 253.4), 6)[1:] + \
+        art.bezier((320, 253.4), (314.8, 253.4), (312.8, 245.2), 6)[1:]
     pen.poly(inner, k['inside'])
-    pen.poly([(313.5, 246), (320, 247), (326.5, 246), (325.5, 248),
-              (314.5, 248)], k['teeth'])
-    pen.ellipse(320, 252, 3.6, 1.4, k['tongue'])
-    pen.line([(310.5, 243.5), (311.5, 245)], k['dimple'], 1)
-    pen.line([(329.5, 243.5), (328.5, 245)], k['dimple'], 1)
-    pen.line(art.bezier((316, 256), (320, 257), (324, 256), 4), k['shade'], 1)
+    # the upper teeth: a band three rows deep, so it stays white when the
+    # finale softens the mouth
+    pen.poly([(313.2, 245.6), (320, 246.6), (326.8, 245.6), (326.0, 249.2),
+              (320, 249.8), (314.0, 249.2)], k['teeth'])
+    pen.ellipse(320, 252.4, 3.8, 1.6, k['tongue'])
+    pen.line([(310, 243), (311.2, 244.8)], k['dimple'], 1)
+    pen.line([(330, 243), (328.8, 244.8)], k['dimple'], 1)
+    pen.line(art.bezier((316, 257), (320, 258), (324, 257), 4), k['shade'], 1)
 
 
 MOUTHS = {1: mouth1, 2: mouth2, 3: mouth3}
@@ -68,7 +77,7 @@ def card(opt, picked):
     def content(pen):
         cards.plain_nose(pen)
         MOUTHS[opt](pen, COOL)
-    return cards.zoom_card(opt, picked, 2.0, 247, 38, content)
+    return cards.zoom_card(opt, picked, 2.5, 248, 42, content)
 
 
 def main():
