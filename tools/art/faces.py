@@ -182,11 +182,11 @@ def happy():
         ex = CX + s * 14
         k.curve((ex - 6, 46.5), (ex, 44), (ex + 6, 46.5), 1.8)
         k.curve((ex - 8, 58), (ex, 48.5), (ex + 8, 58), 2.6)
-    # blush: short hatches on each cheek
+    # blush: short hatches on each cheek beside the grin
     for s in (-1, 1):
         for i in range(3):
-            x = CX + s * (17 + i * 3.2)
-            k.line([(x - 1, 66), (x + 1, 62.5)], 1.2)
+            x = CX + s * (18 + i * 3.2)
+            k.line([(x - 1, 82), (x + 1, 78.5)], 1.2)
     # a small nose
     k.curve((CX - 1, 67), (CX + 3, 72), (CX - 1, 75), 1.8)
     # wide open grin in the band 77-89: dark mouth, white teeth along the top
