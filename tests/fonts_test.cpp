@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -107,7 +108,42 @@ int Mismatch(const std::array<uint16_t, 16>& a, const std::array<uint16_t, 16>& 
     return n;
 }
 
-uint16_t Bold(uint16_t r, uint16_t keep_out) { return static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out)); }
+// The bold style, written out again: each pixel grows one to the right, or
+// to the left where the right is blocked (a one-pixel gap or the kept-out
+// column), never closing a gap and never beside a pixel just above or below
+// the new one.
+using Rows = std::array<uint16_t, 16>;
+
+Rows BoldRows(const Rows& g, uint16_t keep_out) {
+    Rows b{};
+    for (size_t r = 0; r < 16; ++r) {
+        const uint16_t row = g[r], above = r > 0 ? g[r - 1] : 0, below = r < 15 ? g[r + 1] : 0;
+        const uint16_t right = static_cast<uint16_t>(row | ((row >> 1) & ~(row << 1) & ~keep_out));
+        const uint16_t blocked = static_cast<uint16_t>(row & ~(row << 1) & ((row << 2) | (keep_out << 1)));
+        b[r] = static_cast<uint16_t>(right | ((blocked << 1) & ~right & ~(right >> 1) & ~above & ~below));
+    }
+    return b;
+}
+
+// Syllables (or glyphs) that keep a stroke one pixel wide: a pixel with both
+// side neighbours clear in 4 or more rows running in one column.
+bool HasThinStem(const Rows& g) {
+    for (int bit = 0; bit < 16; ++bit) {
+        const uint32_t m = 1u << bit;
+        int run = 0;
+        for (uint16_t row : g) {
+            run = (row & m) && !(row & (m << 1)) && !(row & (m >> 1)) ? run + 1 : 0;
+            if (run >= 4) return true;
+        }
+    }
+    return false;
+}
+
+Rows Glyph(const HanWords& han, size_t n) {
+    Rows g{};
+    for (size_t r = 0; r < 16; ++r) g[r] = han[16 * n + r];
+    return g;
+}
 
 TEST(Fonts, FilesHaveTheirLengths) {
     EXPECT_EQ(ReadBytes("ENG1.FNT").size(), 4096u);
@@ -158,10 +194,36 @@ TEST(Fonts, ComposedSyllablesMatchUnifont) {
 
 TEST(Fonts, BoldHangulKeepsEverySyllableDistinct) {
     const HanWords plain = LoadHan("HAN1.FNT"), bold = LoadHan("HAN2.FNT");
-    for (size_t k = 0; k < plain.size(); ++k) ASSERT_EQ(bold[k], Bold(plain[k], 0x0001)) << k;
+    for (size_t n = 0; n < 360; ++n) {
+        const Rows want = BoldRows(Glyph(plain, n), 0x0001), got = Glyph(bold, n);
+        if (got == want) continue;
+        // Only a glyph that the rule leaves with a thin stem may differ, and
+        // only by its stem in column 14 taking the cell's last column.
+        ASSERT_TRUE(HasThinStem(want)) << "glyph " << n;
+        for (size_t r = 0; r < 16; ++r) {
+            ASSERT_EQ(got[r] & ~1u, want[r]) << "glyph " << n << " row " << r;
+            if (got[r] & 1) {
+                ASSERT_TRUE(want[r] & 2) << "glyph " << n << " row " << r;
+            }
+        }
+        EXPECT_FALSE(HasThinStem(got)) << "glyph " << n;
+    }
     std::set<std::array<uint16_t, 16>> seen;
     for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) seen.insert(Compose(bold, JohabCode(cp)));
     EXPECT_EQ(seen.size(), 11172u);
+}
+
+TEST(Fonts, BoldHangulKeepsFewThinStems) {
+    // Composed the program's way, all 11172 syllables: in the plain set many
+    // vowel stems are one pixel wide; in the bold set at most 1 % may be.
+    for (const auto& [name, at_least, at_most] :
+         {std::tuple{"HAN1.FNT", 5000, 11172}, std::tuple{"HAN2.FNT", 0, 111}}) {
+        const HanWords han = LoadHan(name);
+        int thin = 0;
+        for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) thin += HasThinStem(Compose(han, JohabCode(cp)));
+        EXPECT_GE(thin, at_least) << name;
+        EXPECT_LE(thin, at_most) << name;
+    }
 }
 
 TEST(Fonts, EnglishGlyphsAreUnifontsShiftedOntoTheDrawnBits) {
@@ -173,8 +235,13 @@ TEST(Fonts, EnglishGlyphsAreUnifontsShiftedOntoTheDrawnBits) {
             const uint8_t row = eng[16 * code + r];
             const uint8_t want = code >= 32 && code <= 126 ? static_cast<uint8_t>(Unifont().at(code)[r] << 1) : 0;
             ASSERT_EQ(row, want) << "code " << code << " row " << r;
-            ASSERT_EQ(bold[16 * code + r], Bold(row, 0x01)) << "code " << code << " row " << r;
         }
+    for (int code = 0; code < 256; ++code) {
+        Rows rows{};
+        for (int r = 0; r < 16; ++r) rows[r] = eng[16 * code + r];
+        const Rows want = BoldRows(rows, 0x01);
+        for (int r = 0; r < 16; ++r) ASSERT_EQ(bold[16 * code + r], want[r] & 0xFF) << "code " << code << " row " << r;
+    }
     // 'A': Unifont's column c lands on pixel x + c, that is bit 8 - c.
     EXPECT_EQ(eng[16 * 'A' + 7], 0x84);  // Unifont 0x42: columns 1 and 6
     EXPECT_EQ(eng[16 * 'A' + 9], 0xFC);  // Unifont 0x7E: columns 1..6

@@ -76,17 +76,47 @@ HexFont ReadHex(const std::string& path) {
 }
 
 // ---------------------------------------------------------------------------
-// The bold second style: each row r becomes r | ((r >> 1) & ~(r << 1)). A set
-// pixel grows one pixel to the right unless that would close a one-pixel gap
-// (the pixel after the gap is set), so ㅐ and ㅔ stay open. `keep_out` holds
-// the bits that the grown pixels may not take: the column past the drawable
-// area.
+// The bold second style. A set pixel grows one pixel to the right unless that
+// would close a one-pixel gap (the pixel after the gap is set) or enter
+// `keep_out`, the column past the drawable area; so ㅐ and ㅔ stay open. A
+// pixel whose right is blocked so grows to the left instead, under the same
+// gap rule, unless the glyph has a pixel just above or below that spot:
+// there the growth would swallow a short tick, such as the ones of ㅕ that
+// reach only one pixel out of the stem. Growth to the left past the first
+// column is dropped. Without it the vowels ㅣ ㅓ ㅕ ㅐ ㅔ and their families
+// kept 1-pixel stems beside 2-pixel consonants.
 
-uint16_t BoldRow(uint16_t r, uint16_t keep_out) {
-    const uint16_t grown = static_cast<uint16_t>((r >> 1) & ~(r << 1));
-    return static_cast<uint16_t>(r | (grown & ~keep_out));
+uint16_t BoldRow(uint16_t r, uint16_t above, uint16_t below, uint16_t keep_out) {
+    const uint16_t right = static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out));
+    const uint16_t blocked = static_cast<uint16_t>(r & ~(r << 1) & ((r << 2) | (keep_out << 1)));
+    const uint16_t left = static_cast<uint16_t>((blocked << 1) & ~right & ~(right >> 1) & ~above & ~below);
+    return static_cast<uint16_t>(right | left);
 }
 
+template <size_t N>
+std::array<uint16_t, N> BoldRows(const std::array<uint16_t, N>& g, uint16_t keep_out) {
+    std::array<uint16_t, N> b{};
+    for (size_t r = 0; r < N; ++r) b[r] = BoldRow(g[r], r > 0 ? g[r - 1] : 0, r + 1 < N ? g[r + 1] : 0, keep_out);
+    return b;
+}
+
+// Whether some column holds a pixel with both side neighbours clear in 4 or
+// more rows running: a stroke that stayed one pixel wide.
+template <size_t N>
+bool HasThinStem(const std::array<uint16_t, N>& g) {
+    for (int bit = 0; bit < 16; ++bit) {
+        const uint32_t m = 1u << bit;
+        int run = 0;
+        for (uint16_t row : g) {
+            const bool lone = (row & m) && !(row & (m << 1)) && !(row & (m >> 1));
+            run = lone ? run + 1 : 0;
+            if (run >= 4) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Single-byte fonts. The program draws bits 7..1 of a row byte at pixels
 // x + 1..x + 7 of the cell and never draws bit 0. Unifont's ASCII uses
@@ -110,8 +140,14 @@ std::vector<uint8_t> MakeEnglish(const HexFont& hex) {
 
 std::vector<uint8_t> MakeEnglishBold(const std::vector<uint8_t>& eng) {
     std::vector<uint8_t> bold(eng.size());
-    // After the shift bit 0 of a row byte is the never-drawn column x + 8.
-    for (size_t i = 0; i < eng.size(); ++i) bold[i] = static_cast<uint8_t>(BoldRow(eng[i], 0x01) & 0xFF);
+    for (size_t code = 0; code < 256; ++code) {
+        std::array<uint16_t, 16> rows{};
+        for (size_t r = 0; r < 16; ++r) rows[r] = eng[16 * code + r];
+        // After the shift bit 0 of a row byte is the never-drawn column x + 8;
+        // growth past bit 7 leaves the byte.
+        const auto b = BoldRows(rows, 0x01);
+        for (size_t r = 0; r < 16; ++r) bold[16 * code + r] = static_cast<uint8_t>(b[r] & 0xFF);
+    }
     return bold;
 }
 
@@ -389,13 +425,34 @@ std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {
     return fit.font;
 }
 
+// Column 15 (bit 0) is the last of the cell and stays free as the space
+// between syllables. The one exception: a glyph that would still keep a thin
+// stem after the bold, which are ㅐ ㅒ ㅔ ㅖ ㅙ ㅞ without a final, whose right
+// stem stands in column 14 with a one-pixel gap on its left. There the stem's
+// lone pixels take column 15, and so do the stem's other pixels next to them
+// (its crossing with the tick), so the stem stays straight.
+Glyph BoldHangulGlyph(const Glyph& g) {
+    Glyph b = BoldRows(g, 0x0001);
+    if (!HasThinStem(b)) return b;
+    for (uint16_t& row : b) row |= static_cast<uint16_t>((row & 0x0002 & ~(row << 1) & ~(row >> 1)) >> 1);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t r = 0; r < b.size(); ++r) {
+            const bool beside = (r > 0 && (b[r - 1] & 1)) || (r + 1 < b.size() && (b[r + 1] & 1));
+            if ((b[r] & 0x0002) && !(b[r] & 0x0001) && beside) {
+                b[r] |= 0x0001;
+                grown = true;
+            }
+        }
+    }
+    return b;
+}
+
 std::vector<uint8_t> HangulBytes(const std::array<Glyph, kGlyphs>& font, bool bold) {
     std::vector<uint8_t> bytes;
     bytes.reserve(kGlyphs * 32);
     for (const Glyph& g : font)
-        for (uint16_t row : g) {
-            // Column 15 (bit 0) is the last of the cell; the bold may not grow into it.
-            const uint16_t r = bold ? BoldRow(row, 0x0001) : row;
+        for (uint16_t r : bold ? BoldHangulGlyph(g) : g) {
             bytes.push_back(static_cast<uint8_t>(r >> 8));
             bytes.push_back(static_cast<uint8_t>(r & 0xFF));
         }

@@ -2,8 +2,8 @@
 outside and inside it), frame 1 its mask (15 shows through, 0 under it).  The
 ring's centre sits at (44, 51) of the frame, on the face when the frame is laid
 at (276, 180).  Colour 15 parts glow while the title pulses entry 15.
-Run: /usr/bin/python3 tools/art/make_a_circle.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/circle.py"""
+from artlib import *
 
 FW, FH = 104, 104
 CX, CY = 44, 51

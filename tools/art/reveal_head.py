@@ -1,8 +1,8 @@
 """ANI1.SPR: a little head on its stand looking left and right, a twelve-frame
 loop (preset 4, shown on black); frames 1, 5 and 9, where the three copies
 stop, show it from the front and from either side.  Ray-cast sphere, lit from the upper left.
-Run: /usr/bin/python3 tools/art/make_a_ani1.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/reveal_head.py"""
+from artlib import *
 
 FW, FH = 48, 56
 CX, CY, R = 24, 24, 18.5

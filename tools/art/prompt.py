@@ -2,8 +2,8 @@
 cable above a "CLICK!" sign (preset 4, on black).  ANI2 frames 1..5 and ANI3
 frames 1..4 are one swing from left to right.  Everything stays inside
 columns 10..92 and rows 0..100 so the final wipe clears it.
-Run: /usr/bin/python3 tools/art/make_a_prompt.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/prompt.py"""
+from artlib import *
 
 FW, FH = 96, 101
 PIVX, PIVY = 51, 0

@@ -1,9 +1,8 @@
 """Writes the done button's looks: assets/art/board1c.png (pressed) and
 assets/art/shared/done_up.png (released), plus STYLE.txt for the board panels.
-Run: /usr/bin/python3 tools/art/make_a_shared.py"""
-import a_widgets
-from a_common import *
-from a_widgets import done_button
+Run from the repository root: /usr/bin/python3 tools/art/done_button.py"""
+from artlib import *
+from widgets import done_button
 
 STYLE = """Board panel style (board palette: preset 1 with 6..8 mauve greys, 9 skin)
 - Panel: 1 px black (0) outline; raised 2 px bevel: 15 then 14 on top/left,

@@ -1,9 +1,9 @@
 """Option cards of boards 2..5 (72 x 90, board palette): the frame in its
 normal and picked look, the number badge and the little portrait face the
-part options are shown on.  Imported by make_b_hair.py, make_b_eyes.py,
-make_b_nose.py and make_b_mouth.py; not run by itself.
+part options are shown on.  Imported by hair.py, eyes.py, nose.py and
+mouth.py; not run by itself.
 """
-from make_b_common import new, Pen, outline_widths, bezier, START_SLIDERS
+from artlib import canvas, Pen, outline_widths, bezier, START_SLIDERS
 
 W, H = 72, 90
 # Inner window of a card, where the portrait lies.
@@ -36,7 +36,7 @@ def _bevel(img, x0, y0, x1, y1, tl, br):
 def background(picked):
     """The inner window: a soft vertical gradient, greys when normal, the
     sky blues when picked, blended by an ordered dither."""
-    img = new(W, H, 0)
+    img = canvas(W, H, 0)
     bayer = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
     ramp = [15, 14, 13, 12] if not picked else [1, 2, 3, 4]
     for y in range(IY0, IY1 + 1):
@@ -165,13 +165,32 @@ def plain_mouth(pen):
     pen.line([(313, 247), (320, 248), (327, 247)], 8, 1)
 
 
-def zoom_card(opt, picked, s, fy, oy, content):
+# Codes above 15 that the close-up cards paint with: each turns into an
+# ordered mix of two colours (a, b, and how many of every four pixels take
+# b), the soft tones between the board palette's skin (9), its greys and
+# white, and the warm lip tones of skin over the darkest mauve (8).
+DITHER = {20: (9, 12, 2), 21: (12, 10, 2), 22: (9, 14, 2), 23: (9, 15, 2),
+          24: (9, 8, 2), 25: (9, 8, 1), 26: (8, 9, 1)}
+_ORDER = [[0, 2], [3, 1]]
+
+
+def dither_codes(img):
+    for y in range(img.height):
+        for x in range(img.width):
+            v = img.getpixel((x, y))
+            if v in DITHER:
+                a, b, n = DITHER[v]
+                img.putpixel((x, y), b if _ORDER[y & 1][x & 1] < n else a)
+
+
+def zoom_card(opt, picked, s, fy, oy, content, ears=True):
     """A close-up card: the face enlarged s times, row fy of the face at row
     oy of the card, with content(pen) drawn on the skin."""
     img = background(picked)
     under = frame(img.copy(), opt, picked)
     pen = Pen(img, s, fx=320, fy=fy, ox=36, oy=oy)
-    draw_face(pen)
+    draw_face(pen, ears)
     content(pen)
+    dither_codes(img)
     clip_window(img, under)
     return frame(img, opt, picked)

@@ -12,7 +12,7 @@ Style (also written to assets/art/shared/STYLE.txt):
   white "DONE" with a check mark; pressed: 5 top/left, 2 bottom/right,
   face 4, content +1,+1.
 """
-from a_common import *
+from artlib import *
 
 
 def panel(im, x0, y0, x1, y1, face=12):

@@ -1,8 +1,8 @@
 """The backdrop tile BACK.SPR and the five progress panels BOARD0.SPR of the
 introductory board (board palette).
-Run: /usr/bin/python3 tools/art/make_a_board0.py"""
-from a_common import *
-from a_widgets import panel
+Run from the repository root: /usr/bin/python3 tools/art/board0.py"""
+from artlib import *
+from widgets import panel
 
 TW, TH = 95, 93
 PW, PH = 100, 125
@@ -109,7 +109,7 @@ def progress_panel(k):
 
 def intro_screen(with_panels=True):
     """The introductory board as the program draws it."""
-    from make_a_banner import banner
+    from banner import banner
     scr = new(640, 480, BOARD, 12)
     frame(scr, 0, 0, 639, 479, 14)
     vline(scr, 639, 1, 479, 10)

@@ -2,8 +2,8 @@
 finale layers DATA1 (hair behind the face) and DATA2 (fringe and locks laid
 over everything), option c of each drawn from the same shapes.
 
-Run from the repository root:  /usr/bin/python3 tools/art/make_b_hair.py
-(add --preview to write composited previews to /tmp/b-preview/).
+Run from the repository root:  /usr/bin/python3 tools/art/hair.py
+(add --preview to write composited previews to /tmp/mk3-art-preview/).
 
 Options: 1 short hair with a side parting, 2 long straight hair with a
 straight fringe, 3 a round curly perm.
@@ -11,13 +11,13 @@ straight fringe, 3 a round curly perm.
 import math
 import sys
 
-import make_b_common as K
-import make_b_cards as C
+import artlib as art
+import cards
 
 WARM = dict(deep=0, dark=1, base=2, light=4, shine=6)
 COOL = dict(deep=0, dark=0, base=8, light=6, shine=10)
 
-MAXW = K.outline_widths((23, 21, 18))
+MAXW = art.outline_widths((23, 21, 18))
 
 
 def in_max_face(x, y):
@@ -61,12 +61,12 @@ def front1(pen, k):
     pen.line([(306, 186), (306.5, 191), (307, 195)], k['deep'], 1)
     for i, (dy, c) in enumerate([(0, 'light'), (3, 'dark'), (6, 'light'),
                                  (9, 'shine'), (12, 'dark'), (15, 'light')]):
-        pen.line(K.bezier((308, 187 + dy * 0.35), (328, 185 + dy),
+        pen.line(art.bezier((308, 187 + dy * 0.35), (328, 185 + dy),
                           (343, 198 + dy * 0.75), 10), k[c], 1)
     for dy, c in [(1, 'light'), (5, 'dark'), (9, 'light')]:
-        pen.line(K.bezier((305, 188 + dy * 0.5), (298, 192 + dy * 0.6),
+        pen.line(art.bezier((305, 188 + dy * 0.5), (298, 192 + dy * 0.6),
                           (296, 199 + dy * 0.8), 6), k[c], 1)
-    pen.line(K.bezier((313, 189), (326, 189), (333, 193), 6), k['shine'], 1)
+    pen.line(art.bezier((313, 189), (326, 189), (333, 193), 6), k['shine'], 1)
     # short sideburns in front of the ears
     for sx in (-1, 1):
         pen.poly([(320 + sx * 24.5, 208), (320 + sx * 22, 210),
@@ -110,8 +110,8 @@ def front2(pen, k):
     for x in range(301, 341, 4):
         pen.line([(x + (x - 320) * 0.1, 200), (x, 208)], k['light'], 1)
     # the shine across the crown
-    pen.line(K.bezier((301, 194), (320, 186), (339, 194), 12), k['light'], 1)
-    pen.line(K.bezier((305, 192), (320, 185.5), (335, 192), 10), k['shine'], 1)
+    pen.line(art.bezier((301, 194), (320, 186), (339, 194), 12), k['light'], 1)
+    pen.line(art.bezier((305, 192), (320, 185.5), (335, 192), 10), k['shine'], 1)
     # locks falling down beside the cheeks, over the face's edge
     for sx in (-1, 1):
         lock = [(320 + sx * 27.5, 204), (320 + sx * 22.5, 207),
@@ -174,38 +174,38 @@ def layer(fn, opt, behind_face):
             img = pen.img
             for y in range(img.size[1]):
                 for x in range(img.size[0]):
-                    if in_max_face(x + K.DATA_POS[0], y + K.DATA_POS[1]):
+                    if in_max_face(x + art.DATA_POS[0], y + art.DATA_POS[1]):
                         img.putpixel((x, y), 16)
-    return K.layer_pair(draw, K.DATA_SIZE, K.DATA_POS)
+    return art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
 
 
 def card(opt, picked):
-    img = C.background(picked)
-    under = C.frame(img.copy(), opt, picked)
-    pen = K.Pen(img, 1.0, fx=320, fy=184, ox=36, oy=8)
+    img = cards.background(picked)
+    under = cards.frame(img.copy(), opt, picked)
+    pen = art.Pen(img, 1.0, fx=320, fy=184, ox=36, oy=8)
     BACK[opt](pen, COOL)
-    C.draw_face(pen)
-    C.draw_plain_features(pen)
+    cards.draw_face(pen)
+    cards.draw_plain_features(pen)
     FRONT[opt](pen, COOL)
-    C.clip_window(img, under)
-    return C.frame(img, opt, picked)
+    cards.clip_window(img, under)
+    return cards.frame(img, opt, picked)
 
 
 def main():
-    K.write_layers('data1', [layer(BACK, o, True) for o in (1, 2, 3)],
-                   K.DATA_SIZE)
-    K.write_layers('data2', [layer(FRONT, o, False) for o in (1, 2, 3)],
-                   K.DATA_SIZE)
+    art.write_layers('data1', [layer(BACK, o, True) for o in (1, 2, 3)],
+                   art.DATA_SIZE)
+    art.write_layers('data2', [layer(FRONT, o, False) for o in (1, 2, 3)],
+                   art.DATA_SIZE)
     frames = [card(o, False) for o in (1, 2, 3)] + \
              [card(o, True) for o in (1, 2, 3)]
-    K.write_options('board2a', frames)
+    art.write_options('board2a', frames)
     if '--preview' in sys.argv:
-        sheet = K.new(6 * 76, 94, 0)
+        sheet = art.canvas(6 * 76, 94, 0)
         for i, f in enumerate(frames):
             sheet.paste(f, (2 + i * 76, 2))
-        K.preview(sheet, 'hair-cards.png', K.BOARD, 3)
-        K.finale_sheet([(o, 0, 0, 0) for o in (1, 2, 3)],
-                       K.PREVIEW + '/hair-finale.png')
+        art.preview(sheet, 'hair-cards', art.BOARD, 3)
+        art.finale_sheet([(o, 0, 0, 0) for o in (1, 2, 3)],
+                       'hair-finale')
 
 
 if __name__ == '__main__':

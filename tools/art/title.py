@@ -1,7 +1,7 @@
 """TITLE0.SPR: the title picture (preset 1): a sculpted plaster head with
 blue hair and red lips on a sky card, under the title lettering.
-Run: /usr/bin/python3 tools/art/make_a_title.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/title.py"""
+from artlib import *
 
 TW, TH = 300, 360
 CX = 150

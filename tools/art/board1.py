@@ -2,9 +2,9 @@
 BOARD1a.SPR, the widen/narrow buttons BOARD1b.SPR, and the closing pictures
 BOARD1X.SPR and BOARD2X.SPR (board palette).  The face area holds no colour
 14: the board finds the outline by that colour.
-Run: /usr/bin/python3 tools/art/make_a_board1.py"""
-from a_common import *
-from a_widgets import panel, title_bar, done_button, button, check_mark
+Run from the repository root: /usr/bin/python3 tools/art/board1.py"""
+from artlib import *
+from widgets import panel, title_bar, done_button, button, check_mark
 
 PX, PY = 220, 160          # panel position on the screen
 AX, AY, AW, AH = 5, 23, 122, 139   # face area inside the panel
@@ -51,41 +51,94 @@ def buttons():
 
 
 def face_area():
-    """Dark drafting grid with a centre line, the slider rows marked and a
-    faint neck and shoulders under the chin.  No colour 14 anywhere."""
+    """A dark drafting grid with measuring ticks, faint guides for the head
+    and the ears around the outline, and a shaded neck and shoulders under
+    the chin, lit from the left like the finished face.  No colour 14
+    anywhere: the board finds the outline by that colour."""
     im = new(AW, AH, BOARD, 5)
     bevel(im, 0, 0, AW - 1, AH - 1, 10, 15, 1)
     frame(im, 1, 1, AW - 2, AH - 2, 0)
     sx, sy = PX + AX, PY + AY          # screen position of this picture
-    for y in range(2, AH - 2):
-        for x in range(2, AW - 2):
-            X, Y = x + sx, y + sy
-            c = 5
-            if (X - 285) % 10 == 0 or (Y - 223) % 10 == 0:
-                c = 4
-            px(im, x, y, c)
-    # shoulders and neck, below the chin (screen rows from 287)
-    body = set()
-    for x, y in ellipse_pts(285 - sx, 336 - sy, 54, 30):
-        if y + sy >= 300:
-            body.add((x, y))
-    for y in range(287 - sy, 306 - sy):
-        for x in range(276 - sx, 295 - sx):
-            body.add((x, y))
-    for x, y in body:
-        if 2 <= x < AW - 2 and 2 <= y < AH - 2:
-            px(im, x, y, 4 if (x, y - 1) in body else 3)
+    inside = lambda x, y: 2 <= x < AW - 2 and 2 <= y < AH - 2
+
+    def put(X, Y, c):
+        if inside(X - sx, Y - sy):
+            px(im, X - sx, Y - sy, c)
+
+    for Y in range(sy + 2, sy + AH - 2):
+        for X in range(sx + 2, sx + AW - 2):
+            on_grid = (X - 285) % 10 == 0 or (Y - 223) % 10 == 0
+            put(X, Y, 4 if on_grid and (X + Y) % 2 == 0 else 5)
+
+    # neck and shoulders: the neck a cylinder from the chin, the shoulder
+    # line a smooth curve out to the frame; shading from a light at the left
+    def top(X):
+        d = abs(X - 285)
+        if d <= 9:
+            return 281
+        return 296 + 18 * (1 - 1 / (1 + ((d - 9) / 15.0) ** 2))
+
+    def neck_half(Y):
+        return 9.5 - 1.2 * math.sin(min(1.0, max(0.0, (Y - 281) / 18.0)) * math.pi)
+
+    body = {}
+    for Y in range(281, sy + AH - 2):
+        for X in range(sx + 2, sx + AW - 2):
+            d = X - 285
+            if Y >= top(X) or (Y < 300 and abs(d + 0.5) <= neck_half(Y)):
+                if abs(d + 0.5) <= neck_half(Y) and Y < 302:
+                    t = 0.15 + 0.75 * (d + 10) / 20       # the neck, round
+                else:
+                    t = 0.25 + 0.5 * (d + 60) / 120 + 0.35 * (Y - top(X)) / 20
+                body[(X, Y)] = t
+    for (X, Y), t in body.items():
+        # the chin's shadow falls on the top of the neck
+        if Y < 287 and abs(X - 285) <= 9:
+            t += 0.35 * (287 - Y) / 6
+        put(X, Y, ramp_pick([2, 3, 4, 5], t, X, Y))
+    # rim light along the shoulder line and the lit side of the neck
+    for X in range(sx + 2, sx + AW - 2):
+        if abs(X - 285) > 9:
+            Y = int(math.ceil(top(X)))
+            put(X, Y, 2 if X < 285 else 3)
+    for Y in range(287, 299):
+        put(285 - int(round(neck_half(Y))), Y, 2)
+
+    # faint guides: the skull around the outline and the ears beside it
+    for a in range(0, 360, 4):
+        r = math.radians(a)
+        X, Y = 285 + 30 * math.cos(r), 246 + 41 * math.sin(r)
+        if Y < 262:
+            put(int(round(X)), int(round(Y)), 3)
+    for sgn in (-1, 1):
+        for a in range(-70, 71, 14):
+            r = math.radians(a)
+            X = 285 + sgn * (25 + 6 * math.cos(r))
+            Y = 242 + 11 * math.sin(r)
+            put(int(round(X)), int(round(Y)), 3)
     # the centre line
     for Y in range(188, 318, 2):
-        px(im, 285 - sx, Y - sy, 3)
+        if (285, Y) not in body:
+            put(285, Y, 3)
+    # measuring ticks along the top and the left edge, every 5 px, longer
+    # every 10, counted from the outline's centre column and top row
+    for X in range(sx + 3, sx + AW - 3):
+        if (X - 285) % 5 == 0:
+            for Y in range(sy + 2, sy + (6 if (X - 285) % 10 == 0 else 4)):
+                put(X, Y, 3)
+    for Y in range(sy + 3, sy + AH - 3):
+        if (Y - 223) % 5 == 0 and (Y - 223) % 10 != 0:
+            put(sx + 2, Y, 3)
+            put(sx + 3, Y, 3)
     # slider rows: ticks and tiny numbers at the left margin
     for k, Y in enumerate([243, 263, 273]):
         for X in range(sx + 3, sx + 11):
-            px(im, X - sx, Y - sy, 2)
+            put(X, Y, 2)
         tiny(im, "123"[k], 12, Y - sy - 2, 1)
     # top guide: where the outline starts
     for X in range(262, 309, 3):
-        px(im, X - sx, 221 - sy, 3)
+        put(X, 221, 3)
+    assert 14 not in im.getdata()
     return im
 
 
@@ -215,7 +268,7 @@ if __name__ == "__main__":
     save(x2, "board2x.png")
 
     # previews: board 1 on the intro board with the start outline
-    from make_a_board0 import intro_screen
+    from board0 import intro_screen
     from PIL import ImageDraw
     scr = intro_screen()
     place(scr, b1, PX, PY)

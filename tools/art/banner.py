@@ -1,8 +1,8 @@
 """The board screens' banner MK3.SPR and its two flip-book parts MK3A.SPR
 (the mascot winks) and MK3B.SPR (the "3" badge turns and sparkles).
 Frame 1 of each strip is cut from the banner itself so it matches exactly.
-Run: /usr/bin/python3 tools/art/make_a_banner.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/banner.py"""
+from artlib import *
 
 BW, BH = 516, 80
 FW, FH = 64, 72          # indicator frame size (fits 1253 words)

@@ -5,18 +5,18 @@ strip, at the screen positions where the board later puts its frames), a
 picture of the step at the right with the words "pick one", and the done
 button in its released look.
 
-Run from the repository root after the make_b_<part>.py scripts:
-    /usr/bin/python3 tools/art/make_b_boards.py [--preview]
+Run from the repository root after the <part>.py scripts:
+    /usr/bin/python3 tools/art/boards.py [--preview]
 Needs assets/art/shared/done_up.png (the released done button).
 Lettering: glyphs of the unifont package (GPL-2.0-or-later).
 """
 import os
 import sys
 
-import make_b_common as K
+import artlib as art
 
 PW, PH = 304, 117
-X0, Y0 = K.PANEL_POS
+X0, Y0 = art.PANEL_POS
 DONE_POS = (402, 279)   # top-left of the button picture; hit box 2 px inside
 UNIFONT = '/usr/share/unifont/unifont.hex'
 
@@ -79,14 +79,14 @@ def bevel(img, x0, y0, x1, y1, tl, br):
 # ------------------------------------------------------------ step pictures
 def icon_hair(pen):
     # a lock of dark hair sweeping under a comb
-    lock = K.bezier((-24, 4), (-6, -10), (24, 6), 14) + \
-        K.bezier((24, 14), (-4, 2), (-24, 14), 14)
+    lock = art.bezier((-24, 4), (-6, -10), (24, 6), 14) + \
+        art.bezier((24, 14), (-4, 2), (-24, 14), 14)
     pen.poly(lock, 0)
-    inner = K.bezier((-24, 6), (-6, -7), (24, 8), 14) + \
-        K.bezier((24, 12), (-4, 3), (-24, 12), 14)
+    inner = art.bezier((-24, 6), (-6, -7), (24, 8), 14) + \
+        art.bezier((24, 12), (-4, 3), (-24, 12), 14)
     pen.poly(inner, 8)
     for dy, c in [(0, 6), (3, 0), (5, 7)]:
-        pen.line(K.bezier((-24, 8 + dy * 0.5), (-5, -4 + dy), (24, 9 + dy * 0.5), 14),
+        pen.line(art.bezier((-24, 8 + dy * 0.5), (-5, -4 + dy), (24, 9 + dy * 0.5), 14),
                  c, 1)
     # the comb: a rounded back and a row of teeth
     pen.poly([(-17, -14), (17, -14), (18, -11), (18, -7), (-18, -7),
@@ -102,16 +102,16 @@ def icon_hair(pen):
 
 
 def icon_eyes(pen):
-    pen.poly(K.bezier((-18, 0), (0, -14), (18, 0), 12) +
-             K.bezier((18, 0), (0, 11), (-18, 0), 12), 0)
-    pen.poly(K.bezier((-16, 0), (0, -12), (16, 0), 12) +
-             K.bezier((16, 0), (0, 9), (-16, 0), 12), 15)
+    pen.poly(art.bezier((-18, 0), (0, -14), (18, 0), 12) +
+             art.bezier((18, 0), (0, 11), (-18, 0), 12), 0)
+    pen.poly(art.bezier((-16, 0), (0, -12), (16, 0), 12) +
+             art.bezier((16, 0), (0, 9), (-16, 0), 12), 15)
     pen.ellipse(0, -0.5, 7, 7, 0)
     pen.ellipse(0, -0.5, 6, 6, 4)
     pen.ellipse(0, -0.5, 4.5, 4.5, 5)
     pen.ellipse(0, -0.5, 2.5, 2.5, 0)
     pen.ellipse(-2.5, -3, 1.5, 1.5, 15)
-    pen.line(K.bezier((-18, 0), (0, -14), (18, 0), 12), 0, 2)
+    pen.line(art.bezier((-18, 0), (0, -14), (18, 0), 12), 0, 2)
     for x, y, dx, dy in [(-12, -6, -3, -4), (-6, -9.5, -1.5, -4.5),
                          (0, -10.5, 0, -4.5), (6, -9.5, 1.5, -4.5),
                          (12, -6, 3, -4)]:
@@ -130,9 +130,9 @@ def icon_nose(pen):
 
 
 def icon_mouth(pen):
-    up = K.bezier((-18, 0), (-9, -11), (0, -4), 8) + \
-        K.bezier((0, -4), (9, -11), (18, 0), 8)
-    low = K.bezier((18, 0), (0, 14), (-18, 0), 12)
+    up = art.bezier((-18, 0), (-9, -11), (0, -4), 8) + \
+        art.bezier((0, -4), (9, -11), (18, 0), 8)
+    low = art.bezier((18, 0), (0, 14), (-18, 0), 12)
     pen.poly(up + low, 0)
     pen.poly([(x * 0.92, y * 0.85) for x, y in up] + [(16, 0), (-16, 0)], 8)
     pen.poly([(16, 0.8)] + [(x * 0.9, y * 0.82 + 0.6) for x, y in low], 7)
@@ -145,7 +145,7 @@ ICONS = {2: icon_hair, 3: icon_eyes, 4: icon_nose, 5: icon_mouth}
 
 
 def panel(n, font):
-    img = K.new(PW, PH, 12)
+    img = art.canvas(PW, PH, 12)
     bevel(img, 0, 0, PW - 1, PH - 1, 0, 0)
     bevel(img, 1, 1, PW - 2, PH - 2, 15, 10)
     bevel(img, 2, 2, PW - 3, PH - 3, 14, 11)
@@ -167,8 +167,8 @@ def panel(n, font):
         else:
             img.putpixel((px + 1, 8), 15 if i < n else 4)
     # wells with the options in their normal look
-    cards = K.data_frames('board%da' % n)
-    for i, (ox, oy) in enumerate(K.OPTION_POS):
+    cards = art.data_frames('board%da' % n)
+    for i, (ox, oy) in enumerate(art.OPTION_POS):
         rx, ry = ox - X0, oy - Y0
         bevel(img, rx - 1, ry - 1, rx + 72, ry + 90, 10, 15)
         img.paste(cards[i + 1], (rx, ry))
@@ -176,7 +176,7 @@ def panel(n, font):
     wx0, wy0, wx1, wy1 = 238, 25, 296, 67
     rect(img, wx0, wy0, wx1, wy1, 0)
     bevel(img, wx0 - 1, wy0 - 1, wx1 + 1, wy1 + 1, 10, 15)
-    bg = K.new(wx1 - wx0 - 1, wy1 - wy0 - 1, 14)
+    bg = art.canvas(wx1 - wx0 - 1, wy1 - wy0 - 1, 14)
     for y in range(bg.size[1]):
         for x in range(bg.size[0]):
             t = y / bg.size[1]
@@ -186,13 +186,13 @@ def panel(n, font):
             if (x + y) % 2 and t > 0.55 and t < 0.65:
                 c = 13
             bg.putpixel((x, y), c)
-    pen = K.Pen(bg, 1.0, fx=0, fy=0, ox=bg.size[0] / 2, oy=bg.size[1] / 2)
+    pen = art.Pen(bg, 1.0, fx=0, fy=0, ox=bg.size[0] / 2, oy=bg.size[1] / 2)
     ICONS[n](pen)
     img.paste(bg, (wx0 + 1, wy0 + 1))
     tw = text_width(font, PICK)
     draw_text(img, font, 267 - tw // 2, 72, PICK, 5, 15)
     # released done button
-    done = K.load(os.path.join(K.ART, 'shared', 'done_up.png'))
+    done = art.load(os.path.join(art.ART, 'shared', 'done_up.png'))
     img.paste(done, (DONE_POS[0] - X0, DONE_POS[1] - Y0))
     return img
 
@@ -203,9 +203,9 @@ def main():
     for n in (2, 3, 4, 5):
         img = panel(n, font)
         assert X0 + PW <= 640 and Y0 + PH <= 480
-        K.save(img, os.path.join(K.ART, 'board%d.png' % n), K.BOARD)
+        art.save(img, 'board%d.png' % n, art.BOARD)
         if '--preview' in sys.argv:
-            K.preview(img, 'board%d.png' % n, K.BOARD, 2)
+            art.preview(img, 'board%d' % n, art.BOARD, 2)
 
 
 if __name__ == '__main__':

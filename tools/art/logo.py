@@ -1,8 +1,8 @@
 """LOGO.SPR: the product wordmark on the logo band (preset 2, night blues).
 The letters are rimmed in colour 0 so they still read when the scene bleaches
 every other colour to white.
-Run: /usr/bin/python3 tools/art/make_a_logo.py"""
-from a_common import *
+Run from the repository root: /usr/bin/python3 tools/art/logo.py"""
+from artlib import *
 
 LW, LH = 290, 64
 
