@@ -201,9 +201,9 @@ def contact_sheet(names, path):
     for r, (name, pictures) in enumerate(rows):
         top = gap + r * row_h
         draw.text((gap, top), "tests/golden/%s" % name, fill=(0, 0, 0))
-        for c, (picture, path) in enumerate(pictures):
+        for c, (picture, stored) in enumerate(pictures):
             left = gap + c * (cell_w + gap)
-            image, caption = viewable(Image.open(path), picture)
+            image, caption = viewable(Image.open(stored), picture)
             sheet.paste(image.resize((cell_w, cell_h), Image.NEAREST), (left, top + label))
             draw.rectangle((left - 1, top + label - 1, left + cell_w, top + label + cell_h), outline=(128, 128, 128))
             draw.text((left, top + label + cell_h + 1), caption, fill=(0, 0, 0))
