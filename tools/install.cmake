@@ -77,14 +77,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${MK3_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "face-montage game for children, from the days of DOS")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- MORAVINKA 3, \"Let's make our faces with me!\", is a 1990s DOS
- face-montage program made again for Linux. On five boards you build a face
- with the mouse: its outline, then the hair, the eyes, the nose and the
- mouth. The finished face is shown as a shaded surface, the picked parts
- are laid over it, and an afterword is typed out in Hangul.
- .
- It runs in a 640 x 480 window with 16 colours, in Korean and English.")
+# The summary is the first line of the description; CPack indents the rest
+# and marks the empty line between the paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "MORAVINKA 3, 'Let's make our faces with me!', is a 1990s DOS
+face-montage program made again for Linux. On five boards you build a face
+with the mouse: its outline, then the hair, the eyes, the nose and the
+mouth. The finished face is shown as a shaded surface, the picked parts are
+laid over it, and an afterword is typed out in Hangul.
+
+It runs in a 640 x 480 window with 16 colours, in Korean and English.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -103,3 +104,22 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/package_fixups.cmake)
 set(CPACK_MK3_MAINTAINER "${MK3_MAINTAINER}")
 set(CPACK_MK3_CHANGELOG_DATE "${MK3_CHANGELOG_DATE}")
 include(CPack)
+
+# ---- tests -----------------------------------------------------------------
+
+# The install into a temporary prefix, and the package (tests/install_test.py);
+# the package is built and checked by the normal build only, as a sanitizer
+# build's program is not one to ship.
+if(MK3_TESTS)
+  add_test(NAME install_into_a_prefix
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/install_test.py install
+            --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR})
+  set(_mk3_install_tests install_into_a_prefix)
+  if(NOT MK3_SANITIZE)
+    add_test(NAME debian_package
+      COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/install_test.py package
+              --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR})
+    list(APPEND _mk3_install_tests debian_package)
+  endif()
+  set_tests_properties(${_mk3_install_tests} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+endif()
