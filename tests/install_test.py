@@ -10,7 +10,7 @@
 #   or the start folder; moved to another prefix it still finds its data;
 #   without them it says where it looked, in one line, with status 1. The
 #   desktop file and the AppStream data pass their validators, and the man
-#   page renders with every option of --help and no other.
+#   page renders with every option of --help and no other, and its keys.
 # package: CPack makes the Debian package; it holds the same files under
 #   /usr, says what it depends on, passes lintian without an error, and the
 #   program unpacked from it plays the demo.
@@ -129,6 +129,10 @@ def check_help_and_page(program, page, work):
     section = text.split("OPTIONS", 1)[-1].split("\nFILES", 1)[0]
     page_options = re.findall(r"^\s{7}(--[a-z-]+)", section, re.M)
     check(page_options == help_options, f"the page's options are those of --help: {page_options} / {help_options}")
+    keys_help = r.stdout.split("Keys in the window:\n", 1)[-1].split("\n\n", 1)[0]
+    keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines()]
+    keys_page = text.split("\nKEYS", 1)[-1].split("\nFILES", 1)[0]
+    check(keys and all(k in keys_page for k in keys), f"the page's KEYS are those of --help: {keys}")
     for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME"):
         check(part in text, f"the page names {part}")
 

@@ -1,6 +1,7 @@
 # Writes the man page PAGE_OUT from the written page PAGE_IN, putting in place of
-# @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists, so that the page
-# and the program never disagree.
+# @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists and in place of
+# @MK3_PAGE_KEYS@ the window's keys it lists, so that the page and the
+# program never disagree.
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
 #         -DPROJECT_VERSION=0.1.0 -P tools/make_manpage.cmake
@@ -33,8 +34,21 @@ endfunction()
 string(REPLACE ";" "\\;" _help "${_help}")
 string(REPLACE "\n" ";" _lines "${_help}")
 set(_options "")
+set(_keys "")
 set(_count 0)
+set(_in_keys FALSE)
 foreach(_line IN LISTS _lines)
+  # The window's keys: "  KEYS", two blanks or more, then what they do.
+  if(_line STREQUAL "Keys in the window:")
+    set(_in_keys TRUE)
+    continue()
+  elseif(_in_keys AND _line MATCHES "^  ([^ ].*[^ ])   *([^ ].*)$")
+    _mk3_roff("${CMAKE_MATCH_1}" _key)
+    _mk3_roff("${CMAKE_MATCH_2}" _text)
+    string(APPEND _keys ".TP\n.B ${_key}\n${_text}\n")
+    continue()
+  endif()
+  set(_in_keys FALSE)
   if(NOT _line MATCHES "^  (--[a-z-]+)( ([^ ]+))? +(.+)$")
     continue()
   endif()
@@ -57,6 +71,7 @@ if(_count EQUAL 0)
   message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no options")
 endif()
 string(REGEX REPLACE "\n$" "" MK3_PAGE_OPTIONS "${_options}")
+string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
 
 # The date of the page: SOURCE_DATE_EPOCH when set, for a reproducible page.
 string(TIMESTAMP MK3_PAGE_DATE "%Y-%m-%d" UTC)
