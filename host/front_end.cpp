@@ -39,7 +39,7 @@ std::string CheckWritable(const std::string& folder) {
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     platform::ResetPlatform();
-    platform::SetDataFolders(options.data_dir, options.data_dir);
+    platform::SetDataFolders(options.data_dir, options.write_dir.empty() ? options.data_dir : options.write_dir);
     RunRecorder recorder(RecorderSettings{options.trace_path, options.snap_dir, options.snap_at_us, nullptr});
     if (!recorder.Open()) return UsageError("cannot write trace '" + options.trace_path + "'");
     BackendStack stack = BuildBackend(options, make_display);
@@ -83,9 +83,16 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     }
     error = ValidateOptions(options);
     if (!error.empty()) return UsageError(error);
+    // Without --data, the folders beside the program and the user's own,
+    // made only now that the command line is known to be good. Not a usage
+    // error: one line naming the folder, and the status of a failed start.
+    if (!options.data_given && !(error = UseDefaultFolders(options)).empty()) {
+        std::fprintf(stderr, "mk3: %s\n", error.c_str());
+        return 1;
+    }
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
     // take it is found before the user starts, not after.
-    error = CheckWritable(options.data_dir);
+    error = CheckWritable(options.write_dir.empty() ? options.data_dir : options.write_dir);
     if (!error.empty()) {
         std::fprintf(stderr, "mk3: %s\n", error.c_str());
         return 1;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/demo_session.h"
+#include "host/user_folders.h"
 
 namespace host {
 
@@ -42,9 +43,11 @@ struct Option {
 
 // Every option, once: its name, its argument, its help line and what it sets.
 const Option kOptions[] = {
-    {"--data", "DIR", "directory the program reads its data files from and writes FACE.DAT to (default: .)", false,
+    {"--data", "DIR", "folder to read the data files from and write FACE.DAT and screenshots to (default: below)",
+     false,
      [](RunOptions& o, const std::string& v) {
          o.data_dir = v;
+         o.data_given = true;
          return std::string();
      }},
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
@@ -182,8 +185,9 @@ std::string ValidateOptions(RunOptions& options) {
         return "--speed original needs the window; headless runs are always instant";
     if (options.headless) options.speed = Speed::kInstant;
     std::error_code ec;
-    if (!std::filesystem::exists(options.data_dir, ec)) return "data directory '" + options.data_dir + "' not found";
-    if (!std::filesystem::is_directory(options.data_dir, ec))
+    if (options.data_given && !std::filesystem::exists(options.data_dir, ec))
+        return "data directory '" + options.data_dir + "' not found";
+    if (options.data_given && !std::filesystem::is_directory(options.data_dir, ec))
         return "data directory '" + options.data_dir + "' is not a directory";
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (!options.snap_dir.empty()) {
@@ -206,6 +210,29 @@ std::string ValidateOptions(RunOptions& options) {
     return "";
 }
 
+namespace {
+
+std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidates(ExecutablePath())); }
+
+std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
+
+}  // namespace
+
+std::string UseDefaultFolders(RunOptions& options) {
+    options.data_dir = DefaultDataFolder();
+    if (options.data_dir.empty()) {
+        const std::vector<std::string> tried = DataFolderCandidates(ExecutablePath());
+        if (tried.empty()) return "cannot tell where the program is, so where its data files are: give --data DIR";
+        return "data folder " + tried[0] + " is missing or unreadable (and so is " + tried[1] +
+               "); give one with --data DIR";
+    }
+    options.write_dir = DefaultUserFolder();
+    if (options.write_dir.empty()) return "no folder to write FACE.DAT to: HOME is not set (or give --data DIR)";
+    std::string error;
+    if (!MakeFolder(options.write_dir, error)) return error;
+    return "";
+}
+
 std::string HelpText() {
     std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n";
     for (const Option& o : kOptions) {
@@ -219,7 +246,7 @@ std::string HelpText() {
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
         "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n";
-    return out;
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder());
 }
 
 }  // namespace host

@@ -21,6 +21,8 @@ enum class Request { kRun, kHelp, kVersion };
 struct RunOptions {
     Request request = Request::kRun;
     std::string data_dir = ".";        // --data: read from and written to
+    bool data_given = false;           // else UseDefaultFolders sets both
+    std::string write_dir;             // FACE.DAT and screenshots; "": data_dir
     std::string trace_path;            // --trace
     std::string snap_dir;              // --snap
     std::vector<uint64_t> snap_at_us;  // --snap-at, ascending
@@ -42,6 +44,11 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 // Checks the options against each other and against the file system, and
 // loads the pointer script. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
+
+// Without --data: the data files from beside the executable, FACE.DAT and
+// the screenshots into the user's own folder, made if missing. Returns ""
+// or, in one line, which folder is missing or cannot be made.
+std::string UseDefaultFolders(RunOptions& options);
 
 // The text of --help.
 std::string HelpText();

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "host/snapshot.h"
 #include "platform/console.h"
 #include "platform/dac_ports.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -120,6 +122,36 @@ TEST(Files, OutputReplacesTheOldFileOnlyWhenClosed) {
     auto new_bytes = testing_support::ReadDataFile("face.dat");
     EXPECT_EQ(std::string(new_bytes.begin(), new_bytes.end()), " 5 \r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(Files, WrittenFilesGoToTheWriteFolderAndAreReadBackFromThere) {
+    namespace fs = std::filesystem;
+    const fs::path data = StartHeadless();
+    const fs::path written = testing_support::MakeTempDir();
+    platform::SetDataFolders(data.string(), written.string());
+    // A stale FACE.DAT among the data files (a shared, perhaps read-only
+    // folder) is neither replaced nor read once the program has written its
+    // own; the data files themselves still come from the data folder.
+    WriteDataFile("FACE.DAT", std::string(" 1 \r\n"));
+    WriteDataFile("LOGO.SPR", std::string("logo"));
+    std::ofstream(written / "face.dat") << " 2 \r\n";
+    EXPECT_EQ(FileExists("logo.spr"), 1);
+    OpenFile("LOGO.SPR", ForBytes);
+    EXPECT_EQ(FileLength(), 4);
+    CloseFile();
+
+    OpenFile("FACE.DAT", ForOutput);
+    WriteIntLine(3);
+    CloseFile();
+    EXPECT_EQ(testing_support::ReadFile((data / "FACE.DAT").string()), " 1 \r\n");
+    // The file of the other letter case is the one replaced, not joined.
+    EXPECT_EQ(testing_support::ReadFile((written / "face.dat").string()), " 3 \r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 1);
+    OpenFile("FACE.DAT", ForInput);
+    EXPECT_EQ(ReadIntItem(), 3);
+    CloseFile();
+    fs::remove_all(written);
+    fs::remove_all(data);
 }
 
 TEST(Files, NamesIgnoreCaseAndNeverLeaveTheDataDirectory) {

@@ -176,4 +176,14 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
     });
 }
 
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& err) {
+    return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4));
+    });
+}
+
 }  // namespace pngio

@@ -1,7 +1,7 @@
 // The one small PNG library of the tree, for the build-time converters,
 // the tests and the program's snapshots alike: read a palette PNG keeping
 // its raw indices (the index is the program's colour), write palette and
-// RGB PNGs. libpng stays behind it.
+// RGB(A) PNGs. libpng stays behind it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,5 +32,7 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& err);
+// Writes an 8-bit RGBA PNG; rgba holds 4 bytes per pixel, row by row.
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& err);
 
 }  // namespace pngio

@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev unifont)
 if [ "${1:-}" = "--tests" ]; then
   # The window tests run the program under a virtual X server; the fuzz
-  # tests need clang and its fuzzer runtime.
+  # tests need clang and its fuzzer runtime; the install tests validate the
+  # desktop file, the AppStream data, the man page and the Debian package.
   packages+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git openbox)
+  packages+=(desktop-file-utils appstream man-db dpkg-dev lintian file)
 fi
 
 missing=()

@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+# mk3 installed as a user gets it, checked the way a user would meet it.
+#
+# install: `cmake --install` into a temporary prefix puts the program, its
+#   data files, the desktop file, the icons, the AppStream data, the man page
+#   and the licence where a game's belong, and nothing else in games/. The
+#   installed program, started from an unrelated folder with a fresh HOME,
+#   plays the demo headless to status 0, writes FACE.DAT into
+#   ~/.local/share/mk3 (or $XDG_DATA_HOME/mk3) and nothing into the prefix
+#   or the start folder; moved to another prefix it still finds its data;
+#   without them it says where it looked, in one line, with status 1. The
+#   desktop file and the AppStream data pass their validators, and the man
+#   page renders with every option of --help and no other, and its keys.
+# package: CPack makes the Debian package; it holds the same files under
+#   /usr, says what it depends on, passes lintian without an error, and the
+#   program unpacked from it plays the demo.
+#
+# A tool that the test set-up (tools/setup/install-deps.sh --tests) installs
+# must be there; one it does not install skips the test (status 77).
+#
+# usage: install_test.py install|package --build DIR --source DIR
+import argparse
+import filecmp
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def need(tool, package, source):
+    """The tool's path; a missing tool fails when the set-up installs it."""
+    path = shutil.which(tool)
+    if path:
+        return path
+    setup = open(os.path.join(source, "tools", "setup", "install-deps.sh")).read()
+    if re.search(r"(^|[\s(])" + re.escape(package) + r"([\s)]|$)", setup):
+        print(f"FAIL {tool} is missing, though tools/setup/install-deps.sh --tests installs {package}")
+        sys.exit(1)
+    print(f"skip: {tool} (Debian package {package}) is not installed")
+    sys.exit(SKIP)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
+
+
+def tree(root):
+    """Every file and folder under root, relative, with size and time."""
+    out = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            out[os.path.relpath(path, root)] = (st.st_size, st.st_mtime_ns)
+    return out
+
+
+def data_names(build):
+    names = sorted(n for n in os.listdir(os.path.join(build, "data")) if n.endswith((".SPR", ".FNT")))
+    check(len(names) == 36, f"the build made 36 data files (found {len(names)})")
+    return names
+
+
+def expected_files(build):
+    """What an install puts under its prefix, relative to it."""
+    files = {"games/mk3", "share/applications/mk3.desktop", "share/metainfo/mk3.metainfo.xml",
+             "share/man/man6/mk3.6", "share/doc/mk3/COPYING", "share/doc/mk3/copyright"}
+    files |= {f"share/games/mk3/{n}" for n in data_names(build)}
+    files |= {f"share/icons/hicolor/{s}x{s}/apps/mk3.png" for s in ICON_SIZES}
+    return files
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def user_env(home, xdg=None):
+    env = {k: v for k, v in os.environ.items() if k not in ("XDG_DATA_HOME", "HOME")}
+    env["HOME"] = home
+    if xdg:
+        env["XDG_DATA_HOME"] = xdg
+    return env
+
+
+def play_demo(program, work, label, xdg=False):
+    """Plays the demo headless from a fresh folder with a fresh HOME; checks
+    where FACE.DAT went and that nothing landed beside the program."""
+    start = tempfile.mkdtemp(prefix="start-", dir=work)
+    home = tempfile.mkdtemp(prefix="home-", dir=work)
+    xdg_home = os.path.join(home, "xdg") if xdg else None
+    prefix = os.path.dirname(os.path.dirname(program))
+    before = tree(prefix)
+    r = run([program, "--headless", "--demo"], cwd=start, env=user_env(home, xdg_home), timeout=600)
+    check(r.returncode == 0, f"{label}: the demo plays to status 0 (got {r.returncode}; {r.stderr.strip()[:300]})")
+    folder = os.path.join(xdg_home, "mk3") if xdg else os.path.join(home, ".local", "share", "mk3")
+    check(os.path.isfile(os.path.join(folder, "FACE.DAT")), f"{label}: FACE.DAT is in {os.path.relpath(folder, home)}")
+    check(sorted(os.listdir(home)) == (["xdg"] if xdg else [".local"]), f"{label}: only that folder is made in HOME")
+    check(os.listdir(start) == [], f"{label}: nothing is written into the start folder")
+    check(tree(prefix) == before, f"{label}: nothing is written into the installed tree")
+
+
+def check_help_and_page(program, page, work):
+    r = run([program, "--help"], cwd=work)
+    help_options = re.findall(r"^  (--[a-z-]+)", r.stdout, re.M)
+    check(r.returncode == 0 and len(help_options) >= 10, f"--help lists the options ({len(help_options)})")
+    env = dict(os.environ, MANWIDTH="200", MAN_DISABLE_SECCOMP="1", LC_ALL="C.UTF-8")
+    man = run(["man", "-l", page], env=env, cwd=work)
+    text = man.stdout.replace("\u2212", "-").replace("\u2010", "-")
+    check(man.returncode == 0 and "NAME" in text and "EXIT STATUS" in text,
+          f"man -l renders the page ({man.stderr.strip()[:200]})")
+    section = text.split("OPTIONS", 1)[-1].split("\nFILES", 1)[0]
+    page_options = re.findall(r"^\s{7}(--[a-z-]+)", section, re.M)
+    check(page_options == help_options, f"the page's options are those of --help: {page_options} / {help_options}")
+    keys_help = r.stdout.split("Keys in the window:\n", 1)[-1].split("\n\n", 1)[0]
+    keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines()]
+    keys_page = text.split("\nKEYS", 1)[-1].split("\nFILES", 1)[0]
+    check(keys and all(k in keys_page for k in keys), f"the page's KEYS are those of --help: {keys}")
+    for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME"):
+        check(part in text, f"the page names {part}")
+
+
+def check_layout(prefix, build, source, label):
+    files = {os.path.relpath(os.path.join(d, f), prefix) for d, _, fs in os.walk(prefix) for f in fs}
+    want = expected_files(build)
+    check(files == want, f"{label}: the files are those of a game's install (missing {sorted(want - files)}, "
+                         f"extra {sorted(files - want)})")
+    check(os.listdir(os.path.join(prefix, "games")) == ["mk3"], f"{label}: games/ holds the program alone")
+    check(os.access(os.path.join(prefix, "games", "mk3"), os.X_OK), f"{label}: the program can be run")
+    for n in data_names(build):
+        if not filecmp.cmp(os.path.join(build, "data", n), os.path.join(prefix, "share/games/mk3", n), shallow=False):
+            check(False, f"{label}: {n} is the built data file")
+    for s in ICON_SIZES:
+        path = os.path.join(prefix, f"share/icons/hicolor/{s}x{s}/apps/mk3.png")
+        check(png_size(path) == (s, s), f"{label}: the {s} px icon is a {s} x {s} PNG")
+    check(filecmp.cmp(os.path.join(source, "COPYING"), os.path.join(prefix, "share/doc/mk3/COPYING"), shallow=False),
+          f"{label}: the licence text is installed")
+
+
+def test_install(build, source):
+    dfv = need("desktop-file-validate", "desktop-file-utils", source)
+    asc = need("appstreamcli", "appstream", source)
+    need("man", "man-db", source)
+    work = tempfile.mkdtemp(prefix="mk3-install-")
+    try:
+        prefix = os.path.join(work, "prefix")
+        r = run(["cmake", "--install", build, "--prefix", prefix])
+        if not check(r.returncode == 0, f"cmake --install succeeds ({r.stderr.strip()[:300]})"):
+            return
+        check_layout(prefix, build, source, "install")
+        program = os.path.join(prefix, "games", "mk3")
+
+        help_text = run([program, "--help"], cwd=work, env=user_env(os.path.join(work, "h"))).stdout
+        check("here " + os.path.join(prefix, "share", "games", "mk3") + "\n" in help_text,
+              "--help names the installed data folder")
+        check("here " + os.path.join(work, "h", ".local", "share", "mk3") + "\n" in help_text,
+              "--help names the user's folder")
+        play_demo(program, work, "installed")
+        play_demo(program, work, "with XDG_DATA_HOME", xdg=True)
+
+        moved = os.path.join(work, "elsewhere", "usr")
+        os.makedirs(os.path.dirname(moved))
+        shutil.copytree(prefix, moved, symlinks=True)
+        play_demo(os.path.join(moved, "games", "mk3"), work, "moved prefix")
+        shutil.rmtree(os.path.join(moved, "share", "games", "mk3"))
+        r = run([os.path.join(moved, "games", "mk3"), "--headless", "--demo"], cwd=work,
+                env=user_env(os.path.join(work, "h")))
+        folder = os.path.join(moved, "share", "games", "mk3")
+        check(r.returncode == 1 and r.stderr.count("\n") == 1 and folder in r.stderr,
+              f"without its data folder the program names it in one line, status 1 ({r.returncode}: {r.stderr!r})")
+
+        desktop = os.path.join(prefix, "share/applications/mk3.desktop")
+        r = run([dfv, desktop])
+        check(r.returncode == 0 and not r.stdout.strip(), f"desktop-file-validate passes {r.stdout}{r.stderr}")
+        entry = open(desktop, encoding="utf-8").read()
+        for line in ("Exec=mk3", "Icon=mk3", "Categories=Game;KidsGame;", "Terminal=false"):
+            check(re.search("^" + re.escape(line) + "$", entry, re.M) is not None, f"the desktop file has {line}")
+        metainfo = os.path.join(prefix, "share/metainfo/mk3.metainfo.xml")
+        r = run([asc, "validate", "--no-net", metainfo])
+        check(r.returncode == 0, f"appstreamcli validate --no-net passes {r.stdout}{r.stderr}")
+        xml = open(metainfo, encoding="utf-8").read()
+        for part in ("<project_license>GPL-2.0-or-later</project_license>", '<p xml:lang="ko">', "<screenshot ",
+                     "<category>KidsGame</category>", "<content_rating", "mk3.desktop"):
+            check(part in xml, f"the AppStream data holds {part}")
+
+        check_help_and_page(program, os.path.join(prefix, "share/man/man6/mk3.6"), work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def test_package(build, source):
+    dpkg_deb = need("dpkg-deb", "dpkg", source)
+    need("dpkg-shlibdeps", "dpkg-dev", source)
+    lintian = need("lintian", "lintian", source)
+    work = tempfile.mkdtemp(prefix="mk3-package-")
+    try:
+        # What the package target does after the build, into a folder of its own.
+        out = os.path.join(work, "out")
+        r = run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out], cwd=build)
+        debs = [f for f in os.listdir(out) if f.endswith(".deb")] if os.path.isdir(out) else []
+        if not check(r.returncode == 0 and len(debs) == 1 and re.fullmatch(r"mk3_[0-9.]+_[a-z0-9]+\.deb", debs[0]),
+                     f"CPack makes mk3_VERSION_ARCH.deb ({debs}; {r.stderr.strip()[-300:]})"):
+            return
+        deb = os.path.join(out, debs[0])
+
+        listing = run([dpkg_deb, "-c", deb]).stdout
+        files = {line.split()[-1][len("./usr/"):] for line in listing.splitlines() if not line.startswith("d")}
+        want = {f + ".gz" if f.startswith("share/man/") else f for f in expected_files(build)}
+        want.add("share/doc/mk3/changelog.gz")
+        check(files == want, f"the package holds the installed files under /usr (missing {sorted(want - files)}, "
+                             f"extra {sorted(files - want)})")
+        check(all(re.search(r"\sroot/root\s", l) for l in listing.splitlines()), "every file belongs to root")
+
+        fields = {k: run([dpkg_deb, "-f", deb, k]).stdout.strip() for k in ("Package", "Section", "Depends",
+                                                                          "Description")}
+        check(fields["Package"] == "mk3" and fields["Section"] == "games", f"package mk3 in section games {fields}")
+        for lib in ("libsdl2-2.0-0", "libpng16-16", "libc6"):
+            check(lib in fields["Depends"], f"it depends on {lib}: {fields['Depends']}")
+        check(len(fields["Description"].splitlines()) > 2, "it has a description")
+
+        r = run([lintian, deb])
+        errors = [l for l in r.stdout.splitlines() if l.startswith("E:")]
+        check(not errors, "lintian reports no error: " + "; ".join(errors))
+
+        root = os.path.join(work, "root")
+        r = run([dpkg_deb, "-x", deb, root])
+        check(r.returncode == 0, "dpkg-deb -x unpacks it")
+        program = os.path.join(root, "usr", "games", "mk3")
+        info = run(["file", "-b", program]).stdout if shutil.which("file") else ""
+        check("not stripped" not in info, f"the packaged program is stripped ({info.strip()})")
+        play_demo(program, work, "unpacked from the package")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("what", choices=["install", "package"])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    (test_install if args.what == "install" else test_package)(os.path.abspath(args.build),
+                                                             os.path.abspath(args.source))
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

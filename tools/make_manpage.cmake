@@ -1,0 +1,78 @@
+# Writes the man page PAGE_OUT from the written page PAGE_IN, putting in place of
+# @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists and in place of
+# @MK3_PAGE_KEYS@ the window's keys it lists, so that the page and the
+# program never disagree.
+#
+#   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
+#         -DPROJECT_VERSION=0.1.0 -P tools/make_manpage.cmake
+#
+# A help line is "  --NAME [ARGUMENT]", padded to a column, then its text.
+
+foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION)
+  if(NOT DEFINED ${_var})
+    message(FATAL_ERROR "make_manpage: ${_var} is not set")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${MK3} --help
+  OUTPUT_VARIABLE _help RESULT_VARIABLE _status ERROR_VARIABLE _err)
+if(NOT _status EQUAL 0)
+  message(FATAL_ERROR "make_manpage: '${MK3} --help' failed (${_status}): ${_err}")
+endif()
+
+# roff: a backslash is written \e, a minus \-; a line may not start with a
+# dot or an apostrophe.
+function(_mk3_roff text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  if(text MATCHES "^[.']")
+    set(text "\\&${text}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE ";" "\\;" _help "${_help}")
+string(REPLACE "\n" ";" _lines "${_help}")
+set(_options "")
+set(_keys "")
+set(_count 0)
+set(_in_keys FALSE)
+foreach(_line IN LISTS _lines)
+  # The window's keys: "  KEYS", two blanks or more, then what they do.
+  if(_line STREQUAL "Keys in the window:")
+    set(_in_keys TRUE)
+    continue()
+  elseif(_in_keys AND _line MATCHES "^  ([^ ].*[^ ])   *([^ ].*)$")
+    _mk3_roff("${CMAKE_MATCH_1}" _key)
+    _mk3_roff("${CMAKE_MATCH_2}" _text)
+    string(APPEND _keys ".TP\n.B ${_key}\n${_text}\n")
+    continue()
+  endif()
+  set(_in_keys FALSE)
+  if(NOT _line MATCHES "^  (--[a-z-]+)( ([^ ]+))? +(.+)$")
+    continue()
+  endif()
+  set(_name ${CMAKE_MATCH_1})
+  set(_argument "${CMAKE_MATCH_3}")
+  set(_text "${CMAKE_MATCH_4}")
+  _mk3_roff("${_name}" _name)
+  _mk3_roff("${_text}" _text)
+  string(APPEND _options ".TP\n")
+  if(_argument STREQUAL "")
+    string(APPEND _options ".B ${_name}\n")
+  else()
+    _mk3_roff("${_argument}" _argument)
+    string(APPEND _options ".BI \"${_name} \" \"${_argument}\"\n")
+  endif()
+  string(APPEND _options "${_text}\n")
+  math(EXPR _count "${_count} + 1")
+endforeach()
+if(_count EQUAL 0)
+  message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no options")
+endif()
+string(REGEX REPLACE "\n$" "" MK3_PAGE_OPTIONS "${_options}")
+string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
+
+# The date of the page: SOURCE_DATE_EPOCH when set, for a reproducible page.
+string(TIMESTAMP MK3_PAGE_DATE "%Y-%m-%d" UTC)
+configure_file(${PAGE_IN} ${PAGE_OUT} @ONLY)
