@@ -11,7 +11,7 @@
 //     reads the clock as the periodic event does: under 5 % more than
 //     headless;
 //   - how exact the pauses the program uses are;
-//   - the processor time taken while a board polls the mouse: under 10 %
+//   - the processor time taken while a board polls the mouse: at most 2 %
 //     of one core;
 //   - a whole run of the program with scripted clicks: no more than 1 %
 //     longer than the sum of its pauses, its clock waits and the time the
@@ -237,8 +237,8 @@ void MeasureIdleCpu() {
     const double wall = WallSeconds() - wall_start;
     std::printf(
         "\nA board waiting for a click, %.1f s: %ld mouse reads, processor %.1f %% of one core "
-        "(target under 10 %%: %s)\n",
-        wall, reads, 100 * cpu / wall, Verdict(cpu / wall < 0.10));
+        "(target at most 2 %%: %s)\n",
+        wall, reads, 100 * cpu / wall, Verdict(cpu / wall <= 0.02));
 }
 
 std::filesystem::path g_run_dir;

@@ -30,10 +30,12 @@ namespace {
 
 using Glyph = std::array<uint16_t, 16>;  // 16 rows, bit 15 = leftmost column
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "make_fonts: error: %s\n", message.c_str());
-    std::exit(1);
-}
+// What stops the tool, on its way to main.
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message) { throw Failure{message}; }
 
 // ---------------------------------------------------------------------------
 // Unifont hex file: "CODE:HEX" lines, 32 hex digits for an 8-wide glyph, 64
@@ -532,7 +534,7 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_fonts <unifont.hex> <data dir> <console_font.h>\n");
         return 2;
@@ -550,4 +552,13 @@ int main(int argc, char** argv) {
 
     WriteFile(argv[3], MakeConsoleHeader(hex));
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "make_fonts: error: %s\n", failure.message.c_str());
+        return 1;
+    }
 }
