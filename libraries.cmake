@@ -7,9 +7,9 @@
 #                recorder and the frame composer; libpng privately
 #   mk3_window   the SDL2 window (only with MK3_WITH_WINDOW); SDL2 privately
 #
-# Expects PNG::PNG (and PkgConfig::SDL2 for the window), MK3_SOURCE_DIR,
-# MK3_VERSION, and MK3_CONSOLE_FONT_DIR, the folder of the generated
-# console_font.h (made by tools/make_fonts; MK3_CONSOLE_FONT_TARGET, when
+# Expects PNG::PNG or MK3_PNG_SOURCES (and PkgConfig::SDL2 for the window),
+# MK3_SOURCE_DIR, MK3_VERSION, and MK3_CONSOLE_FONT_DIR, the folder of the
+# generated console_font.h (made by tools/make_fonts; MK3_CONSOLE_FONT_TARGET, when
 # set, is the target that makes it).
 
 file(GLOB MK3_PROGRAM_SOURCES CONFIGURE_DEPENDS
@@ -28,9 +28,16 @@ target_include_directories(mk3_program PUBLIC ${MK3_SOURCE_DIR})
 # lie on the compiler's default path: the fence poisons their names.
 target_compile_options(mk3_program PRIVATE -include ${MK3_SOURCE_DIR}/platform/third_party_fence.h)
 
-add_library(mk3_png STATIC ${MK3_SOURCE_DIR}/tools/png_io.cpp)
+# A build without libpng (the browser's) names its own writer in
+# MK3_PNG_SOURCES.
+if(NOT MK3_PNG_SOURCES)
+  set(MK3_PNG_SOURCES ${MK3_SOURCE_DIR}/tools/png_io.cpp)
+endif()
+add_library(mk3_png STATIC ${MK3_PNG_SOURCES})
 target_include_directories(mk3_png PUBLIC ${MK3_SOURCE_DIR})
-target_link_libraries(mk3_png PRIVATE PNG::PNG)
+if(TARGET PNG::PNG)
+  target_link_libraries(mk3_png PRIVATE PNG::PNG)
+endif()
 
 # The demo session's text, built into the host.
 set(MK3_DEMO_SESSION ${MK3_SOURCE_DIR}/assets/sessions/demo.txt)

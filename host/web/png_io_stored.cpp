@@ -1,0 +1,44 @@
+// The PNG routines of tools/png_io.h for the browser build, which has no
+// libpng: the host writes its snapshots and screenshots through
+// WriteIndexedPng, here an 8-bit file of stored deflate blocks with the same
+// pixels and palette as libpng would write. The browser build reads no PNG
+// and writes no RGB one.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/web/indexed_png.h"
+#include "tools/png_io.h"
+
+namespace pngio {
+
+bool ReadIndexedPng(const std::string&, IndexedImage&, std::string& err) {
+    err = "this build reads no PNG";
+    return false;
+}
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
+    if (bit_depth != 8) {
+        err = "this build writes 8-bit PNGs only";
+        return false;
+    }
+    const std::vector<uint8_t> png = host_web::EncodeIndexedPng(image.width, image.height, image.pixels, image.palette);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        err = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (std::fclose(f) != 0 || !written) {
+        err = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteRgbPng(const std::string&, int, int, const std::vector<uint8_t>&, std::string& err) {
+    err = "this build writes no RGB PNG";
+    return false;
+}
+
+}  // namespace pngio

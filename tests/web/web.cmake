@@ -1,0 +1,10 @@
+# The browser build's tests, on the web build that ./web.sh makes beside
+# this one (MK3_WEB_BUILD). They run once, in the normal build: the web
+# build has no sanitizer form.
+set(MK3_WEB_BUILD "" CACHE PATH "The browser build (./web.sh) that the web tests check; empty leaves them out")
+if(MK3_WEB_BUILD AND NOT MK3_SANITIZE)
+  add_test(NAME web_headless_under_node
+    COMMAND /bin/bash ${CMAKE_CURRENT_LIST_DIR}/node_headless_test.sh
+      $<TARGET_FILE:mk3> ${MK3_WEB_BUILD}/mk3-node.js ${MK3_DATA_DIR} ${CMAKE_SOURCE_DIR}/tests/sessions)
+  set_tests_properties(web_headless_under_node PROPERTIES TIMEOUT 120)
+endif()
