@@ -40,7 +40,8 @@ std::string CheckWritable(const std::string& folder) {
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     platform::ResetPlatform();
     platform::SetDataFolders(options.data_dir, options.write_dir.empty() ? options.data_dir : options.write_dir);
-    RunRecorder recorder(RecorderSettings{options.trace_path, options.snap_dir, options.snap_at_us, nullptr});
+    RunRecorder recorder(
+        RecorderSettings{options.trace_path, options.snap_dir, options.snap_at_us, hooks.on_output_committed});
     if (!recorder.Open()) return UsageError("cannot write trace '" + options.trace_path + "'");
     BackendStack stack = BuildBackend(options, make_display);
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
@@ -69,7 +70,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     return status;
 }
 
-int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display) {
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     RunOptions options;
     std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!error.empty()) return UsageError(error);
@@ -97,7 +98,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         std::fprintf(stderr, "mk3: %s\n", error.c_str());
         return 1;
     }
-    return RunProgram(options, program, make_display);
+    return RunProgram(options, program, make_display, hooks);
 }
 
 }  // namespace host

@@ -19,6 +19,9 @@ struct RunHooks {
     std::function<void(BackendStack& stack)> wrap_backend;
     // Whether the final text screen goes to standard output.
     bool print_text_screen = true;
+    // Told when an output file has been put in place (the browser page
+    // keeps it in its storage then).
+    std::function<void(const std::string& path)> on_output_committed;
 };
 
 // Runs the program on the platform that validated options ask for and
@@ -31,6 +34,6 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 std::string CheckWritable(const std::string& folder);
 
 // main() of a build: the options, then the run. Usage errors return 2.
-int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display);
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
 
 }  // namespace host

@@ -38,3 +38,48 @@ target_link_options(mk3_node PRIVATE ${MK3_WEB_COMMON_LINK} -sNODERAWFS=1 -sENVI
 set_property(TARGET mk3_node APPEND PROPERTY LINK_DEPENDS ${MK3_WEB_DIR}/node_stdio.js)
 set_target_properties(mk3_node PROPERTIES OUTPUT_NAME mk3-node SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The page. The data files go in as they are in the native build, less any
+# FACE.DAT a native run left there.
+set(MK3_WEB_STAGED_DATA ${CMAKE_BINARY_DIR}/staged-data)
+file(GLOB MK3_WEB_DATA_FILES CONFIGURE_DEPENDS ${MK3_WEB_DATA}/*)
+list(FILTER MK3_WEB_DATA_FILES EXCLUDE REGEX "/FACE\\.DAT$")
+add_custom_command(OUTPUT ${MK3_WEB_STAGED_DATA}/.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${MK3_WEB_STAGED_DATA}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MK3_WEB_STAGED_DATA}
+  COMMAND ${CMAKE_COMMAND} -E copy ${MK3_WEB_DATA_FILES} ${MK3_WEB_STAGED_DATA}
+  COMMAND ${CMAKE_COMMAND} -E touch ${MK3_WEB_STAGED_DATA}/.stamp
+  DEPENDS ${MK3_WEB_DATA_FILES}
+  COMMENT "Staging the data files for the page"
+  VERBATIM)
+add_custom_target(web_data DEPENDS ${MK3_WEB_STAGED_DATA}/.stamp)
+
+# The page's display, beside the host as the window is in the native build.
+add_library(mk3_web_display STATIC ${MK3_WEB_DIR}/web_backend.cpp)
+target_link_libraries(mk3_web_display PUBLIC mk3_host)
+
+# Asyncify lets the program's pauses return to the browser; the saved
+# folder is IndexedDB's. The page's script and style are in shell.html.
+set(MK3_PAGE_LINK ${MK3_WEB_COMMON_LINK} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -lidbfs.js
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mk3_screenshot"
+  --shell-file ${MK3_WEB_DIR}/shell.html)
+
+# One self-contained file that works opened from disk.
+add_executable(mk3_page ${MK3_WEB_DIR}/page_main.cpp)
+target_link_libraries(mk3_page PRIVATE mk3_web_display)
+target_link_options(mk3_page PRIVATE ${MK3_PAGE_LINK} -sSINGLE_FILE=1
+  --embed-file ${MK3_WEB_STAGED_DATA}@/data --exclude-file ${MK3_WEB_STAGED_DATA}/.stamp)
+set_target_properties(mk3_page PROPERTIES OUTPUT_NAME mk3 SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS "${MK3_WEB_DIR}/shell.html;${MK3_WEB_STAGED_DATA}/.stamp")
+add_dependencies(mk3_page web_data)
+
+# The form for a web site: index.html, index.js, index.wasm, index.data.
+add_executable(mk3_site ${MK3_WEB_DIR}/page_main.cpp)
+target_link_libraries(mk3_site PRIVATE mk3_web_display)
+target_link_options(mk3_site PRIVATE ${MK3_PAGE_LINK}
+  --preload-file ${MK3_WEB_STAGED_DATA}@/data --exclude-file ${MK3_WEB_STAGED_DATA}/.stamp)
+set_target_properties(mk3_site PROPERTIES OUTPUT_NAME index SUFFIX .html
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
+  LINK_DEPENDS "${MK3_WEB_DIR}/shell.html;${MK3_WEB_STAGED_DATA}/.stamp")
+add_dependencies(mk3_site web_data)

@@ -1,0 +1,307 @@
+// The browser page's backend: the program runs on the page's one thread and
+// gives it back to the browser at its waits (Asyncify turns
+// emscripten_sleep into a return to the event loop and a resumption).
+//
+// The page must not freeze while the program draws, yet every sleep costs
+// at least the browser's minimum timer (about 4 ms): so the program yields
+// when 16 ms have passed since it last did, and at the reads of the pointer
+// and the clock that find nothing new, never at every poll point. A pause
+// that follows another one closely sleeps to the deadline the previous one
+// had plus its own length, so the pauses of a fade add up to their sum and
+// not to the sum of each sleep's overshoot.
+//
+// Frames are the shared ones (host/frame.h) turned into RGBA by the
+// snapshot rule and put on the page's 640 x 480 canvas; the page
+// scales it by CSS. The mouse, touch and keyboard changes that the page
+// collects in a list are moved into the shared click queue at each look.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/click_queue.h"
+#include "host/frame.h"
+#include "host/snapshot.h"
+#include "host/web/web_backend.h"
+#include "platform/backend.h"
+#include "platform/poll_point.h"
+#include "platform/screen_state.h"
+
+// clang-format off
+// The page's side (host/web/shell.html keeps the rest of it in Module.mk3page).
+EM_JS(void, mk3_page_present, (const uint8_t* rgba), {
+    Module.mk3page.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+});
+EM_JS(void, mk3_page_scene, (const char* name), {
+    Module.mk3page.scene(UTF8ToString(name));
+});
+// Moves the page's pointer changes into `out` (at most `capacity` of them,
+// five int32 each: x, y, buttons, button change, microseconds since start)
+// and returns how many; also returns the page's latest mouse position in
+// out[capacity * 5], out[capacity * 5 + 1].
+EM_JS(int, mk3_page_take_pointer, (int32_t* out, int capacity, double start_ms), {
+    return Module.mk3page.takePointer(HEAP32, out >> 2, capacity, start_ms);
+});
+// The final frame as a PNG, for the screenshot button once the program has
+// ended.
+EM_JS(void, mk3_page_final_png, (const uint8_t* png, int size), {
+    Module.mk3page.finalPng = HEAPU8.slice(png, png + size);
+});
+// Copies a committed output file into the saved folder and waits until the
+// browser has stored it.
+EM_ASYNC_JS(void, mk3_page_persist, (const char* path), {
+    await Module.mk3page.persist(UTF8ToString(path));
+});
+// clang-format on
+
+namespace host_web {
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// The page gets the thread back at least this often while the program
+// draws: a display refresh.
+constexpr uint64_t kYieldEveryUs = 16000;
+// A pause sleeps in pieces of at most this length, so that the arrow
+// follows the mouse during long pauses.
+constexpr uint64_t kSleepPieceUs = 16000;
+// Work of at most this long between two pauses is taken out of the second.
+constexpr uint64_t kChainAfterWorkUs = 8000;
+// A browser timer, even one of 0 ms, fires no sooner than about this.
+constexpr uint64_t kShortestSleepUs = 4000;
+// A browser timer fires up to about a millisecond late; the rest of a
+// pause after the last sleep is waited out on the clock.
+constexpr uint64_t kSpinUs = 1500;
+// The program's thread looks at the clock every this many poll points at
+// most (a look is a call into the page).
+constexpr uint32_t kPollsPerClockLook = 64;
+constexpr int kPointerBatch = 64;
+
+class WebBackend;
+WebBackend* g_backend = nullptr;
+
+class WebBackend final : public host::DisplayBackend {
+public:
+    WebBackend() : start_ms_(emscripten_get_now()) { g_backend = this; }
+    ~WebBackend() override { g_backend = nullptr; }
+
+    uint64_t NowMicros() override { return now_us_; }
+    void Delay(uint32_t us) override;
+    platform::PointerState ReadPointer() override;
+    int ReadClockSeconds() override;
+    void Poll() override {
+        if (++polls_ < kPollsPerClockLook) return;
+        polls_ = 0;
+        LookAtClock();
+        if (now_us_ - last_yield_us_ >= kYieldEveryUs) Yield(0);
+    }
+    void PointerVisible(bool visible) override { pointer_visible_ = visible; }
+    std::string Adapter() override { return "VGA"; }
+    bool MouseInstalled() override { return true; }
+    // The page has whatever memory the browser gives it.
+    int32_t FreeMemory() override { return 1 << 30; }
+    void Shutdown() override {
+        Present(true);
+        const std::vector<uint8_t> png = Screenshot();
+        mk3_page_final_png(png.data(), static_cast<int>(png.size()));
+    }
+    void ShowScriptedPointer(std::optional<platform::PointerState> where) override { scripted_ = where; }
+
+    // The frame on the canvas as a PNG (the screenshot button), written by
+    // the snapshots' writer; empty when it cannot be.
+    std::vector<uint8_t> Screenshot() const;
+
+private:
+    uint64_t LookAtClock() {
+        now_us_ = static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0);
+        return now_us_;
+    }
+    // Hands the thread to the browser for about `ms` (at least its minimum
+    // timer), the picture up to date first.
+    void Yield(uint32_t ms) {
+        TakePointerChanges();
+        Present(false);
+        emscripten_sleep(ms);
+        LookAtClock();
+        last_yield_us_ = now_us_;
+        TakePointerChanges();
+        Present(false);
+        NoteScene();
+    }
+    void TakePointerChanges();
+    platform::PointerState Arrow() const { return scripted_ ? *scripted_ : mouse_; }
+    // Puts the frame on the canvas when the screen, the pointer's visibility
+    // or the arrow's place changed since the last one (or always).
+    void Present(bool always);
+    void NoteScene() {
+        const std::string& scene = platform::CurrentSceneName();
+        if (scene != shown_scene_) {
+            shown_scene_ = scene;
+            mk3_page_scene(scene.c_str());
+        }
+    }
+
+    const double start_ms_;
+    uint64_t now_us_ = 0;
+    uint64_t last_yield_us_ = 0;
+    // The last pause, while no read of the pointer or the clock came since.
+    bool pause_chain_ = false;
+    uint64_t pause_deadline_us_ = 0;
+    uint64_t pause_returned_us_ = 0;
+    uint32_t polls_ = 0;
+    bool pointer_visible_ = false;
+    std::optional<platform::PointerState> scripted_;
+    platform::PointerState mouse_;  // where the page last saw the mouse
+    host::ClickQueue clicks_;
+    uint64_t generation_at_pointer_read_ = ~uint64_t{0};
+    uint64_t generation_at_clock_read_ = ~uint64_t{0};
+
+    // What the canvas shows.
+    bool presented_ = false;
+    uint64_t shown_generation_ = 0;
+    bool shown_pointer_visible_ = false;
+    platform::PointerState shown_arrow_;
+    std::string shown_scene_;
+    host::FrameSource source_;
+    host::Frame shown_;
+    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kWidth * kHeight * 4, 255);
+};
+
+void WebBackend::Delay(uint32_t us) {
+    // A pause that follows the previous one after a little work continues
+    // from its deadline: the pauses in a row (a fade's steps) last their sum,
+    // whatever the sleeps overran and the steps between them took.
+    LookAtClock();
+    const bool chained = pause_chain_ && now_us_ - pause_returned_us_ <= kChainAfterWorkUs;
+    const uint64_t deadline = (chained ? pause_deadline_us_ : now_us_) + us;
+    Present(false);
+    NoteScene();
+    while (LookAtClock() < deadline) {
+        const uint64_t remaining = deadline - now_us_;
+        if (remaining >= kShortestSleepUs + kSpinUs) {
+            Yield(static_cast<uint32_t>(std::min(remaining - kSpinUs, kSleepPieceUs) / 1000));
+        } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
+            // Short pauses in a row are waited out on the clock, but the
+            // page still gets its frame; this pause ends late then, and the
+            // next ones catch up from its deadline.
+            Yield(0);
+        }
+    }
+    pause_chain_ = true;
+    pause_deadline_us_ = deadline;
+    pause_returned_us_ = now_us_;
+}
+
+platform::PointerState WebBackend::ReadPointer() {
+    pause_chain_ = false;
+    LookAtClock();
+    TakePointerChanges();
+    const bool drawn_since = platform::Screen().generation != generation_at_pointer_read_;
+    if (!clicks_.HasNews(now_us_) && !drawn_since) {
+        // A board waiting for a click: nothing new, nothing drawn since the
+        // last look. Give the page the thread until its next timer.
+        Yield(0);
+    } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
+        Yield(0);
+    }
+    generation_at_pointer_read_ = platform::Screen().generation;
+    return clicks_.Read(LookAtClock());
+}
+
+int WebBackend::ReadClockSeconds() {
+    pause_chain_ = false;
+    if (platform::Screen().generation == generation_at_clock_read_ || now_us_ - last_yield_us_ >= kYieldEveryUs) {
+        // WaitSeconds reading the clock again with nothing drawn.
+        Yield(0);
+    }
+    generation_at_clock_read_ = platform::Screen().generation;
+    LookAtClock();
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_sec;
+}
+
+void WebBackend::TakePointerChanges() {
+    std::array<int32_t, kPointerBatch * 5 + 2> batch{};
+    for (;;) {
+        const int n = mk3_page_take_pointer(batch.data(), kPointerBatch, start_ms_);
+        for (int i = 0; i < n; ++i) {
+            const int32_t* e = &batch[i * 5];
+            const platform::PointerState state{static_cast<int16_t>(e[0]), static_cast<int16_t>(e[1]),
+                                               static_cast<int16_t>(e[2])};
+            clicks_.Push(state, e[3] != 0, static_cast<uint64_t>(std::max(0, e[4])));
+        }
+        mouse_.x = static_cast<int16_t>(batch[kPointerBatch * 5]);
+        mouse_.y = static_cast<int16_t>(batch[kPointerBatch * 5 + 1]);
+        if (n < kPointerBatch) break;
+    }
+}
+
+void WebBackend::Present(bool always) {
+    const platform::ScreenState& screen = platform::Screen();
+    const platform::PointerState arrow = Arrow();
+    const bool arrow_moved = pointer_visible_ && (arrow.x != shown_arrow_.x || arrow.y != shown_arrow_.y);
+    if (!always && presented_ && screen.generation == shown_generation_ && pointer_visible_ == shown_pointer_visible_ &&
+        !arrow_moved)
+        return;
+    host::CaptureFrameSource(pointer_visible_, source_);
+    host::ComposeFrame(source_, arrow.x, arrow.y, shown_);
+    std::array<std::array<uint8_t, 4>, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        const auto& level = shown_.palette[i];
+        colours[i] = {host::Level8(level[0]), host::Level8(level[1]), host::Level8(level[2]), 255};
+    }
+    uint8_t* out = rgba_.data();
+    for (const uint8_t index : shown_.pixels) {
+        const auto& c = colours[index & 15];
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+        out += 4;
+    }
+    mk3_page_present(rgba_.data());
+    presented_ = true;
+    shown_generation_ = screen.generation;
+    shown_pointer_visible_ = pointer_visible_;
+    shown_arrow_ = arrow;
+}
+
+std::vector<uint8_t> WebBackend::Screenshot() const {
+    const std::string path = "/tmp/mk3-screenshot.png";
+    std::vector<uint8_t> png;
+    if (!host::WriteFramePng(path, shown_.pixels, shown_.palette)) return png;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) png.insert(png.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+    return png;
+}
+
+}  // namespace
+
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay() { return std::make_unique<WebBackend>(); }
+
+void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
+
+}  // namespace host_web
+
+// The screenshot button: the frame on the canvas as a paletted PNG, kept
+// until the next call. Returns its size; *data points at the bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
+    static std::vector<uint8_t> png;
+    if (host_web::g_backend == nullptr) return 0;
+    png = host_web::g_backend->Screenshot();
+    *data = png.data();
+    return static_cast<int>(png.size());
+}

@@ -1,0 +1,16 @@
+// The browser page's display (host/web/web_backend.cpp).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/display_backend.h"
+
+namespace host_web {
+
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay();
+
+// Copies an output file just put in place into the page's saved folder and
+// waits until the browser has stored it (it survives a reload).
+void PersistCommittedFile(const std::string& path);
+
+}  // namespace host_web
