@@ -1,0 +1,389 @@
+// The page in a real browser (Debian's Chromium, driven by puppeteer-core):
+//
+//  - served from 127.0.0.1 (the site form), the straight session played
+//    with real mouse events on the canvas reaches the end with status 0;
+//    the canvas, through its scale, is the headless snapshot at board 1's
+//    loop and at the finale; the arrow is drawn; the logo's fade-in lasts
+//    its 64 pauses (1.92 s within 1 %) by the console trace, and the page
+//    gets its animation frames meanwhile;
+//  - opened from disk (file://, the one-file form) at the original speed,
+//    the same session with one press made by a tap and one by the
+//    keyboard gives the same FACE.DAT, which is still there after a reload,
+//    and the screenshot button saves the frame as the snapshot PNG;
+//  - FACE.DAT read back through the page's hook is the native run's.
+//
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --sessions DIR
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const W = 640, H = 480;
+// The indicator animates the boards' banner at every tick; the finale's
+// prompt animates its corner; the arrow rests in the corner between clicks.
+const BANNER_BOX = [0, 0, 640, 100];
+const PROMPT_BOX = [520, 350, 621, 451];
+const PARK = [634, 474];
+const PARK_BOX = [630, 470, 640, 480];
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  return ok;
+}
+
+// --- PNG reading (paletted snapshots and the browser's RGB(A) screenshots)
+function readPng(bytes) {
+  let at = 8, width = 0, height = 0, depth = 0, type = 0, palette = null;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), kind = bytes.toString('ascii', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') [width, height, depth, type] = [body.readUInt32BE(0), body.readUInt32BE(4), body[8], body[9]];
+    if (kind === 'PLTE') palette = body;
+    if (kind === 'IDAT') idat.push(body);
+    at += 12 + length;
+  }
+  if (depth !== 8) throw new Error(`PNG of depth ${depth}`);
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[type];
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  // As RGB, 3 bytes a pixel.
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) {
+    if (type === 3) palette.copy(rgb, i * 3, out[i] * 3, out[i] * 3 + 3);
+    else out.copy(rgb, i * 3, i * channels, i * channels + 3);
+  }
+  return { width, height, rgb, indices: type === 3 ? out : null, palette };
+}
+
+const inBox = (x, y, b) => x >= b[0] && y >= b[1] && x < b[2] && y < b[3];
+
+// Where the shown picture (scale s, from a screenshot of the canvas) is not
+// the 640 x 480 reference outside the boxes: every screen pixel of each
+// s x s block must be the reference pixel's colour.
+function differences(shown, scale, reference, boxes) {
+  let count = 0, first = null;
+  for (let y = 0; y < H; ++y) {
+    for (let x = 0; x < W; ++x) {
+      if (boxes.some((b) => inBox(x, y, b))) continue;
+      const r = (y * W + x) * 3;
+      for (let dy = 0; dy < scale; ++dy) {
+        for (let dx = 0; dx < scale; ++dx) {
+          const s = ((y * scale + dy) * shown.width + x * scale + dx) * 3;
+          if (shown.rgb[s] !== reference.rgb[r] || shown.rgb[s + 1] !== reference.rgb[r + 1] ||
+              shown.rgb[s + 2] !== reference.rgb[r + 2]) {
+            if (!first) first = `(${x}, ${y}) shows ${[...shown.rgb.subarray(s, s + 3)]}, ` +
+                                `the snapshot ${[...reference.rgb.subarray(r, r + 3)]}`;
+            ++count;
+            dy = dx = scale;
+          }
+        }
+      }
+    }
+  }
+  return count === 0 ? '' : `${count} pixels differ, first ${first}`;
+}
+
+// --- the session ---------------------------------------------------------
+// straight.txt in its groups: each comment line starts the next one; the
+// first group's first line is board 1's, the last group is the finale's.
+function readSession(file) {
+  const groups = [];
+  let t = 0, group = null;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line.startsWith('#') || !line.trim()) {
+      if (group && group.lines.length) { groups.push(group); group = null; }
+      continue;
+    }
+    const [delay, x, y, buttons] = line.trim().split(/\s+/).map(Number);
+    t += delay;
+    if (!group) group = { start: t, lines: [] };
+    group.lines.push({ t, x, y, buttons });
+  }
+  if (group && group.lines.length) groups.push(group);
+  return groups;
+}
+
+// The native headless run of the session: FACE.DAT, and a snapshot just
+// before each group's first line (the board or the finale waiting).
+function headlessReference(session, groups, work) {
+  const data = path.join(work, 'native-data');
+  fs.cpSync(args.data, data, { recursive: true });
+  fs.rmSync(path.join(data, 'FACE.DAT'), { force: true });
+  const snap = path.join(work, 'snap');
+  execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', session, '--snap', snap,
+                          '--snap-at', groups.map((g) => g.start - 100).join(',')], { stdio: 'ignore' });
+  const timed = fs.readdirSync(snap).filter((n) => /^t\d+\.png$/.test(n)).sort();
+  if (timed.length !== groups.length) throw new Error(`${timed.length} timed snapshots for ${groups.length} groups`);
+  return { faceDat: fs.readFileSync(path.join(data, 'FACE.DAT')),
+           snaps: timed.map((n) => readPng(fs.readFileSync(path.join(snap, n)))) };
+}
+
+// --- the page ------------------------------------------------------------
+async function canvasGeometry(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 640 };
+  });
+}
+const toPage = (geo, x, y) => [geo.left + (x + 0.5) * geo.scale, geo.top + (y + 0.5) * geo.scale];
+
+async function screenshotCanvas(page, geo) {
+  const png = await page.screenshot({ clip: { x: geo.left, y: geo.top, width: W * geo.scale, height: H * geo.scale } });
+  return readPng(Buffer.from(png));
+}
+
+// Waits until the canvas is the snapshot outside the boxes (compared in the
+// page, at 640 x 480); true when it came within the time.
+async function waitForPicture(page, snapshot, boxes, seconds) {
+  const expected = snapshot.rgb.toString('base64');
+  return page.evaluate(async (expected, boxes, ms) => {
+    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const context = document.getElementById('screen').getContext('2d');
+    const end = performance.now() + ms;
+    while (performance.now() < end && !window.mk3.ended) {
+      const got = context.getImageData(0, 0, 640, 480).data;
+      let same = true;
+      for (let i = 0; i < 640 * 480 && same; ++i) {
+        const x = i % 640, y = (i / 640) | 0;
+        if (boxes.some((b) => x >= b[0] && y >= b[1] && x < b[2] && y < b[3])) continue;
+        same = got[i * 4] === want[i * 3] && got[i * 4 + 1] === want[i * 3 + 1] && got[i * 4 + 2] === want[i * 3 + 2];
+      }
+      if (same) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  }, expected, boxes, seconds * 1000);
+}
+
+async function waitFor(page, predicate, seconds) {
+  try {
+    await page.waitForFunction(predicate, { timeout: seconds * 1000, polling: 100 });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Plays the session's groups, each once the canvas shows its snapshot. The
+// `how` of a line index says how that press and its release are made:
+// 'mouse' (the default), 'tap' or 'keys'.
+async function playSession(page, groups, reference, how, onGroup) {
+  let geo = await canvasGeometry(page);
+  let at = { x: PARK[0], y: PARK[1] };
+  await page.mouse.move(...toPage(geo, ...PARK));
+  for (let g = 0; g < groups.length; ++g) {
+    const boxes = g === groups.length - 1 ? [PROMPT_BOX, PARK_BOX] : [BANNER_BOX, PARK_BOX];
+    const ready = await waitForPicture(page, reference.snaps[g], boxes, 60);
+    if (!check(ready, `group ${g + 1}: the canvas shows the headless picture before its first line`)) return false;
+    if (onGroup) await onGroup(g, geo);
+    let previous = groups[g].start;
+    for (let i = 0; i < groups[g].lines.length; ++i) {
+      const line = groups[g].lines[i];
+      await sleep(line.t - previous);
+      previous = line.t;
+      const way = how[`${g}:${i}`] || 'mouse';
+      if (way === 'mouse') {
+        await page.mouse.move(...toPage(geo, line.x, line.y));
+        if (line.buttons === 1) await page.mouse.down();
+        else if (i > 0 && groups[g].lines[i - 1].buttons === 1) await page.mouse.up();
+        at = { x: line.x, y: line.y };
+      } else if (line.buttons === 1 && way === 'tap') {
+        // Press and release at once, where it touches.
+        await page.touchscreen.tap(...toPage(geo, line.x, line.y));
+        at = { x: line.x, y: line.y };
+      } else if (line.buttons === 1 && way === 'keys') {
+        // From where the pointer is: 8-pixel steps, then single pixels.
+        for (const [axis, plus, minus] of [['x', 'ArrowRight', 'ArrowLeft'], ['y', 'ArrowDown', 'ArrowUp']]) {
+          let d = line[axis] - at[axis];
+          const key = d > 0 ? plus : minus;
+          for (; Math.abs(d) >= 8; d -= Math.sign(d) * 8) await page.keyboard.press(key);
+          await page.keyboard.down('Shift');
+          for (; d !== 0; d -= Math.sign(d)) await page.keyboard.press(key);
+          await page.keyboard.up('Shift');
+        }
+        await page.keyboard.press('Enter');
+        at = { x: line.x, y: line.y };
+      }
+      // The other lines of a tap or a keyboard press: its move and release.
+    }
+    await sleep(100);
+    if (g < groups.length - 1) await page.mouse.move(...toPage(geo, ...PARK));
+    at = { x: PARK[0], y: PARK[1] };
+  }
+  return true;
+}
+
+async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
+  const trace = [];
+  page.on('console', (m) => {
+    const text = m.text();
+    if (text.startsWith('mk3 trace: ')) trace.push(text.substring(11));
+  });
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  // The gaps between animation frames while the program runs.
+  await page.evaluateOnNewDocument(() => {
+    window.frameGaps = [];
+    let last = null;
+    const frame = (t) => {
+      if (last !== null && window.mk3 && !window.mk3.ended) window.frameGaps.push([window.mk3.scene, t - last]);
+      last = t;
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  return { page, trace };
+}
+
+async function endOfRun(page, what) {
+  const ended = await waitFor(page, () => window.mk3.ended, 120);
+  const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
+  check(ended && state.status === 0, `${what}: the run ends with status 0 (status ${state.status})`);
+  check(/exit status 0/.test(state.bar), `${what}: the bar says so ("${state.bar}")`);
+  return ended;
+}
+
+// The fade-in of the logo: 64 steps, each a pause of 30 000 us. The trace
+// shows when each pause starts; the last one ends unseen (a hold follows),
+// so the 63 intervals between the starts stand for 63/64 of the fade.
+function logoFade(trace) {
+  const start = trace.findIndex((l) => l.endsWith(' scene LogoScene'));
+  const starts = trace.slice(start).filter((l) => l.endsWith(' delay 30000')).slice(0, 64).map((l) => Number(l.split(' ')[0]));
+  if (start < 0 || starts.length < 64) return null;
+  return ((starts[63] - starts[0]) * 64) / 63 / 1e6;
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
+  const sessionFile = path.join(args.sessions, 'straight.txt');
+  const groups = readSession(sessionFile);
+  const reference = headlessReference(sessionFile, groups, work);
+  const server = await serve(path.join(args.web, 'site'));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile'),
+    args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    // 1. Served, instant speed, real mouse events, the trace on the console.
+    {
+      const { page, trace } = await newPage(browser);
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
+      const played = await playSession(page, groups, reference, {}, async (g, geo) => {
+        if (g !== 0 && g !== groups.length - 1) return;
+        const where = g === 0 ? "board 1's loop" : 'the finale';
+        const shown = await screenshotCanvas(page, geo);
+        const boxes = g === 0 ? [BANNER_BOX, PARK_BOX] : [PROMPT_BOX, PARK_BOX];
+        const diff = differences(shown, geo.scale, reference.snaps[g], boxes);
+        check(diff === '', `served: the canvas at ${where} (scale ${geo.scale}) is the headless snapshot ${diff}`);
+        if (g === 0) {
+          // The arrow's outline (colour 0) and inside (colour 15) at its tip.
+          const colour = (x, y) => [...shown.rgb.subarray(((y * geo.scale) * shown.width + x * geo.scale) * 3).subarray(0, 3)];
+          const pal = (i) => [...reference.snaps[0].palette.subarray(i * 3, i * 3 + 3)];
+          check(String(colour(PARK[0], PARK[1])) === String(pal(0)) &&
+                String(colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
+                'served: the arrow is drawn where the mouse is, in colours 0 and 15');
+        }
+      });
+      if (played && await endOfRun(page, 'served')) {
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        check(Buffer.from(face).equals(reference.faceDat), 'served: FACE.DAT read back is the native one');
+      }
+      const fade = logoFade(trace);
+      check(fade !== null && Math.abs(fade - 1.92) <= 0.0192, `served: the logo's fade-in takes ${fade} s (1.92 s within 1 %)`);
+      const gaps = await page.evaluate(() => window.frameGaps);
+      const opening = gaps.filter(([scene]) => scene === 'LogoScene' || scene === 'TitleScene').map(([, g]) => g);
+      const largest = Math.max(...opening);
+      check(opening.length > 100 && largest <= 50, `served: frames every ${largest.toFixed(1)} ms at most during the opening`);
+      await page.close();
+    }
+
+    // 2. From disk, the original speed, a tap and the keyboard for two
+    // presses; then a reload keeps FACE.DAT; the screenshot button.
+    {
+      const url = 'file://' + path.resolve(args.web, 'mk3.html');
+      const { page } = await newPage(browser);
+      await page.goto(url);
+      // Board 3's pick by a tap, board 5's "done" by the keyboard.
+      const how = { '2:1': 'tap', '2:2': 'tap', '4:3': 'keys', '4:4': 'keys', '4:5': 'keys' };
+      const played = await playSession(page, groups, reference, how);
+      if (played && await endOfRun(page, 'from disk')) {
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        check(Buffer.from(face).equals(reference.faceDat),
+              'from disk: with a tap and a keyboard press, FACE.DAT is the native one');
+        const downloads = path.join(work, 'downloads');
+        fs.mkdirSync(downloads);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        await page.click('#screenshot');
+        await page.click('#download');
+        for (let i = 0; i < 50 && fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload')).length < 2; ++i) await sleep(100);
+        const files = fs.readdirSync(downloads);
+        const png = files.find((n) => /^mk3-.*\.png$/.test(n));
+        const shot = png && readPng(fs.readFileSync(path.join(downloads, png)));
+        check(shot && shot.width === W && shot.height === H && shot.palette && shot.palette.length === 48,
+              `from disk: the screenshot button saves a 640 x 480 PNG of 16 colours (${files.join(', ')})`);
+        check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
+              'from disk: the download button saves FACE.DAT');
+      }
+      await page.reload();
+      const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+      check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.log('FAIL ' + (e.stack || e));
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
