@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# once on the normal build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# once on the normal build (with the browser build's tests), once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup/install-deps.sh --tests
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+# The native build and the browser build beside it (./web.sh); the normal
+# build's tests include the browser's.
+./web.sh --tests
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMK3_SANITIZE=ON >/dev/null

@@ -3,7 +3,7 @@
 # then the browser build in build-web/:
 #   build-web/mk3.html     one self-contained page (data and wasm inside),
 #                          to open straight from disk
-#   build-web/site/        index.html, mk3.js, mk3.wasm, mk3.data for a web
+#   build-web/site/        index.html, index.js, index.wasm, index.data for a web
 #                          site
 #   build-web/mk3-node.js  the headless form, for node
 # With --tests, also what the browser tests need (./test.sh passes it).

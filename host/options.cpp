@@ -243,6 +243,8 @@ std::string HelpText() {
     }
     out +=
         "\nKeys in the window:\n"
+        "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
+        "  Space, Enter               the left mouse button\n"
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
         "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n";

@@ -177,6 +177,10 @@ private:
     void CloseWindow();
     void HandleEvent(const SDL_Event& event);
     void QueuePointer(PointerState state, bool button_change);
+    // The keyboard as a pointer, as in the browser page: the arrows move it
+    // 8 pixels (1 with Shift), Space or Enter is the left button. False for
+    // any other key.
+    bool KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift);
     void Render();
     // Where the arrow goes: the scripted pointer while a script plays, else
     // the mouse.
@@ -590,10 +594,14 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
                 default: break;
             }
             break;
-        case SDL_KEYDOWN: {
-            if (event.key.repeat != 0) break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (!alt && KeyboardPointer(key, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                                        (event.key.keysym.mod & KMOD_SHIFT) != 0))
+                break;
+            if (event.type != SDL_KEYDOWN || event.key.repeat != 0) break;
             if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 ToggleFullscreen();
             } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
@@ -622,6 +630,32 @@ void WindowBackend::HandleEvent(const SDL_Event& event) {
         }
         default: break;
     }
+}
+
+bool WindowBackend::KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift) {
+    int dx = 0;
+    int dy = 0;
+    switch (key) {
+        case SDLK_LEFT: dx = -1; break;
+        case SDLK_RIGHT: dx = 1; break;
+        case SDLK_UP: dy = -1; break;
+        case SDLK_DOWN: dy = 1; break;
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!repeat) {
+                mouse_.buttons = static_cast<int16_t>(down ? mouse_.buttons | 1 : mouse_.buttons & ~1);
+                QueuePointer(mouse_, true);
+            }
+            return true;
+        default: return false;
+    }
+    if (!down) return true;
+    const int step = shift ? 1 : 8;
+    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx * step, 0, kWidth - 1));
+    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy * step, 0, kHeight - 1));
+    QueuePointer(mouse_, false);
+    return true;
 }
 
 void WindowBackend::QueuePointer(PointerState state, bool button_change) {
