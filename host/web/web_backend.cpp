@@ -6,9 +6,8 @@
 // at least the browser's minimum timer (about 4 ms): so the program yields
 // when 16 ms have passed since it last did, and at the reads of the pointer
 // and the clock that find nothing new, never at every poll point. A pause
-// that follows another one closely sleeps to the deadline the previous one
-// had plus its own length, so the pauses of a fade add up to their sum and
-// not to the sum of each sleep's overshoot.
+// makes up for what the previous one overran, so the pauses of a fade add
+// up to their sum and not to the sum of each sleep's overshoot.
 //
 // Frames are the shared ones (host/frame.h) turned into RGBA by the
 // snapshot rule and put on the page's 640 x 480 canvas; the page
@@ -73,13 +72,14 @@ constexpr uint64_t kYieldEveryUs = 16000;
 // A pause sleeps in pieces of at most this length, so that the arrow
 // follows the mouse during long pauses.
 constexpr uint64_t kSleepPieceUs = 16000;
-// Work of at most this long between two pauses is taken out of the second.
-constexpr uint64_t kChainAfterWorkUs = 8000;
+// Work between two pauses this short is a step of one effect (a fade sets
+// the colours of a step), which the pauses' sum includes.
+constexpr uint64_t kShortWorkUs = 4000;
 // A browser timer, even one of 0 ms, fires no sooner than about this.
 constexpr uint64_t kShortestSleepUs = 4000;
-// A browser timer fires up to about a millisecond late; the rest of a
-// pause after the last sleep is waited out on the clock.
-constexpr uint64_t kSpinUs = 1500;
+// A browser timer fires a millisecond late, and several while the page
+// draws a frame: the last stretch of a pause is waited out on the clock.
+constexpr uint64_t kSpinUs = 6000;
 // The program's thread looks at the clock every this many poll points at
 // most (a look is a call into the page).
 constexpr uint32_t kPollsPerClockLook = 64;
@@ -176,12 +176,18 @@ private:
 };
 
 void WebBackend::Delay(uint32_t us) {
-    // A pause that follows the previous one after a little work continues
-    // from its deadline: the pauses in a row (a fade's steps) last their sum,
-    // whatever the sleeps overran and the steps between them took.
+    // Pauses in a row (a fade's steps) last their sum: what the sleep of
+    // the previous pause overran comes off this one, and so does a step
+    // between them as short as a program's own work between two pauses.
+    // Longer work is the program's, and the pause starts after it.
     LookAtClock();
-    const bool chained = pause_chain_ && now_us_ - pause_returned_us_ <= kChainAfterWorkUs;
-    const uint64_t deadline = (chained ? pause_deadline_us_ : now_us_) + us;
+    uint64_t start = now_us_;
+    if (pause_chain_) {
+        const uint64_t overran = pause_returned_us_ - pause_deadline_us_;
+        start = now_us_ - pause_returned_us_ <= kShortWorkUs ? pause_deadline_us_
+                                                             : now_us_ - std::min<uint64_t>(overran, us);
+    }
+    const uint64_t deadline = start + us;
     Present(false);
     NoteScene();
     while (LookAtClock() < deadline) {
