@@ -31,6 +31,8 @@ const BANNER_BOX = [0, 0, 640, 100];
 const PROMPT_BOX = [520, 350, 621, 451];
 const PARK = [634, 474];
 const PARK_BOX = [630, 470, 640, 480];
+// The scene each group of straight.txt is played in.
+const kGroupScenes = ['Board1Scene', 'Board2Scene', 'Board3Scene', 'Board4Scene', 'Board5Scene', 'FinaleScene'];
 
 let passed = 0, failed = 0;
 function check(ok, what) {
@@ -175,15 +177,15 @@ async function waitForPicture(page, snapshot, boxes, seconds) {
         same = got[i * 4] === want[i * 3] && got[i * 4 + 1] === want[i * 3 + 1] && got[i * 4 + 2] === want[i * 3 + 2];
       }
       if (same) return true;
-      await new Promise((r) => setTimeout(r, 50));
+      await new Promise((r) => setTimeout(r, 100));
     }
     return false;
   }, expected, boxes, seconds * 1000);
 }
 
-async function waitFor(page, predicate, seconds) {
+async function waitFor(page, predicate, seconds, ...predicateArgs) {
   try {
-    await page.waitForFunction(predicate, { timeout: seconds * 1000, polling: 100 });
+    await page.waitForFunction(predicate, { timeout: seconds * 1000, polling: 100 }, ...predicateArgs);
     return true;
   } catch {
     return false;
@@ -201,7 +203,11 @@ async function playSession(page, groups, reference, how, onGroup) {
   await page.mouse.move(...toPage(geo, ...PARK));
   for (let g = 0; g < groups.length; ++g) {
     const boxes = g === groups.length - 1 ? [PROMPT_BOX, PARK_BOX] : [BANNER_BOX, PARK_BOX];
-    const ready = await waitForPicture(page, reference.snaps[g], boxes, 60);
+    // The scene first (cheap to ask), then the picture: reading the canvas
+    // back costs the page time, which the opening's timing must not pay.
+    const scene = kGroupScenes[g];
+    const ready = (await waitFor(page, (scene) => window.mk3.scene === scene, 90, scene)) &&
+                  (await waitForPicture(page, reference.snaps[g], boxes, 30));
     if (!check(ready, `group ${g + 1}: the canvas shows the headless picture before its first line`)) return false;
     if (onGroup) await onGroup(g, geo);
     let previous = groups[g].start;
