@@ -84,6 +84,10 @@ constexpr uint64_t kSpinUs = 6000;
 // most (a look is a call into the page).
 constexpr uint32_t kPollsPerClockLook = 64;
 constexpr int kPointerBatch = 64;
+// How long the program rests when it looks at the pointer or the clock and
+// finds nothing new: a display refresh, so the arrow still follows the
+// mouse smoothly while a waiting board costs the page little.
+constexpr uint32_t kIdleMs = 16;
 
 class WebBackend;
 WebBackend* g_backend = nullptr;
@@ -213,8 +217,9 @@ platform::PointerState WebBackend::ReadPointer() {
     const bool drawn_since = platform::Screen().generation != generation_at_pointer_read_;
     if (!clicks_.HasNews(now_us_) && !drawn_since) {
         // A board waiting for a click: nothing new, nothing drawn since the
-        // last look. Give the page the thread until its next timer.
-        Yield(0);
+        // last look. Give the page the thread for a while; a click meanwhile
+        // waits in the queue.
+        Yield(kIdleMs);
     } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
         Yield(0);
     }
@@ -226,7 +231,7 @@ int WebBackend::ReadClockSeconds() {
     pause_chain_ = false;
     if (platform::Screen().generation == generation_at_clock_read_ || now_us_ - last_yield_us_ >= kYieldEveryUs) {
         // WaitSeconds reading the clock again with nothing drawn.
-        Yield(0);
+        Yield(kIdleMs);
     }
     generation_at_clock_read_ = platform::Screen().generation;
     LookAtClock();
