@@ -73,8 +73,9 @@ constexpr uint64_t kYieldEveryUs = 16000;
 // follows the mouse during long pauses.
 constexpr uint64_t kSleepPieceUs = 16000;
 // Work between two pauses this short is a step of one effect (a fade sets
-// the colours of a step), which the pauses' sum includes.
-constexpr uint64_t kShortWorkUs = 4000;
+// the colours of a step), which the pauses' sum includes; half a frame, so
+// that a collection of the page's garbage in a step does not count.
+constexpr uint64_t kShortWorkUs = 8000;
 // A browser timer, even one of 0 ms, fires no sooner than about this.
 constexpr uint64_t kShortestSleepUs = 4000;
 // A browser timer fires a millisecond late, and several while the page

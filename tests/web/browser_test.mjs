@@ -285,7 +285,7 @@ function logoFade(trace) {
   const start = trace.findIndex((l) => l.endsWith(' scene LogoScene'));
   const starts = trace.slice(start).filter((l) => l.endsWith(' delay 30000')).slice(0, 64).map((l) => Number(l.split(' ')[0]));
   if (start < 0 || starts.length < 64) return null;
-  return ((starts[63] - starts[0]) * 64) / 63 / 1e6;
+  return { seconds: ((starts[63] - starts[0]) * 64) / 63 / 1e6, intervals: starts.slice(1).map((t, i) => t - starts[i]) };
 }
 
 function serve(root) {
@@ -338,7 +338,9 @@ async function main() {
         check(Buffer.from(face).equals(reference.faceDat), 'served: FACE.DAT read back is the native one');
       }
       const fade = logoFade(trace);
-      check(fade !== null && Math.abs(fade - 1.92) <= 0.0192, `served: the logo's fade-in takes ${fade} s (1.92 s within 1 %)`);
+      if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
+                 `served: the logo's fade-in takes ${fade && fade.seconds.toFixed(4)} s (1.92 s within 1 %)`))
+        console.log(`  the pauses' starts, apart in us: ${fade && fade.intervals.join(' ')}`);
       const gaps = await page.evaluate(() => window.frameGaps);
       const opening = gaps.filter(([scene]) => scene === 'LogoScene' || scene === 'TitleScene').map(([, g]) => g);
       const largest = Math.max(...opening);
