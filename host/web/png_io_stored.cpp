@@ -2,7 +2,7 @@
 // libpng: the host writes its snapshots and screenshots through
 // WriteIndexedPng, here an 8-bit file of stored deflate blocks with the same
 // pixels and palette as libpng would write. The browser build reads no PNG
-// and writes no RGB one.
+// and writes no RGB or RGBA one.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +38,11 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit
 
 bool WriteRgbPng(const std::string&, int, int, const std::vector<uint8_t>&, std::string& err) {
     err = "this build writes no RGB PNG";
+    return false;
+}
+
+bool WriteRgbaPng(const std::string&, int, int, const std::vector<uint8_t>&, std::string& err) {
+    err = "this build writes no RGBA PNG";
     return false;
 }
 
