@@ -367,12 +367,25 @@ def check_screenshot_key(window, geo, folder, expected):
     check(same(shot, expected, (BANNER_BOX, PARK_BOX)), "the screenshot is the headless picture")
 
 
+def settled_geometry(window, wanted=None, timeout=10):
+    """The window's geometry once it has stopped changing (or is the wanted
+    size): a window manager carries out a change of mode in its own time."""
+    end = time.time() + timeout
+    last = geometry(window)
+    while time.time() < end:
+        time.sleep(0.3)
+        now = geometry(window)
+        if (wanted is not None and now[2:] == wanted) or (wanted is None and now == last):
+            return now
+        last = now
+    return last
+
+
 def check_fullscreen_round_trip(window, geo, expected, where, process):
     boxes = (BANNER_BOX, PARK_BOX)
     for step in ("full screen", "back"):
         xdotool("key", "--window", window, "F11")
-        time.sleep(1.0)
-        now = geometry(window)
+        now = settled_geometry(window)
         # The mouse goes back to rest in the corner of the picture.
         xdotool("mousemove", "--window", window, *to_window(now, *PARK))
         ok, shown = wait_for_picture(expected, now, boxes, 10, process)
@@ -407,22 +420,20 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
                 shown.save(os.path.join(workdir, "openbox-window.png"))
                 expected.save(os.path.join(workdir, "openbox-expected.png"))
             return
-        xdotool("key", "--window", window, "F11")
-        time.sleep(1.5)
-        full = geometry(window)
-        xdotool("mousemove", "--window", window, *to_window(full, *PARK))
         root = capture_screen().size
+        xdotool("key", "--window", window, "F11")
+        full = settled_geometry(window, root)
+        xdotool("mousemove", "--window", window, *to_window(full, *PARK))
         check(full[2:] == root, f"under openbox F11 covers the {root[0]} x {root[1]} screen (got {full[2]} x {full[3]})")
-        ok, _ = wait_for_picture(expected, full, (BANNER_BOX, PARK_BOX), 10, process)
+        ok, _ = wait_for_picture(expected, full, (BANNER_BOX, PARK_BOX), 20, process)
         scale, left, top = layout(full)
         check(ok, f"under openbox, full screen: the picture is at scale {scale}, at ({left}, {top})")
         xdotool("key", "--window", window, "F11")
-        time.sleep(1.5)
-        back = geometry(window)
+        back = settled_geometry(window, geo[2:])
         xdotool("mousemove", "--window", window, *to_window(back, *PARK))
         check(back[2:] == geo[2:], f"under openbox the second F11 gives back the window at {geo[2]} x {geo[3]} "
                                    f"(got {back[2]} x {back[3]})")
-        ok, _ = wait_for_picture(expected, back, (BANNER_BOX, PARK_BOX), 10, process)
+        ok, _ = wait_for_picture(expected, back, (BANNER_BOX, PARK_BOX), 20, process)
         check(ok, "under openbox, back: the picture is the headless one")
     finally:
         if process.poll() is None:

@@ -43,8 +43,11 @@ std::string StartHeadless(bool graphics, host::HeadlessSettings settings, std::v
     const std::string dir = MakeTempDir();
     platform::SetDataFolders(dir, dir);
     std::unique_ptr<platform::Backend> backend = host::CreateHeadlessBackend(settings);
-    if (!script.empty())
-        backend = host::CreatePointerReplay(std::move(backend), host::ReplaySettings{std::move(script)});
+    if (!script.empty()) {
+        host::ReplaySettings replay;
+        replay.script = std::move(script);
+        backend = host::CreatePointerReplay(std::move(backend), std::move(replay));
+    }
     platform::InstallBackend(std::move(backend));
     SetScreenMode(graphics ? GraphicsMode : TextMode);
     return dir;
