@@ -139,6 +139,10 @@ def watch_closing(mk3, data, workdir, speed, dissolve):
     try:
         window = find_window()
         if not check(window is not None, f"{speed}: the window opens"):
+            if process.poll() is not None:
+                print(f"{speed}: the program ended with status {process.returncode}:", process.stderr.read().decode())
+            else:
+                print(f"{speed}: the program runs, but no window with its title was found")
             return frames
         geo = geometry(window)
         scale = geo[2] // W
