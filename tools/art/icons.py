@@ -1,5 +1,5 @@
 """The small desktop icons, assets/linux/icons/mk3-16.txt, -32.txt and
--48.txt: the banner's mascot (make_a_banner.py) drawn again at each size,
+-48.txt: the banner's mascot (banner.py) drawn again at each size,
 with the eyes, mouth, cheeks and fringe tuned by hand per size so that each
 reads at one pixel per pixel instead of a scaled-down blur. The larger icons
 are cut from the banner itself at build time (tools/make_icons.cpp).
@@ -7,7 +7,7 @@ are cut from the banner itself at build time (tools/make_icons.cpp).
 A grid is one character a pixel: '.' is transparent, 0-9 and a-f are the
 board palette's colours. The grids are the committed sources; touch them up
 in TOUCH below, not by hand, so that a rerun keeps the touches.
-Run: /usr/bin/python3 tools/art/make_icons.py"""
+Run: /usr/bin/python3 tools/art/icons.py"""
 import math
 import os
 
