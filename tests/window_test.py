@@ -403,18 +403,29 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
         check(False, "openbox is installed (Debian package openbox)")
         return
     wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The window manager is ready once it has said so on the root window;
+    # a window mapped before that is framed and moved afterwards.
+    end = time.time() + 15
+    while time.time() < end:
+        said = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+        if "window id" in said:
+            break
+        time.sleep(0.2)
     cwd = os.path.join(workdir, "wm")
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd, ["--speed", "instant"])
     try:
-        time.sleep(1.0)
         window = find_window()
         if not check(window is not None, "under openbox the window opens"):
             return
-        geo = geometry(window)
-        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
         expected, _ = as_shown(board)
-        ok, shown = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 40, process)
+        # Where the window manager puts the window, once it has.
+        end = time.time() + 40
+        ok, shown, geo = False, None, geometry(window)
+        while time.time() < end and not ok and process.poll() is None:
+            geo = settled_geometry(window)
+            xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+            ok, shown = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 2, process)
         if not check(ok, f"under openbox board 1 is the headless one (window at {geo})"):
             if shown is not None:
                 shown.save(os.path.join(workdir, "openbox-window.png"))
