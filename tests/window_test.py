@@ -16,6 +16,7 @@
 #  - F11 and back, with no window manager and under openbox: the picture
 #    is laid out for the window's real size every time (the largest whole
 #    scale, centred), and the second F11 gives back the window at its size;
+#  - the arrow keys move the pointer 8 pixels, 1 with Shift;
 #  - without a display the program says so and suggests --headless.
 #
 # usage: window_test.py --mk3 PATH --data DIR
@@ -319,10 +320,10 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             process.wait()
 
 
-def pointer_drawn(shown, palette):
+def pointer_drawn(shown, palette, at=PARK):
     for r, row in enumerate(POINTER_CORNER):
         for c, p in enumerate(row):
-            x, y = PARK[0] + c, PARK[1] + r
+            x, y = at[0] + c, at[1] + r
             if x >= W or y >= H or p == " ":
                 continue
             if shown.getpixel((x, y)) != (palette[0] if p == "#" else palette[15]):
@@ -397,6 +398,19 @@ def check_fullscreen_round_trip(window, geo, expected, where, process):
     xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
 
 
+def check_keyboard_pointer(window, geo, board):
+    """The arrow keys move the pointer 8 pixels, 1 with Shift."""
+    _, palette = as_shown(board)
+    for keys, at in ((["Left"], (PARK[0] - 8, PARK[1])), (["Left", "shift+Up"], (PARK[0] - 16, PARK[1] - 1))):
+        for key in keys:
+            xdotool("key", "--window", window, key)
+        end = time.time() + 5
+        ok = False
+        while time.time() < end and not ok:
+            ok = pointer_drawn(logical(capture_screen(), geo), palette, at)
+        check(ok, f"the keys {', '.join(keys)} bring the arrow to {at}")
+
+
 def fullscreen_under_a_window_manager(mk3, data, workdir, board):
     """Under openbox: F11 really makes the window cover the screen."""
     if shutil.which("openbox") is None:
@@ -446,6 +460,7 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
                                    f"(got {back[2]} x {back[3]})")
         ok, _ = wait_for_picture(expected, back, (BANNER_BOX, PARK_BOX), 20, process)
         check(ok, "under openbox, back: the picture is the headless one")
+        check_keyboard_pointer(window, back, board)
     finally:
         if process.poll() is None:
             process.kill()
