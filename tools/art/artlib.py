@@ -158,6 +158,24 @@ def vline(im, x, y0, y1, c):
         px(im, x, y, c)
 
 
+def fill_rect(im, x0, y0, x1, y1, c):
+    """Every pixel of the box, corners included, in colour c."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            im.putpixel((x, y), c)
+
+
+def square_bevel(im, x0, y0, x1, y1, tl, br):
+    """A one-pixel edge, tl on top and left, br on bottom and right; the
+    right and bottom sides win the two corners they share with the others."""
+    for x in range(x0, x1 + 1):
+        im.putpixel((x, y0), tl)
+        im.putpixel((x, y1), br)
+    for y in range(y0, y1 + 1):
+        im.putpixel((x0, y), tl)
+        im.putpixel((x1, y), br)
+
+
 def bevel(im, x0, y0, x1, y1, light, dark, width=1):
     """Raised edge: light on top and left, dark on bottom and right."""
     for i in range(width):
@@ -312,26 +330,10 @@ def ellipse_pts(cx, cy, rx, ry):
     return pts
 
 
-def poly_mask(points, w=2000, h=2000):
-    im = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(im).polygon(points, fill=255)
-    bb = im.getbbox()
-    if not bb:
-        return Mask(w, h)
+def _mask_of(im, w, h):
+    """The lit pixels of a greyscale drawing, as a mask."""
     pts = set()
-    d = im.load()
-    for y in range(bb[1], bb[3]):
-        for x in range(bb[0], bb[2]):
-            if d[x, y]:
-                pts.add((x, y))
-    return Mask(w, h, pts)
-
-
-def line_mask(points, width=1, w=2000, h=2000):
-    im = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(im).line(points, fill=255, width=width)
     bb = im.getbbox()
-    pts = set()
     if bb:
         d = im.load()
         for y in range(bb[1], bb[3]):
@@ -339,6 +341,18 @@ def line_mask(points, width=1, w=2000, h=2000):
                 if d[x, y]:
                     pts.add((x, y))
     return Mask(w, h, pts)
+
+
+def poly_mask(points, w=2000, h=2000):
+    im = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(im).polygon(points, fill=255)
+    return _mask_of(im, w, h)
+
+
+def line_mask(points, width=1, w=2000, h=2000):
+    im = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(im).line(points, fill=255, width=width)
+    return _mask_of(im, w, h)
 
 
 BAYER4 = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]

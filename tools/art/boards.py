@@ -61,21 +61,6 @@ def draw_text(img, font, x, y, s, c, shadow=None):
             cx += w
 
 
-def rect(img, x0, y0, x1, y1, c):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            img.putpixel((x, y), c)
-
-
-def bevel(img, x0, y0, x1, y1, tl, br):
-    for x in range(x0, x1 + 1):
-        img.putpixel((x, y0), tl)
-        img.putpixel((x, y1), br)
-    for y in range(y0, y1 + 1):
-        img.putpixel((x0, y), tl)
-        img.putpixel((x1, y), br)
-
-
 # ------------------------------------------------------------ step pictures
 def icon_hair(pen):
     # a lock of dark hair sweeping under a comb
@@ -146,11 +131,11 @@ ICONS = {2: icon_hair, 3: icon_eyes, 4: icon_nose, 5: icon_mouth}
 
 def panel(n, font):
     img = art.canvas(PW, PH, 12)
-    bevel(img, 0, 0, PW - 1, PH - 1, 0, 0)
-    bevel(img, 1, 1, PW - 2, PH - 2, 15, 10)
-    bevel(img, 2, 2, PW - 3, PH - 3, 14, 11)
+    art.square_bevel(img, 0, 0, PW - 1, PH - 1, 0, 0)
+    art.square_bevel(img, 1, 1, PW - 2, PH - 2, 15, 10)
+    art.square_bevel(img, 2, 2, PW - 3, PH - 3, 14, 11)
     # title bar
-    rect(img, 4, 3, PW - 5, 19, 4)
+    art.fill_rect(img, 4, 3, PW - 5, 19, 4)
     for x in range(4, PW - 4):
         img.putpixel((x, 3), 2)
         img.putpixel((x, 4), 3)
@@ -160,22 +145,22 @@ def panel(n, font):
     for i in range(1, 6):
         px = PW - 64 + (i - 1) * 11
         col = 1 if i < n else 15 if i == n else 5
-        rect(img, px, 7, px + 7, 14, 0)
-        rect(img, px + 1, 8, px + 6, 13, col)
+        art.fill_rect(img, px, 7, px + 7, 14, 0)
+        art.fill_rect(img, px + 1, 8, px + 6, 13, col)
         if i == n:
-            bevel(img, px + 1, 8, px + 6, 13, 15, 13)
+            art.square_bevel(img, px + 1, 8, px + 6, 13, 15, 13)
         else:
             img.putpixel((px + 1, 8), 15 if i < n else 4)
     # wells with the options in their normal look
     cards = art.data_frames('board%da' % n)
     for i, (ox, oy) in enumerate(art.OPTION_POS):
         rx, ry = ox - X0, oy - Y0
-        bevel(img, rx - 1, ry - 1, rx + 72, ry + 90, 10, 15)
+        art.square_bevel(img, rx - 1, ry - 1, rx + 72, ry + 90, 10, 15)
         img.paste(cards[i + 1], (rx, ry))
     # the step picture in a well, "pick one" under it
     wx0, wy0, wx1, wy1 = 238, 25, 296, 67
-    rect(img, wx0, wy0, wx1, wy1, 0)
-    bevel(img, wx0 - 1, wy0 - 1, wx1 + 1, wy1 + 1, 10, 15)
+    art.fill_rect(img, wx0, wy0, wx1, wy1, 0)
+    art.square_bevel(img, wx0 - 1, wy0 - 1, wx1 + 1, wy1 + 1, 10, 15)
     bg = art.canvas(wx1 - wx0 - 1, wy1 - wy0 - 1, 14)
     for y in range(bg.size[1]):
         for x in range(bg.size[0]):

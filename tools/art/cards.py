@@ -3,7 +3,7 @@ normal and picked look, the number badge and the little portrait face the
 part options are shown on.  Imported by hair.py, eyes.py, nose.py and
 mouth.py; not run by itself.
 """
-from artlib import canvas, Pen, outline_widths, bezier, START_SLIDERS
+from artlib import canvas, Pen, outline_widths, bezier, fill_rect, square_bevel, START_SLIDERS
 
 W, H = 72, 90
 # Inner window of a card, where the portrait lies.
@@ -16,21 +16,6 @@ DIGITS = {
 }
 CHECK = ["........#", ".......##", "#.....##.", "##...##..",
          ".##.##...", "..###....", "...#....."]
-
-
-def _rect(img, x0, y0, x1, y1, c):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            img.putpixel((x, y), c)
-
-
-def _bevel(img, x0, y0, x1, y1, tl, br):
-    for x in range(x0, x1 + 1):
-        img.putpixel((x, y0), tl)
-        img.putpixel((x, y1), br)
-    for y in range(y0, y1 + 1):
-        img.putpixel((x0, y), tl)
-        img.putpixel((x1, y), br)
 
 
 def background(picked):
@@ -52,22 +37,22 @@ def background(picked):
 def frame(img, n, picked):
     """Draw the card frame and number badge over img (in place)."""
     # outer dark line, raised bevel, face of the frame, sunken inner bevel
-    _bevel(img, 0, 0, W - 1, H - 1, 0, 0)
+    square_bevel(img, 0, 0, W - 1, H - 1, 0, 0)
     if picked:
-        _bevel(img, 1, 1, W - 2, H - 2, 1, 5)
-        _bevel(img, 2, 2, W - 3, H - 3, 2, 4)
-        _bevel(img, 3, 3, W - 4, H - 4, 3, 3)
-        _bevel(img, 4, 4, W - 5, H - 5, 5, 1)
+        square_bevel(img, 1, 1, W - 2, H - 2, 1, 5)
+        square_bevel(img, 2, 2, W - 3, H - 3, 2, 4)
+        square_bevel(img, 3, 3, W - 4, H - 4, 3, 3)
+        square_bevel(img, 4, 4, W - 5, H - 5, 5, 1)
     else:
-        _bevel(img, 1, 1, W - 2, H - 2, 15, 10)
-        _bevel(img, 2, 2, W - 3, H - 3, 14, 11)
-        _bevel(img, 3, 3, W - 4, H - 4, 12, 12)
-        _bevel(img, 4, 4, W - 5, H - 5, 10, 15)
+        square_bevel(img, 1, 1, W - 2, H - 2, 15, 10)
+        square_bevel(img, 2, 2, W - 3, H - 3, 14, 11)
+        square_bevel(img, 3, 3, W - 4, H - 4, 12, 12)
+        square_bevel(img, 4, 4, W - 5, H - 5, 10, 15)
     # number badge at the lower left corner of the window
     bx, by = IX0, IY1 - 10
     face = 5 if picked else 8
-    _rect(img, bx, by, bx + 10, by + 10, face)
-    _bevel(img, bx, by, bx + 10, by + 10, 1 if picked else 6, 0)
+    fill_rect(img, bx, by, bx + 10, by + 10, face)
+    square_bevel(img, bx, by, bx + 10, by + 10, 1 if picked else 6, 0)
     for j, row in enumerate(DIGITS[n]):
         for i, ch in enumerate(row):
             if ch == '#':
