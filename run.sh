@@ -6,19 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup/install-deps.sh
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The build says nothing of the rules and targets it passes (make's and
+# CMake's own switches), so only a rebuild's warnings and errors show.
+if ! grep -qs '^CMAKE_TARGET_MESSAGES:BOOL=OFF' build/CMakeCache.txt; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
 fi
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-if ! cmake --build build --target mk3 data -j"$(nproc)" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-# An up-to-date tree says only "Built target ..." (and make's own lines).
-if grep -qvE '^\[ *[0-9]+%\] Built target |^g?make(\[[0-9]+\])?: |^$' "$log"; then
-  cat "$log"
-fi
-rm -f "$log"
-trap - EXIT
+cmake --build build --target mk3 data -j"$(nproc)" -- --no-print-directory -s
 exec ./build/mk3 --data build/data "$@"

@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
 
-# The native build and the browser build beside it (./web.sh); the normal
-# build's tests include the browser's.
+# The native build and the browser build beside it (./web.sh), each with
+# its own tests.
 ./web.sh --tests
 ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build-web --output-on-failure
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMK3_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"

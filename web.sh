@@ -6,13 +6,14 @@
 #   build-web/site/        index.html, index.js, index.wasm, index.data for a web
 #                          site
 #   build-web/mk3-node.js  the headless form, for node
-# With --tests, also what the browser tests need (./test.sh passes it).
+# With --tests, also what the browser tests need (./test.sh passes it);
+# they run with ctest --test-dir build-web.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup/install-deps.sh "${1:---web}"
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DMK3_WEB_BUILD=$PWD/build-web" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
 # em++ finds Debian's acorn through NODE_PATH. emcmake's own emulator line

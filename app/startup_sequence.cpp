@@ -1,10 +1,10 @@
 // The start-up sequence: runs once, from the program's start to its end.
 #include "app/startup_sequence.h"
 
-#include "app/builtin_data.h"
-#include "app/globals.h"
-#include "app/indicator.h"
-#include "app/periodic_event.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/globals.h"
+#include "app/shared/indicator.h"
+#include "app/shared/periodic_event.h"
 #include "face/boards.h"
 #include "palette/palette.h"
 #include "platform/poll_point.h"

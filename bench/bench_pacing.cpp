@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "app/indicator.h"
-#include "app/periodic_event.h"
+#include "app/shared/indicator.h"
+#include "app/shared/periodic_event.h"
 #include "app/startup_sequence.h"
 #include "host/demo_session.h"
 #include "host/front_end.h"

@@ -1,7 +1,7 @@
 // The board mouse loop and the closing of a board.
 #include "face/board_loop.h"
 
-#include "app/periodic_event.h"
+#include "app/shared/periodic_event.h"
 #include "picture/image_blocks.h"
 #include "picture/picture_file.h"
 #include "platform/mouse.h"

@@ -1,7 +1,7 @@
 // The face state that the boards build and the outline drawn from it.
 #include "face/face_state.h"
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/graphics.h"
 
 int16_t Choice2;

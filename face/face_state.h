@@ -1,5 +1,5 @@
 // The face the boards build: outline half-widths (SliderVal, in
-// app/globals.h) and the picks of boards 2 to 5.
+// app/shared/globals.h) and the picks of boards 2 to 5.
 #pragma once
 #include <cstdint>
 

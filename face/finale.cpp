@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/builtin_data.h"
-#include "app/globals.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/globals.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"

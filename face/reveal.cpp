@@ -3,7 +3,7 @@
 // and the outline measured on board 1 is rendered as a shaded face.
 #include <cmath>
 
-#include "app/periodic_event.h"
+#include "app/shared/periodic_event.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "palette/fades.h"

@@ -3,25 +3,41 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/png/png_io.h"
 #include "platform/console.h"
 #include "platform/screen_state.h"
-#include "tools/png_io.h"
 
 namespace host {
 
-bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                   const Palette& palette) {
+namespace {
+
+pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels, const Palette& palette) {
     pngio::IndexedImage image;
     image.width = kFrameWidth;
     image.height = kFrameHeight;
     image.pixels.assign(pixels.begin(), pixels.end());
     for (const auto& entry : palette) image.palette.push_back({Level8(entry[0]), Level8(entry[1]), Level8(entry[2])});
+    return image;
+}
+
+}  // namespace
+
+bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
+                   const Palette& palette) {
     std::string error;
-    if (!pngio::WriteIndexedPng(path, image, 8, error)) {
+    if (!pngio::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error)) {
         std::fprintf(stderr, "mk3: cannot write %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
+                                    const Palette& palette) {
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!pngio::EncodeIndexedPng(FrameImage(pixels, palette), 8, png, error)) png.clear();
+    return png;
 }
 
 bool WriteScreenPng(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "host/frame.h"
 
@@ -15,6 +16,10 @@ namespace host {
 // (and says why on stderr) when the file cannot be written.
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                    const Palette& palette);
+
+// The same PNG in memory (empty when it cannot be encoded).
+std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
+                                    const Palette& palette);
 
 // The graphics surface of the moment through the DAC of the moment.
 bool WriteScreenPng(const std::string& path);

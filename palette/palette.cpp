@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/dac_ports.h"
 #include "platform/program_end.h"
 

@@ -1,6 +1,6 @@
 // The ending: fade out from whatever is on the screen, then the closing
 // text on the text screen.
-#include "app/periodic_event.h"
+#include "app/shared/periodic_event.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "platform/console.h"

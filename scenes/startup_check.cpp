@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/builtin_data.h"
+#include "app/shared/builtin_data.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"

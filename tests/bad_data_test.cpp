@@ -15,8 +15,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/globals.h"
-#include "app/periodic_event.h"
+#include "app/shared/globals.h"
+#include "app/shared/periodic_event.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "support/test_support.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/png_io.h"
+#include "host/png/png_io.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/periodic_event.h"
+#include "app/shared/periodic_event.h"
 #include "platform/poll_point.h"
 #include "platform/system.h"
 #include "support/test_support.h"

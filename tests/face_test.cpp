@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "../tools/png_io.h"
-#include "app/builtin_data.h"
-#include "app/globals.h"
-#include "app/periodic_event.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/globals.h"
+#include "app/shared/periodic_event.h"
 #include "app/startup_sequence.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
 #include "host/mouse_script.h"
+#include "host/png/png_io.h"
 #include "platform/graphics.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "host/frame.h"
+#include "host/png/stored_png.h"
 #include "host/snapshot.h"
-#include "host/web/indexed_png.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
         }
 
         const std::string dir = testing_support::MakeTempDir();
-        const std::vector<uint8_t> png = host_web::EncodeIndexedPng(
+        const std::vector<uint8_t> png = pngio::EncodeStoredIndexedPng(
             host::kFrameWidth, host::kFrameHeight, std::vector<uint8_t>(pixels.begin(), pixels.end()), palette8);
         std::ofstream(dir + "/stored.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/builtin_data.h"
+#include "app/shared/builtin_data.h"
 #include "host/snapshot.h"
 #include "platform/screen_state.h"
 #include "scenes/startup_check.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "palette/presets.h"

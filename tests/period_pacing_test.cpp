@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/builtin_data.h"
-#include "app/periodic_event.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/periodic_event.h"
 #include "app/startup_sequence.h"
 #include "face/boards.h"
 #include "face/face_state.h"

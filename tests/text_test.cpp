@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/builtin_data.h"
-#include "app/globals.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/globals.h"
 #include "app/startup_sequence.h"
 #include "platform/graphics.h"
 #include "platform/screen_state.h"

@@ -2,7 +2,7 @@
 // syllables, glyph row by glyph row as patterned lines.
 #include "text/draw_text.h"
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/graphics.h"
 #include "text/johab.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/files.h"
 
 namespace {

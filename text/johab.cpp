@@ -2,7 +2,7 @@
 // a medial and a final jamo glyph, each from the bank its neighbours choose.
 #include "text/johab.h"
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/graphics.h"
 
 int16_t JohabInitial;

@@ -287,18 +287,7 @@ void WebBackend::Present(bool always) {
     shown_arrow_ = arrow;
 }
 
-std::vector<uint8_t> WebBackend::Screenshot() const {
-    const std::string path = "/tmp/mk3-screenshot.png";
-    std::vector<uint8_t> png;
-    if (!host::WriteFramePng(path, shown_.pixels, shown_.palette)) return png;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) png.insert(png.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    std::remove(path.c_str());
-    return png;
-}
+std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePng(shown_.pixels, shown_.palette); }
 
 }  // namespace
 

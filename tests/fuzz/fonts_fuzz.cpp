@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/builtin_data.h"
-#include "app/globals.h"
+#include "app/shared/builtin_data.h"
+#include "app/shared/globals.h"
 #include "app/startup_sequence.h"
 #include "fuzz_support.h"
 #include "text/draw_text.h"

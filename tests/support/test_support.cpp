@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/png/png_io.h"
 #include "host/pointer_replay.h"
 #include "host/recorder.h"
 #include "platform/backend.h"
@@ -18,7 +19,6 @@
 #include "platform/reset.h"
 #include "platform/run_events.h"
 #include "platform/screen_state.h"
-#include "tools/png_io.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 -48.txt: the banner's mascot (banner.py) drawn again at each size,
 with the eyes, mouth, cheeks and fringe tuned by hand per size so that each
 reads at one pixel per pixel instead of a scaled-down blur. The larger icons
-are cut from the banner itself at build time (tools/make_icons.cpp).
+are cut from the banner itself at build time (tools/buildtime/make_icons.cpp).
 
 A grid is one character a pixel: '.' is transparent, 0-9 and a-f are the
 board palette's colours. The grids are the committed sources; touch them up

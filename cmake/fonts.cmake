@@ -1,5 +1,5 @@
 # The four font files and the console font header, made from GNU Unifont
-# (Debian package "unifont") by tools/make_fonts.cpp.
+# (Debian package "unifont") by tools/buildtime/make_fonts.cpp.
 
 set(MK3_UNIFONT_HEX /usr/share/unifont/unifont.hex CACHE FILEPATH
     "GNU Unifont hex file that the fonts are made from (Debian package unifont)")
@@ -8,8 +8,6 @@ if(NOT EXISTS ${MK3_UNIFONT_HEX})
     "${MK3_UNIFONT_HEX} not found: install the Debian package 'unifont' "
     "(apt-get install unifont) or set MK3_UNIFONT_HEX to a unifont.hex file.")
 endif()
-
-add_executable(make_fonts ${CMAKE_CURRENT_SOURCE_DIR}/make_fonts.cpp)
 
 file(MAKE_DIRECTORY ${MK3_CONSOLE_FONT_DIR})
 set(MK3_FONT_FILES

@@ -1,7 +1,9 @@
-// The one small PNG library of the tree, for the build-time converters,
-// the tests and the program's snapshots alike: read a palette PNG keeping
-// its raw indices (the index is the program's colour), write palette and
-// RGB(A) PNGs. libpng stays behind it.
+// The one small PNG library of the tree, for the host's snapshots and
+// screenshots, the build-time converters and the tests alike: read a
+// palette PNG keeping its raw indices (the index is the program's colour),
+// write palette and RGB(A) PNGs, or encode a palette PNG into memory. The
+// native build has libpng behind it (png_io.cpp); the browser build, which
+// has none, writes palette PNGs only (png_io_stored.cpp).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -29,6 +31,9 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
 // Writes a palette PNG of bit depth 4 or 8 from raw indices. The palette
 // must hold an entry for every index used.
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err);
+
+// The same file as WriteIndexedPng, into memory.
+bool EncodeIndexedPng(const IndexedImage& image, int bit_depth, std::vector<uint8_t>& png, std::string& err);
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& err);

@@ -3,7 +3,7 @@
 replay of the demo session: the title, a board, the finale's face and the
 afterword page, each a 640 x 480 paletted PNG as the program showed it.
 
-  tools/readme_screenshots.py --mk3 build/mk3 --data build/data
+  tools/docs/readme_screenshots.py --mk3 build/mk3 --data build/data
 
 Run it through `cmake --build build --target readme-screenshots` and commit
 docs/screenshots/ when the pictures are the ones you meant.
@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEMO = os.path.join(SOURCE, "assets", "sessions", "demo.txt")
 OUT = os.path.join(SOURCE, "docs", "screenshots")
 

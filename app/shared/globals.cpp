@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "app/shared/globals.h"
 
 int16_t HanFont[5761];
 int16_t EngFont[4097];

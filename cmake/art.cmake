@@ -1,15 +1,9 @@
-# The picture data files: tools/spr_convert turns the indexed PNG sources in
+# The picture data files: tools/buildtime/spr_convert turns the indexed PNG sources in
 # assets/art into ${MK3_DATA_DIR}/*.SPR, one command per manifest entry.
 #
 # A source named in the manifest but missing stops the configuration; a
 # source that breaks a rule fails the build. The sources are globbed with
 # CONFIGURE_DEPENDS, so a strip frame added later is picked up.
-
-add_executable(spr_convert ${CMAKE_CURRENT_SOURCE_DIR}/spr_convert.cpp)
-target_link_libraries(spr_convert PRIVATE mk3_png)
-
-add_executable(spr_contact ${CMAKE_CURRENT_SOURCE_DIR}/contact_sheet.cpp)
-target_link_libraries(spr_contact PRIVATE mk3_png)
 
 set(MK3_ART_MANIFEST ${CMAKE_SOURCE_DIR}/assets/manifest.txt)
 set(MK3_ART_DIR ${CMAKE_SOURCE_DIR}/assets/art)

@@ -4,7 +4,7 @@
 // that no C++ object with a destructor is created between setjmp and the
 // last libpng call: buffers are made before setjmp, rows are read one at a
 // time straight into the caller's image.
-#include "tools/png_io.h"
+#include "host/png/png_io.h"
 
 #include <png.h>
 
@@ -106,50 +106,69 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image, std::string& e
 
 namespace detail {
 
-// The part of writing a PNG that every kind shares: the file, libpng's
-// error handling and the clean-up. write_image sets the header and writes
-// the rows.
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// The part of encoding a PNG that every kind shares: libpng's error
+// handling and the clean-up. write_image sets the header and writes the
+// rows; the bytes go to out.
 template <typename WriteImage>
-bool WritePng(const std::string& path, std::string& err, WriteImage write_image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        err = std::string("cannot create: ") + std::strerror(errno);
-        return false;
-    }
+bool EncodePng(std::vector<uint8_t>& out, std::string& err, WriteImage write_image) {
+    out.clear();
     auto sink = std::make_unique<ErrorSink>();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink.get(), OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
         err = "out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
         err = std::string("cannot write PNG: ") + sink->message;
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, AppendToVector, FlushNothing);
     write_image(png, info);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     return true;
+}
+
+// An encoded PNG into its file.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        err = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        err = std::string("cannot write PNG: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+template <typename WriteImage>
+bool WritePng(const std::string& path, std::string& err, WriteImage write_image) {
+    std::vector<uint8_t> bytes;
+    return EncodePng(bytes, err, write_image) && WriteFile(path, bytes, err);
 }
 
 }  // namespace detail
 
-// Writes a palette PNG of bit depth 4 or 8 from raw indices. The palette
-// must hold an entry for every index used.
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
+bool EncodeIndexedPng(const IndexedImage& image, int bit_depth, std::vector<uint8_t>& out, std::string& err) {
     const int per_byte = 8 / bit_depth;
     const size_t row_bytes = (static_cast<size_t>(image.width) + per_byte - 1) / per_byte;
     std::vector<png_byte> row(row_bytes ? row_bytes : 1);
     std::vector<png_color> plte;
     for (const Rgb& c : image.palette) plte.push_back({c[0], c[1], c[2]});
-    return detail::WritePng(path, err, [&](png_structp png, png_infop info) {
+    return detail::EncodePng(out, err, [&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, image.width, image.height, bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
@@ -163,6 +182,11 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit
             png_write_row(png, row.data());
         }
     });
+}
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
+    std::vector<uint8_t> bytes;
+    return EncodeIndexedPng(image, bit_depth, bytes, err) && detail::WriteFile(path, bytes, err);
 }
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.

@@ -4,7 +4,7 @@
 # program never disagree.
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
-#         -DPROJECT_VERSION=0.1.0 -P tools/make_manpage.cmake
+#         -DPROJECT_VERSION=0.1.0 -P cmake/make_manpage.cmake
 #
 # A help line is "  --NAME [ARGUMENT]", padded to a column, then its text.
 

@@ -15,12 +15,10 @@ set(MK3_APPSTREAM_ID "org.example.mk3" CACHE STRING "The AppStream component id"
 
 # ---- made at build time ----------------------------------------------------
 
-# Icons from the banner's mascot (tools/make_icons.cpp).
+# Icons from the banner's mascot (tools/buildtime/make_icons.cpp).
 set(MK3_ICON_SIZES 16 32 48 64 128 256)
 set(MK3_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(MK3_ICON_MASCOT ${CMAKE_SOURCE_DIR}/assets/art/mk3a/1.png)
-add_executable(make_icons ${CMAKE_SOURCE_DIR}/tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE mk3_png)
 set(_mk3_icons "")
 set(_mk3_grids "")
 foreach(_size IN LISTS MK3_ICON_SIZES)
@@ -42,8 +40,8 @@ set(MK3_MAN_PAGE ${CMAKE_BINARY_DIR}/mk3.6)
 add_custom_command(
   OUTPUT ${MK3_MAN_PAGE}
   COMMAND ${CMAKE_COMMAND} -DMK3=$<TARGET_FILE:mk3> -DPAGE_IN=${MK3_LINUX_DIR}/mk3.6.in -DPAGE_OUT=${MK3_MAN_PAGE}
-          -DPROJECT_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tools/make_manpage.cmake
-  DEPENDS mk3 ${MK3_LINUX_DIR}/mk3.6.in ${CMAKE_SOURCE_DIR}/tools/make_manpage.cmake
+          -DPROJECT_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+  DEPENDS mk3 ${MK3_LINUX_DIR}/mk3.6.in ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
   COMMENT "Writing the man page from mk3 --help"
   VERBATIM)
 
@@ -98,9 +96,9 @@ set(CPACK_STRIP_FILES ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # What Debian asks of a package beyond a plain install: the man page and a
-# changelog compressed, as tools/package_fixups.cmake does.
+# changelog compressed, as cmake/package_fixups.cmake does.
 set(MK3_CHANGELOG_DATE "" CACHE STRING "The changelog entry's date (RFC 2822); default: now, or SOURCE_DATE_EPOCH")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/tools/package_fixups.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_fixups.cmake)
 set(CPACK_MK3_MAINTAINER "${MK3_MAINTAINER}")
 set(CPACK_MK3_CHANGELOG_DATE "${MK3_CHANGELOG_DATE}")
 include(CPack)

@@ -1,8 +1,8 @@
 // The indicator flip-books: every three seconds of board time one of the
 // two plays forwards and back, taking turns.
-#include "app/indicator.h"
+#include "app/shared/indicator.h"
 
-#include "app/globals.h"
+#include "app/shared/globals.h"
 #include "platform/mouse.h"
 #include "platform/system.h"
 

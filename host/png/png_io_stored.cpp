@@ -1,4 +1,4 @@
-// The PNG routines of tools/png_io.h for the browser build, which has no
+// The PNG routines of png_io.h for the browser build, which has no
 // libpng: the host writes its snapshots and screenshots through
 // WriteIndexedPng, here an 8-bit file of stored deflate blocks with the same
 // pixels and palette as libpng would write. The browser build reads no PNG
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/web/indexed_png.h"
-#include "tools/png_io.h"
+#include "host/png/png_io.h"
+#include "host/png/stored_png.h"
 
 namespace pngio {
 
@@ -17,12 +17,18 @@ bool ReadIndexedPng(const std::string&, IndexedImage&, std::string& err) {
     return false;
 }
 
-bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
+bool EncodeIndexedPng(const IndexedImage& image, int bit_depth, std::vector<uint8_t>& png, std::string& err) {
     if (bit_depth != 8) {
         err = "this build writes 8-bit PNGs only";
         return false;
     }
-    const std::vector<uint8_t> png = host_web::EncodeIndexedPng(image.width, image.height, image.pixels, image.palette);
+    png = EncodeStoredIndexedPng(image.width, image.height, image.pixels, image.palette);
+    return true;
+}
+
+bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
+    std::vector<uint8_t> png;
+    if (!EncodeIndexedPng(image, bit_depth, png, err)) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         err = std::strerror(errno);

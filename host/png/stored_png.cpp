@@ -1,9 +1,9 @@
-#include "host/web/indexed_png.h"
+#include "host/png/stored_png.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace host_web {
+namespace pngio {
 
 namespace {
 
@@ -49,8 +49,8 @@ void PutChunk(std::vector<uint8_t>& out, std::string_view type, const std::vecto
 
 }  // namespace
 
-std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& pixels,
-                                      const std::vector<std::array<uint8_t, 3>>& palette) {
+std::vector<uint8_t> EncodeStoredIndexedPng(int width, int height, const std::vector<uint8_t>& pixels,
+                                            const std::vector<std::array<uint8_t, 3>>& palette) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
     std::vector<uint8_t> header;
@@ -88,4 +88,4 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<u
     return png;
 }
 
-}  // namespace host_web
+}  // namespace pngio

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "art_manifest.h"
-#include "png_io.h"
+#include "host/png/png_io.h"
 
 namespace fs = std::filesystem;
 using art::Entry;

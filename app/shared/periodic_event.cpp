@@ -1,11 +1,11 @@
 // The one-second periodic event. Occurrences are served at poll points on
 // the program's own thread: a due occurrence is a single mark, the handler
 // is never re-entered, and switching the event off drops what is due.
-#include "app/periodic_event.h"
+#include "app/shared/periodic_event.h"
 
 #include <cstdint>
 
-#include "app/indicator.h"
+#include "app/shared/indicator.h"
 #include "platform/poll_point.h"
 
 namespace {
