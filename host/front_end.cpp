@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/host_queries.h"
 #include "host/recorder.h"
 #include "host/snapshot.h"
 #include "platform/backend.h"
@@ -38,6 +39,7 @@ std::string CheckWritable(const std::string& folder) {
 }
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    const EndSignalHandling end_signals;
     platform::ResetPlatform();
     platform::SetDataFolders(options.data_dir, options.write_dir.empty() ? options.data_dir : options.write_dir);
     RunRecorder recorder(

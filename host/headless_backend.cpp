@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/host_queries.h"
 #include "platform/poll_point.h"
 #include "platform/program_end.h"
 
@@ -31,7 +32,9 @@ public:
         return static_cast<int>((settings_.clock_start_seconds + now_us_ / 1'000'000) % 60);
     }
 
-    void Poll() override {}
+    // An end signal ends a headless run as it does a window's, at a poll
+    // point or a wait.
+    void Poll() override { EndRunOnSignal(); }
     void PointerVisible(bool) override {}
     std::string Adapter() override { return settings_.adapter; }
     bool MouseInstalled() override { return settings_.mouse_installed; }
@@ -40,6 +43,7 @@ public:
 
 private:
     void Advance(uint64_t us) {
+        EndRunOnSignal();
         now_us_ += us;
         if (now_us_ > settings_.deadline_us && !overran_) {
             overran_ = true;

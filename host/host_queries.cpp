@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <iterator>
+
+#include "platform/program_end.h"
 
 namespace host {
 
@@ -45,12 +48,21 @@ int32_t AvailableMemoryBytes(const std::string& meminfo_path) {
     return INT32_MAX;
 }
 
-void InstallEndSignalHandlers() {
+EndSignalHandling::EndSignalHandling() {
+    // Each run starts with no note: one ended by a signal leaves its own
+    // behind in a process that runs again (the in-process tests).
+    pending_signal = 0;
+    signal_taken = 0;
+    static_assert(std::size(kEndSignals) == sizeof before_ / sizeof before_[0]);
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    for (int sig : kEndSignals) sigaction(sig, &action, nullptr);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &before_[i]);
+}
+
+EndSignalHandling::~EndSignalHandling() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
 }
 
 sigset_t BlockEndSignals() {
@@ -74,5 +86,9 @@ int TakeEndSignal() {
 }
 
 int SignalExitStatus(int signal) { return 128 + signal; }
+
+void EndRunOnSignal() {
+    if (pending_signal != 0) EndProgram(SignalExitStatus(TakeEndSignal()));
+}
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// What a display backend asks of the machine it runs on: the free memory,
-// and the signals that ask the program to end.
+// What a backend asks of the machine it runs on: the free memory, and the
+// signals that ask the program to end.
 #pragma once
 #include <signal.h>
 
@@ -12,10 +12,23 @@ namespace host {
 // INT32_MAX; the free physical pages when the file has no such line.
 int32_t AvailableMemoryBytes(const std::string& meminfo_path = "/proc/meminfo");
 
-// SIGINT, SIGTERM and SIGHUP only leave a note; the program acts on it at
-// its next poll point. A second signal while the first is still being
-// acted on ends the process at once.
-void InstallEndSignalHandlers();
+// While one lives, SIGINT, SIGTERM and SIGHUP only leave a note, and the
+// backend ends the run at the program thread's next wait or poll
+// (EndRunOnSignal), so that the closing steps (the trace's last line, the
+// text screen) are taken as for any other end. A second signal while the
+// first is still being acted on ends the process at once. The front end
+// makes one for every run, whatever its backend; the actions the signals
+// had before come back when it goes.
+class EndSignalHandling {
+public:
+    EndSignalHandling();
+    ~EndSignalHandling();
+    EndSignalHandling(const EndSignalHandling&) = delete;
+    EndSignalHandling& operator=(const EndSignalHandling&) = delete;
+
+private:
+    struct sigaction before_[3];
+};
 // Blocks the end signals in the calling thread (for a thread that must
 // leave them to the program's thread); returns the mask before.
 sigset_t BlockEndSignals();
@@ -26,5 +39,9 @@ int PendingEndSignal();
 int TakeEndSignal();
 // The exit status of a run ended by a signal: 128 + its number.
 int SignalExitStatus(int signal);
+// At a wait or a poll of the program's thread: when an end signal is
+// noted, takes it and ends the run with its status (EndProgram); else
+// returns.
+void EndRunOnSignal();
 
 }  // namespace host

@@ -1,9 +1,17 @@
 // The platform front end: options, mouse scripts, the overrun guard, and
 // what every end leaves in the terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/mouse_script.h"
 #include "support/test_support.h"
@@ -85,6 +93,58 @@ TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
     EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found\n");
     EXPECT_NE(r.out.find("MORAVINKA 3 - Let's make our faces with me!"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b["), std::string::npos);  // no colours when not a terminal
+    fs::remove_all(data);
+}
+
+// A headless run sent an end signal while a board waits ends as a window's
+// does: with 128 + the signal, the trace's exit line and the text screen.
+TEST(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
+    const std::string data = testing_support::CopyOfData();
+    // The script's one line comes more than a virtual day in: board 1
+    // waits for it far longer than the test takes.
+    std::ofstream(data + "/late.mouse") << "100000000 320 240 0\n";
+    const std::pair<int, int> cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const auto& [sig, status] : cases) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string trace = data + "/trace.txt";
+        const std::string out = data + "/out.txt";
+        fs::remove(trace);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> args = {MK3_BINARY, "--headless",         "--data",  data,
+                                         "--mouse",  data + "/late.mouse", "--trace", trace};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+
+        // The signal goes once the run is in board 1.
+        const auto started = std::chrono::steady_clock::now();
+        while (!testing_support::Holds(testing_support::ReadFile(trace), " scene Board1Scene\n") &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(pid, sig);
+        int raw = 0;
+        while (waitpid(pid, &raw, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(40)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &raw, 0);
+                ADD_FAILURE() << "the run did not end on the signal";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself, not by the program";
+        EXPECT_EQ(WEXITSTATUS(raw), status);
+        EXPECT_PRED2(testing_support::Holds, testing_support::ReadFile(out), "All files existed.");
+        const std::string lines = testing_support::ReadFile(trace);
+        const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+        EXPECT_EQ(last.substr(last.find(' ') + 1), "exit " + std::to_string(status) + "\n");
+    }
     fs::remove_all(data);
 }
 

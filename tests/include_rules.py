@@ -46,10 +46,11 @@ MAY_INCLUDE = {
     "tests/fence": PROGRAM,
 }
 
-# Third-party headers and the only folders that may include them.
+# Third-party headers and the only folders (or files) that may include
+# them. SDL is the window's display thread alone.
 SYSTEM_HEADERS = [
-    (re.compile(r"SDL"), ["host/window"]),
-    (re.compile(r"X11/"), ["host/window"]),
+    (re.compile(r"SDL"), ["host/window/sdl_display.cpp"]),
+    (re.compile(r"X11/"), ["host/window/sdl_display.cpp"]),
     (re.compile(r"png\.h$"), ["host/png", "tests/fence"]),
     (re.compile(r"emscripten"), ["host/web"]),
     (re.compile(r"gtest/"), ["tests"]),
@@ -81,7 +82,7 @@ def check(files):
             kind, header = m.groups()
             if kind == "<":
                 for pattern, folders in SYSTEM_HEADERS:
-                    if pattern.search(header) and folder not in folders:
+                    if pattern.search(header) and folder not in folders and path not in folders:
                         return f"{path}:{number}: {folder} may not include <{header}>"
                 continue
             target = owner_folder(header)
@@ -118,6 +119,8 @@ def self_test():
         ("host/frame.cpp", '#include "app/shared/globals.h"\n', "host may not include"),
         ("host/snapshot.cpp", '#include "tools/buildtime/art_manifest.h"\n', "host may not include"),
         ("host/frame.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
+        ("host/window/window_backend.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
+        ("host/window/sdl_display.cpp", "#include <SDL.h>\n", ""),
         ("newfolder/x.cpp", "\n", "has no line"),
         ("face/board1.cpp", '#include "app/shared/globals.h"\n#include "face/boards.h"\n', ""),
     ]

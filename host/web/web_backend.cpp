@@ -27,6 +27,7 @@
 
 #include "host/click_queue.h"
 #include "host/frame.h"
+#include "host/idle_rest.h"
 #include "host/snapshot.h"
 #include "host/web/web_backend.h"
 #include "platform/backend.h"
@@ -87,8 +88,11 @@ constexpr uint32_t kPollsPerClockLook = 64;
 constexpr int kPointerBatch = 64;
 // How long the program rests when it looks at the pointer or the clock and
 // finds nothing new: a display refresh, so the arrow still follows the
-// mouse smoothly while a waiting board costs the page little.
+// mouse smoothly while a waiting board costs the page little. Every such
+// rest is this long, just after a click too: the browser's timer could
+// not make a shorter one anyway.
 constexpr uint32_t kIdleMs = 16;
+constexpr host::IdleRest::Lengths kRests{.brisk_for_us = 0, .brisk_rest_us = 0, .idle_rest_us = kIdleMs * 1000};
 
 class WebBackend;
 WebBackend* g_backend = nullptr;
@@ -166,8 +170,7 @@ private:
     std::optional<platform::PointerState> scripted_;
     platform::PointerState mouse_;  // where the page last saw the mouse
     host::ClickQueue clicks_;
-    uint64_t generation_at_pointer_read_ = ~uint64_t{0};
-    uint64_t generation_at_clock_read_ = ~uint64_t{0};
+    host::IdleRest idle_{kRests};
 
     // What the canvas shows.
     bool presented_ = false;
@@ -215,26 +218,25 @@ platform::PointerState WebBackend::ReadPointer() {
     pause_chain_ = false;
     LookAtClock();
     TakePointerChanges();
-    const bool drawn_since = platform::Screen().generation != generation_at_pointer_read_;
-    if (!clicks_.HasNews(now_us_) && !drawn_since) {
-        // A board waiting for a click: nothing new, nothing drawn since the
-        // last look. Give the page the thread for a while; a click meanwhile
-        // waits in the queue.
-        Yield(kIdleMs);
+    const uint64_t rest_us = idle_.PointerRest(clicks_.HasNews(now_us_), platform::Screen().generation, now_us_);
+    if (rest_us != 0) {
+        // A board waiting for a click: give the page the thread for a
+        // while; a click meanwhile waits in the queue.
+        Yield(static_cast<uint32_t>(rest_us / 1000));
     } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
         Yield(0);
     }
-    generation_at_pointer_read_ = platform::Screen().generation;
-    return clicks_.Read(LookAtClock());
+    const platform::PointerState state = clicks_.Read(LookAtClock());
+    idle_.PointerRead(state, now_us_);
+    return state;
 }
 
 int WebBackend::ReadClockSeconds() {
     pause_chain_ = false;
-    if (platform::Screen().generation == generation_at_clock_read_ || now_us_ - last_yield_us_ >= kYieldEveryUs) {
-        // WaitSeconds reading the clock again with nothing drawn.
-        Yield(kIdleMs);
-    }
-    generation_at_clock_read_ = platform::Screen().generation;
+    // WaitSeconds reading the clock again with nothing drawn rests; so does
+    // a read that comes when the page is due its frame.
+    const bool rest = idle_.ClockRest(platform::Screen().generation) != 0;
+    if (rest || now_us_ - last_yield_us_ >= kYieldEveryUs) Yield(kIdleMs);
     LookAtClock();
     const std::time_t t = std::time(nullptr);
     std::tm local{};

@@ -1,0 +1,458 @@
+// The window's display thread: every SDL call of the program is in this
+// file.
+//
+// The thread opens the window, turns the newest screen state the program
+// handed over into a frame, draws the pointer over it wherever the mouse is
+// (as a mouse driver did, even while the program is busy), serves the
+// window's events and queues the mouse's changes for the program. While a
+// script plays the pointer (--demo), the arrow is drawn where the script
+// has it instead. It never makes the program's thread wait: what they share
+// is the mailbox (host/window/sdl_display.h).
+#include "host/window/sdl_display.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef MK3_WINDOW_X11
+#include <X11/Xlib.h>
+#endif
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "host/frame.h"
+#include "host/snapshot.h"
+#include "platform/file_names.h"
+
+namespace host {
+namespace {
+
+using platform::PointerState;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
+
+// The display thread makes at most one frame per this interval; a change is
+// still on screen within about a refresh.
+constexpr uint64_t kMinFrameGapUs = 8000;
+
+int16_t ButtonBit(uint8_t sdl_button) {
+    // SDL numbers the middle button 2 and the right one 3; the mouse driver
+    // has bit 1 for the right button and bit 2 for the middle one.
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+class SdlWindow final : public SdlDisplay {
+public:
+    explicit SdlWindow(DisplayMailbox& mailbox) : mailbox_(mailbox) {}
+
+    void Run() override;
+    void WakeLocked() override;
+
+private:
+    uint64_t DisplayMicros() const { return MonotonicMicros() - mailbox_.start_us; }
+    bool OpenWindow();
+    void CloseWindow();
+    void HandleEvent(const SDL_Event& event);
+    void QueuePointer(PointerState state, bool button_change);
+    // The keyboard as a pointer, as in the browser page: the arrows move it
+    // 8 pixels (1 with Shift), Space or Enter is the left button. False for
+    // any other key.
+    bool KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift);
+    void Render();
+    // Where the arrow goes: the scripted pointer while a script plays, else
+    // the mouse.
+    PointerState ArrowPosition() const { return arrow_override_ ? *arrow_override_ : mouse_; }
+    void ToggleFullscreen();
+    // The size the window really has on the screen, in pixels.
+    void DrawableSize(int& width, int& height);
+    void SaveScreenshot();
+
+    DisplayMailbox& mailbox_;
+    // Under the mailbox's mutex: a wake event is in SDL's queue.
+    bool wake_pending_ = false;
+    // Set before the mailbox says the display runs.
+    uint32_t wake_event_ = 0;
+
+    // The display thread's own.
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* shadow_ = nullptr;         // a 32-bit copy for window surfaces of other depths
+    SDL_Surface* drawn_surface_ = nullptr;  // the window surface last drawn into
+    FrameLayout layout_;                    // as last drawn; mouse positions are read through it
+    int windowed_width_ = 0;                // the window's size before it went full screen
+    int windowed_height_ = 0;
+    Frame next_;
+    FrameSource source_;  // the newest frame source taken over
+    uint64_t rendered_seq_ = 0;
+    Frame shown_;
+    PointerState mouse_;                          // where the mouse is, as the window last said
+    std::optional<PointerState> arrow_override_;  // the scripted pointer taken over
+    int shown_pointer_x_ = -1;
+    int shown_pointer_y_ = -1;
+    bool force_render_ = true;
+    uint64_t last_render_us_ = 0;
+};
+
+void SdlWindow::WakeLocked() {
+    if (!mailbox_.running || wake_pending_) return;
+    wake_pending_ = true;
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
+}
+
+void SdlWindow::Run() {
+    // Where processors are scarce, the program's exact pauses come before
+    // the frames: this thread yields to it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+    const bool opened = OpenWindow();
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.ready = true;
+        mailbox_.running = opened;
+    }
+    mailbox_.changed.notify_all();
+    if (!opened) return;
+
+    for (;;) {
+        bool quit = false;
+        bool news = false;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            quit = mailbox_.quit;
+            arrow_override_ = mailbox_.scripted_pointer;
+            if (mailbox_.posted_seq != rendered_seq_) {
+                source_ = mailbox_.posted;
+                rendered_seq_ = mailbox_.posted_seq;
+                news = true;
+                force_render_ = true;
+            }
+        }
+        const PointerState arrow = ArrowPosition();
+        const bool pointer_moved =
+            source_.pointer_visible && (arrow.x != shown_pointer_x_ || arrow.y != shown_pointer_y_);
+        const uint64_t now = DisplayMicros();
+        const bool want = force_render_ || pointer_moved || news;
+        if (quit) {
+            Render();
+            break;
+        }
+        if (want && now - last_render_us_ >= kMinFrameGapUs) Render();
+
+        int timeout_ms = 100;
+        if (want && now - last_render_us_ < kMinFrameGapUs) {
+            timeout_ms = static_cast<int>((kMinFrameGapUs - (now - last_render_us_) + 999) / 1000);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+            HandleEvent(event);
+            while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+        }
+    }
+
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.running = false;
+    }
+    CloseWindow();
+}
+
+bool SdlWindow::OpenWindow() {
+    // The program ends on SIGINT, SIGTERM and SIGHUP through its own handlers.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface is the display's own (shared memory on X), not a
+    // texture of a renderer: the frame is scaled here, and a small change
+    // is a small update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that focuses the window is a click on the board too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+    // SDL falls back on drivers that open no visible window ("offscreen",
+    // "dummy"); without a display the program must say so and stop instead.
+    // A driver named in SDL_VIDEODRIVER is still used as asked.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Without a runtime directory the Wayland library only prints a
+        // complaint; there is no Wayland display to find then anyway.
+        if (name == "wayland" && std::getenv("XDG_RUNTIME_DIR") == nullptr) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+
+    const auto fail = [this](const std::string& what) {
+        std::string cause = SDL_GetError();
+        const char* display = std::getenv("DISPLAY");
+        const bool no_display = (display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr;
+        if (no_display) {
+            cause = "no display: DISPLAY is not set";
+        } else if (display != nullptr && *display != 0) {
+            cause += std::string(", DISPLAY=") + display;
+        }
+        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(), cause.c_str());
+        CloseWindow();
+        return false;
+    };
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+    wake_event_ = SDL_RegisterEvents(1);
+
+    // The largest whole-number scale whose window fits the desktop, leaving
+    // room for a title bar.
+    int scale = 1;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, std::min(usable.w / kWidth, (usable.h - 32) / kHeight));
+    }
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
+                               SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return fail("cannot open a window");
+    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
+
+    // The frame is drawn into the window's own surface, scaled by whole
+    // numbers here, and only the part that changed is sent to the screen:
+    // the indicator's frames touch a corner of the picture, and a board
+    // waiting for a click then costs next to nothing.
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
+    // The program's own arrow is the pointer; the system's would be a second.
+    SDL_ShowCursor(SDL_DISABLE);
+    Render();
+
+    // If the mouse already rests over the window, start there.
+    if (SDL_GetMouseFocus() == window_) {
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        ToFramePixel(layout_, wx, wy, mouse_.x, mouse_.y);
+        QueuePointer(mouse_, false);
+    }
+    return true;
+}
+
+void SdlWindow::CloseWindow() {
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    shadow_ = nullptr;
+    drawn_surface_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& event) {
+    if (event.type == wake_event_) {
+        std::lock_guard lock(mailbox_.mutex);
+        wake_pending_ = false;
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT: mailbox_.close_requested.store(true); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: mailbox_.close_requested.store(true); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: force_render_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (!alt && KeyboardPointer(key, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                                        (event.key.keysym.mod & KMOD_SHIFT) != 0))
+                break;
+            if (event.type != SDL_KEYDOWN || event.key.repeat != 0) break;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                ToggleFullscreen();
+            } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
+                SaveScreenshot();
+            }
+            // Every other key does nothing: the program reads no keyboard.
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            // Window pixels into frame pixels, through the layout shown.
+            ToFramePixel(layout_, event.motion.x, event.motion.y, mouse_.x, mouse_.y);
+            QueuePointer(mouse_, false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int16_t bit = ButtonBit(event.button.button);
+            if (bit == 0) break;
+            ToFramePixel(layout_, event.button.x, event.button.y, mouse_.x, mouse_.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
+            } else {
+                mouse_.buttons = static_cast<int16_t>(mouse_.buttons & ~bit);
+            }
+            QueuePointer(mouse_, true);
+            break;
+        }
+        default: break;
+    }
+}
+
+bool SdlWindow::KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift) {
+    int dx = 0;
+    int dy = 0;
+    switch (key) {
+        case SDLK_LEFT: dx = -1; break;
+        case SDLK_RIGHT: dx = 1; break;
+        case SDLK_UP: dy = -1; break;
+        case SDLK_DOWN: dy = 1; break;
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!repeat) {
+                mouse_.buttons = static_cast<int16_t>(down ? mouse_.buttons | 1 : mouse_.buttons & ~1);
+                QueuePointer(mouse_, true);
+            }
+            return true;
+        default: return false;
+    }
+    if (!down) return true;
+    const int step = shift ? 1 : 8;
+    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx * step, 0, kWidth - 1));
+    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy * step, 0, kHeight - 1));
+    QueuePointer(mouse_, false);
+    return true;
+}
+
+void SdlWindow::QueuePointer(PointerState state, bool button_change) {
+    const uint64_t now = DisplayMicros();
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.clicks.Push(state, button_change, now);
+    }
+    mailbox_.changed.notify_all();
+}
+
+void SdlWindow::Render() {
+    const PointerState arrow = ArrowPosition();
+    ComposeFrame(source_, arrow.x, arrow.y, next_);
+    shown_pointer_x_ = arrow.x;
+    shown_pointer_y_ = arrow.y;
+    last_render_us_ = DisplayMicros();
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        shown_ = next_;
+        return;
+    }
+    // Laid out for the size the window really has: without a window
+    // manager a full-screen request may leave it as it was, whatever SDL
+    // believes.
+    int width = 0;
+    int height = 0;
+    DrawableSize(width, height);
+    const FrameLayout layout = LayoutFor(std::min(width, surface->w), std::min(height, surface->h));
+    const bool whole =
+        force_render_ || layout != layout_ || surface != drawn_surface_ || next_.palette != shown_.palette;
+    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
+
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (shadow_ == nullptr || shadow_->w != surface->w || shadow_->h != surface->h) {
+            if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (shadow_ == nullptr) return;
+        }
+        target = shadow_;
+    }
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    std::array<uint32_t, 16> colours{};
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = SDL_MapRGB(target->format, Level8(next_.palette[i][0]), Level8(next_.palette[i][1]),
+                                Level8(next_.palette[i][2]));
+    }
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    DrawScaled(next_, colours, layout, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+    SDL_Rect rect{0, 0, surface->w, surface->h};
+    if (!whole) {
+        rect = SDL_Rect{layout.left + x0 * layout.scale, layout.top + y0 * layout.scale, (x1 - x0) * layout.scale,
+                        (y1 - y0) * layout.scale};
+    }
+    if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    shown_ = next_;
+    layout_ = layout;
+    drawn_surface_ = surface;
+    force_render_ = false;
+}
+
+void SdlWindow::DrawableSize(int& width, int& height) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+#ifdef MK3_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+            width = attributes.width;
+            height = attributes.height;
+        }
+    }
+#endif
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!fullscreen) {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the window's own size, and so its scale.
+        if (windowed_width_ > 0) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+    }
+    force_render_ = true;
+}
+
+void SdlWindow::SaveScreenshot() {
+    // What the window shows, pointer included: the newest picture, rendered
+    // first so that the file and the window agree.
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        arrow_override_ = mailbox_.scripted_pointer;
+        if (mailbox_.posted_seq != rendered_seq_) {
+            source_ = mailbox_.posted;
+            rendered_seq_ = mailbox_.posted_seq;
+        }
+    }
+    Render();
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
+    const std::string path = NextScreenshotPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
+    if (WriteFramePng(path, shown_.pixels, shown_.palette)) {
+        std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
+    }
+}
+}  // namespace
+
+std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox) { return std::make_unique<SdlWindow>(mailbox); }
+
+}  // namespace host
