@@ -5,11 +5,24 @@
 # source that breaks a rule fails the build. The sources are globbed with
 # CONFIGURE_DEPENDS, so a strip frame added later is picked up.
 
+# The manifest's palettes come from the program, so the art tools link it.
 add_executable(spr_convert ${CMAKE_CURRENT_SOURCE_DIR}/spr_convert.cpp)
-target_link_libraries(spr_convert PRIVATE mk3_png)
+target_link_libraries(spr_convert PRIVATE mk3_png mk3_program)
 
 add_executable(spr_contact ${CMAKE_CURRENT_SOURCE_DIR}/contact_sheet.cpp)
-target_link_libraries(spr_contact PRIVATE mk3_png)
+target_link_libraries(spr_contact PRIVATE mk3_png mk3_program)
+
+# The same palettes for the art scripts: ${CMAKE_BINARY_DIR}/palettes.json,
+# which tools/art/artlib.py reads.
+add_executable(palette_dump ${CMAKE_CURRENT_SOURCE_DIR}/palette_dump.cpp)
+target_link_libraries(palette_dump PRIVATE mk3_program)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/palettes.json
+  COMMAND palette_dump ${CMAKE_BINARY_DIR}/palettes.json
+  DEPENDS palette_dump
+  COMMENT "Writing the program's palettes for the art scripts"
+  VERBATIM)
+add_custom_target(palettes ALL DEPENDS ${CMAKE_BINARY_DIR}/palettes.json)
 
 set(MK3_ART_MANIFEST ${CMAKE_SOURCE_DIR}/assets/manifest.txt)
 set(MK3_ART_DIR ${CMAKE_SOURCE_DIR}/assets/art)
