@@ -5,6 +5,16 @@
 # source that breaks a rule fails the build. The sources are globbed with
 # CONFIGURE_DEPENDS, so a strip frame added later is picked up.
 
+# The same palettes as the program's, for the art scripts:
+# ${CMAKE_BINARY_DIR}/palettes.json, which tools/art/artlib.py reads.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/palettes.json
+  COMMAND palette_dump ${CMAKE_BINARY_DIR}/palettes.json
+  DEPENDS palette_dump
+  COMMENT "Writing the program's palettes for the art scripts"
+  VERBATIM)
+add_custom_target(palettes ALL DEPENDS ${CMAKE_BINARY_DIR}/palettes.json)
+
 set(MK3_ART_MANIFEST ${CMAKE_SOURCE_DIR}/assets/manifest.txt)
 set(MK3_ART_DIR ${CMAKE_SOURCE_DIR}/assets/art)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MK3_ART_MANIFEST})

@@ -7,12 +7,17 @@
 #include "face/face_state.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
+#include "palette/presets.h"
 #include "picture/image_blocks.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 
 namespace {
+
+// The boards' own entries: three dim grey-purples and the skin tone, in
+// place of preset 1's reds and oranges.
+const PalEntry kBoardEntries[] = {{6, 35, 30, 36}, {7, 32, 27, 33}, {8, 28, 23, 29}, {9, 63, 49, 37}};
 
 constexpr HitRect kDoneRect{352, 309, 61, 12};
 constexpr HitRect kIncreaseColumn{352, 192, 26, 103};
@@ -112,11 +117,17 @@ void WriteFaceFile() {
 
 }  // namespace
 
+void GetBoardPalette(Palette& pal) {
+    GetPresetPalette(1, pal);
+    for (const PalEntry& e : kBoardEntries) {
+        pal.red[e.index] = e.red;
+        pal.green[e.index] = e.green;
+        pal.blue[e.index] = e.blue;
+    }
+}
+
 void Board1Scene() {
-    SetGoalEntry(6, 35, 30, 36);
-    SetGoalEntry(7, 32, 27, 33);
-    SetGoalEntry(8, 28, 23, 29);
-    SetGoalEntry(9, 63, 49, 37);
+    for (const PalEntry& e : kBoardEntries) SetGoalEntry(e.index, e.red, e.green, e.blue);
     ButtonStrip = CreateStrip(452, 7);
     LoadAndPutImage(220, 160, "BOARD1.SPR", 1);
     LoadImageFrames("BOARD1b.SPR", ButtonStrip);

@@ -1,5 +1,6 @@
 // The five face-making boards, the reveal and the finale.
 #pragma once
+#include "app/shared/globals.h"
 
 void Board1Scene();
 void Board2Scene();
@@ -8,3 +9,7 @@ void Board4Scene();
 void Board5Scene();
 void RevealScene();
 void FinaleScene();
+
+// The palette boards 1 to 5 are shown in, for the art tools: preset 1, which
+// the title leaves on the screen, with the boards' own entries over it.
+void GetBoardPalette(Palette& pal);

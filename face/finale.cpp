@@ -51,6 +51,25 @@ constexpr int16_t kPromptY = 350;
 
 constexpr int16_t kWhite = 63;
 
+// The afterword page's goal over the reveal's black one; entries 0 and 5
+// stay black.
+const PalEntry kAfterwordEntries[] = {
+    {1, 13, 33, 63},
+    {2, 23, 43, 63},
+    {3, 33, 53, 63},
+    {4, kWhite, kWhite, kWhite},
+    {6, 13, 13, 13},
+    {7, 33, 33, 33},
+    {8, 43, 43, 43},
+    {9, 53, 53, 53},
+    {10, kWhite, kWhite, kWhite},
+    {11, kWhite, kWhite, kWhite},
+    {12, kWhite, kWhite, kWhite},
+    {13, 0, 0, 0},
+    {14, 0, 0, 0},
+    {15, kWhite, kWhite, kWhite},
+};
+
 // Palette entries 10 to 14 colour the framed picture of the afterword page.
 struct PictureColours {
     int16_t level[5];
@@ -106,20 +125,7 @@ void ShowAfterwordPage() {
     DrawBox(41, 41, 259, 259, 7);
     DrawBox(36, 36, 264, 264, 6);
     LoadAndPutImage(92, 120, "FACES.SPR", 1);
-    SetGoalEntry(1, 13, 33, 63);
-    SetGoalEntry(2, 23, 43, 63);
-    SetGoalEntry(3, 33, 53, 63);
-    SetGoalEntry(4, kWhite, kWhite, kWhite);
-    SetGoalEntry(6, 13, 13, 13);
-    SetGoalEntry(7, 33, 33, 33);
-    SetGoalEntry(8, 43, 43, 43);
-    SetGoalEntry(9, 53, 53, 53);
-    SetGoalEntry(10, kWhite, kWhite, kWhite);
-    SetGoalEntry(11, kWhite, kWhite, kWhite);
-    SetGoalEntry(12, kWhite, kWhite, kWhite);
-    SetGoalEntry(13, 0, 0, 0);
-    SetGoalEntry(14, 0, 0, 0);
-    SetGoalEntry(15, kWhite, kWhite, kWhite);
+    for (const PalEntry& e : kAfterwordEntries) SetGoalEntry(e.index, e.red, e.green, e.blue);
     ConvergeToGoal(30000);
     LoadEnglishFont("ENG2.FNT");
     LoadHangulFont("HAN2.FNT");
@@ -179,6 +185,22 @@ void SignAfterword() {
 }
 
 }  // namespace
+
+void GetAfterwordPalette(int16_t stage, Palette& pal) {
+    for (int16_t i = 0; i < 16; ++i) pal.red[i] = pal.green[i] = pal.blue[i] = 0;
+    for (const PalEntry& e : kAfterwordEntries) {
+        pal.red[e.index] = e.red;
+        pal.green[e.index] = e.green;
+        pal.blue[e.index] = e.blue;
+    }
+    const PictureColours* colours = nullptr;
+    if (stage == AfterwordLine4) colours = &kAfterLine4;
+    if (stage == AfterwordLine8 || stage == AfterwordSigned) colours = &kAfterLine8;
+    if (colours != nullptr)
+        for (int16_t i = 0; i < 5; ++i) pal.red[10 + i] = pal.green[10 + i] = pal.blue[10 + i] = colours->level[i];
+    // SignAfterword raises entry 5 to white.
+    if (stage == AfterwordSigned) pal.red[5] = pal.green[5] = pal.blue[5] = kWhite;
+}
 
 void LayFaceParts() {
     ImageStrip strip = CreateStrip(3172, 7);

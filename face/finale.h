@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/shared/globals.h"
+
 // The five part layers over the shaded face, chosen by Choice2 to Choice5.
 void LayFaceParts();
 // Softens the composite in place over the face window.
@@ -11,3 +13,9 @@ void SmoothFace();
 void CloseInRings();
 // Types afterword line k (1..11) two bytes a step.
 void TypeAfterwordLine(int16_t k, const std::string& line);
+
+// The afterword page's palette at each stage, for the art tools: as the page
+// is shown, after the picture colours of line 4 and of line 8, and once the
+// signature has faded in.
+enum : int16_t { AfterwordShown, AfterwordLine4, AfterwordLine8, AfterwordSigned };
+void GetAfterwordPalette(int16_t stage, Palette& pal);

@@ -13,25 +13,6 @@ namespace {
 constexpr int kTextTop = (kFrameHeight - 25 * 16) / 2;
 }  // namespace
 
-const Palette kTextModePalette = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},  //
-    {42, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},  //
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},  //
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 21},
-    {63, 63, 63},  //
-}};
-
 void CaptureFrameSource(bool pointer_visible, FrameSource& source) {
     const platform::ScreenState& screen = platform::Screen();
     source.mode = screen.mode;

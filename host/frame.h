@@ -17,8 +17,8 @@ inline constexpr int kFrameHeight = 480;
 // 16 colours of 6-bit DAC levels.
 using Palette = std::array<std::array<uint8_t, 3>, 16>;
 
-// The standard colours of the VGA text mode, 6-bit levels.
-extern const Palette kTextModePalette;
+// The colours of the text mode, 6-bit levels: the standard ones.
+inline constexpr const Palette& kTextModePalette = platform::StandardColours;
 
 // A 6-bit DAC level as an 8-bit colour level: (L * 255 + 31) / 63.
 inline uint8_t Level8(uint8_t level) { return static_cast<uint8_t>(((level & 63u) * 255u + 31u) / 63u); }

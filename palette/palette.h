@@ -2,6 +2,14 @@
 #pragma once
 #include <cstdint>
 
+// One entry of a palette as a scene names it: the index, then its levels.
+struct PalEntry {
+    int16_t index;
+    int16_t red;
+    int16_t green;
+    int16_t blue;
+};
+
 void SetPalEntry(int16_t index, int16_t red, int16_t green, int16_t blue, int16_t apply);
 void SetGoalEntry(int16_t index, int16_t red, int16_t green, int16_t blue);
 // Swaps first and last (in the caller's variables too) when first > last.

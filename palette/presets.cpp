@@ -22,15 +22,29 @@ const int16_t Preset4[16][3] = {
     {55, 34, 22}, {57, 38, 27}, {59, 43, 32}, {61, 47, 37}, {63, 52, 43}, {63, 55, 46}, {63, 59, 54}, {63, 63, 63},
 };
 
+const int16_t (*PresetTable(int16_t n))[3] {
+    switch (n) {
+        case 1: return Preset1;
+        case 2: return Preset2;
+        case 4: return Preset4;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void LoadPresetPalette(int16_t n) {
-    const int16_t(*preset)[3] = nullptr;
-    switch (n) {
-        case 1: preset = Preset1; break;
-        case 2: preset = Preset2; break;
-        case 4: preset = Preset4; break;
-        default: return;
-    }
+    const int16_t(*preset)[3] = PresetTable(n);
+    if (preset == nullptr) return;
     for (int16_t i = 0; i < 16; ++i) SetPalEntry(i, preset[i][0], preset[i][1], preset[i][2], 0);
+}
+
+void GetPresetPalette(int16_t n, Palette& pal) {
+    const int16_t(*preset)[3] = PresetTable(n);
+    if (preset == nullptr) return;
+    for (int16_t i = 0; i < 16; ++i) {
+        pal.red[i] = preset[i][0];
+        pal.green[i] = preset[i][1];
+        pal.blue[i] = preset[i][2];
+    }
 }

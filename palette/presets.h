@@ -2,4 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "app/shared/globals.h"
+
 void LoadPresetPalette(int16_t n);
+
+// Built-in palette n as levels, for the art tools; pal is left alone for
+// any other n.
+void GetPresetPalette(int16_t n, Palette& pal);

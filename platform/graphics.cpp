@@ -99,13 +99,7 @@ void SetScreenMode(int16_t mode) {
     if (mode == GraphicsMode) {
         s.mode = GraphicsMode;
         s.pixels.fill(0);
-        // The standard 16 colours of the graphics mode.
-        static const uint8_t kStandard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                                 {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                                 {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-        for (int i = 0; i < 16; ++i)
-            for (int p = 0; p < 3; ++p) s.dac[i][p] = kStandard[i][p];
+        s.dac = platform::StandardColours;
         current_point = {320, 240};
         platform::Trace("mode graphics");
     } else {

@@ -12,10 +12,32 @@ struct TextCell {
     uint8_t background = 0;
 };
 
+// The standard 16 colours as 6-bit levels: what the DAC holds after a mode
+// set, the same in the graphics mode and the text mode.
+using DacLevels = std::array<std::array<uint8_t, 3>, 16>;
+inline constexpr DacLevels StandardColours = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
+}};
+
 struct ScreenState {
     int16_t mode = 0;  // TextMode or GraphicsMode
     std::array<uint8_t, 640 * 480> pixels{};
-    std::array<std::array<uint8_t, 3>, 16> dac{};  // 6-bit levels
+    DacLevels dac{};  // 6-bit levels
 
     std::array<TextCell, 25 * 80> cells{};
     int16_t cursor_row = 1;     // 1..25

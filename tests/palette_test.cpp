@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "app/shared/globals.h"
+#include "face/boards.h"
+#include "face/finale.h"
+#include "host/frame.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "palette/presets.h"
@@ -284,4 +288,81 @@ TEST(PaletteTest, PresetsFillCurPalOnly) {
     }
     EXPECT_EQ(platform::Screen().dac, dac_before);
     EXPECT_TRUE(SamePalette(GoalPal, goal_before));
+}
+
+namespace {
+
+// The time in milliseconds of the first trace line whose event is `event`
+// ("open AFTB.SPR", "scene Board1Scene"), or -1.
+long long FirstEventMs(const std::string& trace_path, const std::string& event) {
+    std::istringstream lines(testing_support::ReadFile(trace_path));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, event.size(), event) == 0 &&
+            (line.size() == space + 1 + event.size() || line[space + 1 + event.size()] == ' '))
+            return std::stoll(line.substr(0, space)) / 1000;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The art is drawn for the palettes the program hands the art tools; those
+// must be what a run really shows: the boards' over the title's preset, and
+// the afterword page's at each of its stages.
+TEST(PaletteTest, TheArtToolsPalettesAreTheOnesARunShows) {
+    const std::string data = testing_support::CopyOfData();
+    const std::string work = testing_support::MakeTempDir();
+    const std::string session = std::string(MK3_SOURCE_DIR) + "/tests/sessions/picks-1.txt";
+    const std::string trace = work + "/trace";
+    testing_support::RunResult run =
+        testing_support::RunMk3({"--headless", "--data", data, "--mouse", session, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const long long board1 = FirstEventMs(trace, "scene Board1Scene");
+    const long long page = FirstEventMs(trace, "open ENG2.FNT");
+    const long long signature = FirstEventMs(trace, "open AFTB.SPR");
+    ASSERT_TRUE(board1 > 0 && page > 0 && signature > 0);
+
+    Palette board{}, shown{}, line4{}, line8{}, signed_page{};
+    GetBoardPalette(board);
+    GetAfterwordPalette(AfterwordShown, shown);
+    GetAfterwordPalette(AfterwordLine4, line4);
+    GetAfterwordPalette(AfterwordLine8, line8);
+    GetAfterwordPalette(AfterwordSigned, signed_page);
+    // Each moment is well after the palette's change has settled: board 1
+    // brings its palette in over 1.9 s, the page's lines 4 and 8 are typed
+    // by 8.6 s and 13 s after its fonts are loaded.
+    const struct {
+        long long ms;
+        const Palette* palette;
+        const char* what;
+    } moments[] = {
+        {board1 + 2500, &board, "board 1"},         {page + 100, &shown, "afterword page"},
+        {page + 8600, &line4, "after line 4"},      {signature - 4000, &line8, "after line 8"},
+        {signature + 2500, &signed_page, "signed"},
+    };
+    std::string at;
+    for (const auto& m : moments) at += (at.empty() ? "" : ",") + std::to_string(m.ms);
+    const std::string snaps = work + "/snap";
+    run = testing_support::RunMk3({"--headless", "--data", data, "--mouse", session, "--snap", snaps, "--snap-at", at});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    std::vector<std::string> timed;
+    for (const auto& entry : std::filesystem::directory_iterator(snaps)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == 't' && entry.path().extension() == ".png") timed.push_back(entry.path().string());
+    }
+    std::sort(timed.begin(), timed.end());
+    ASSERT_EQ(timed.size(), std::size(moments));
+    for (size_t k = 0; k < timed.size(); ++k) {
+        testing_support::Snapshot snap;
+        ASSERT_TRUE(testing_support::ReadSnapshot(timed[k], snap)) << timed[k];
+        const Palette& p = *moments[k].palette;
+        for (int i = 0; i < 16; ++i) {
+            const std::array<uint8_t, 3> expected = {host::Level8(p.red[i]), host::Level8(p.green[i]),
+                                                     host::Level8(p.blue[i])};
+            EXPECT_EQ(snap.palette[i], expected) << moments[k].what << ", entry " << i;
+        }
+    }
 }

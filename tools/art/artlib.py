@@ -4,13 +4,16 @@ Not run by itself.  Each script imports it and writes its PNG sources under
 assets/art/; run them from the repository root with Debian's Python, which
 has PIL, e.g.
     /usr/bin/python3 tools/art/nose.py
-Previews go to /tmp/mk3-art-preview/ (the board-part scripts write theirs
-only with --preview).
+Previews go to /tmp/mk3-art-preview/.  With --preview a script writes the
+screens the program shows with its pictures, taken from a headless run of
+the build's mk3 on a session (program_snaps), and the board-part scripts
+their cards; a few sheets of frames are written every time.
 
 A picture is either a PIL "P" image (new()) or an "L" image (canvas()) whose
-pixel value is the program colour 0..15.  The palettes below are the 6-bit
-levels the program loads; save() writes a 4-bit palette PNG with the 8-bit
-equivalents so any viewer shows the picture as the program does.  Lettering
+pixel value is the program colour 0..15.  The palettes are the 6-bit levels
+the program loads, read from the build (so build first); save() writes a
+4-bit palette PNG with the 8-bit equivalents so any viewer shows the
+picture as the program does.  Lettering
 comes from the unifont package (GPL-2.0-or-later, like the project) and from
 DejaVu (free font licence) rendered without smoothing.
 
@@ -22,9 +25,13 @@ The palettes that matter most:
   white.  The finale averages colour INDICES, so the face-part layers are
   drawn in that ramp and blend into the skin.
 """
-import math
+import json
+import math  # for the scripts, which take every name from here
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -32,30 +39,33 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ART = os.path.join(ROOT, "assets", "art")
 PREVIEW = "/tmp/mk3-art-preview"
 
-PRESET1 = [(0, 0, 0), (25, 57, 63), (18, 50, 63), (13, 45, 58), (6, 38, 51),
-           (0, 32, 45), (63, 0, 0), (63, 35, 0), (63, 45, 0), (63, 55, 0),
-           (38, 38, 38), (43, 43, 43), (48, 48, 48), (53, 53, 53),
-           (58, 58, 58), (63, 63, 63)]
-PRESET2 = [(0, 0, 0), (0, 0, 2), (0, 2, 3), (0, 3, 5), (0, 4, 6), (1, 5, 8),
-           (1, 6, 11), (2, 9, 14), (4, 14, 22), (11, 23, 33), (20, 33, 43),
-           (29, 41, 51), (34, 47, 56), (39, 50, 59), (46, 55, 62),
-           (63, 63, 63)]
-PRESET4 = [(0, 0, 0), (29, 0, 0), (34, 6, 0), (41, 18, 3), (43, 20, 6),
-           (46, 23, 9), (49, 27, 13), (52, 30, 17), (55, 34, 22),
-           (57, 38, 27), (59, 43, 32), (61, 47, 37), (63, 52, 43),
-           (63, 55, 46), (63, 59, 54), (63, 63, 63)]
-BOARD = list(PRESET1)
-BOARD[6:10] = [(35, 30, 36), (32, 27, 33), (28, 23, 29), (63, 49, 37)]
-W, B_ = (63, 63, 63), (0, 0, 0)
-AFTER = [(0, 0, 0), (13, 33, 63), (23, 43, 63), (33, 53, 63), W, (0, 0, 0),
-         (13, 13, 13), (33, 33, 33), (43, 43, 43), (53, 53, 53),
-         W, W, W, B_, B_, W]
-AFTER2 = list(AFTER)
-AFTER2[10:15] = [W, B_, B_, B_, W]
-AFTER3 = list(AFTER)
-AFTER3[10:15] = [B_, B_, W, W, W]
-AFTER_SIG = list(AFTER3)
-AFTER_SIG[5] = W
+# The build folder: its palettes.json holds the program's palettes, and its
+# mk3 and data/ make the previews.
+BUILD = os.environ.get("MK3_BUILD", os.path.join(ROOT, "build"))
+
+
+def _program_palettes():
+    """The palettes as the program builds them, written by the build's
+    palette_dump (the `palettes` target)."""
+    path = os.path.join(BUILD, "palettes.json")
+    try:
+        with open(path) as f:
+            table = json.load(f)
+    except FileNotFoundError:
+        sys.exit("%s is missing: build first (cmake --build build), or set "
+                 "MK3_BUILD to the build folder" % path)
+    return {name: [tuple(e) for e in levels] for name, levels in table.items()}
+
+
+_PALETTES = _program_palettes()
+PRESET1 = _PALETTES["preset1"]
+PRESET2 = _PALETTES["preset2"]
+PRESET4 = _PALETTES["preset4"]
+BOARD = _PALETTES["board"]
+AFTER = _PALETTES["afterword"]
+AFTER2 = _PALETTES["afterword-line4"]
+AFTER3 = _PALETTES["afterword-line8"]
+AFTER_SIG = _PALETTES["signature"]
 WARM = PRESET4
 
 
@@ -99,16 +109,6 @@ def load(path):
     img = Image.new("L", p.size)
     img.putdata(list(p.getdata()))
     return img
-
-
-def to_rgb(img, pal, scale=1):
-    p = Image.new("P", img.size)
-    p.putdata(list(img.getdata()))
-    p.putpalette(rgb8(pal))
-    p = p.convert("RGB")
-    if scale != 1:
-        p = p.resize((img.size[0] * scale, img.size[1] * scale), Image.NEAREST)
-    return p
 
 
 def preview(im, name, pal=None, scale=2):
@@ -455,7 +455,18 @@ def mirror(pts, cx=320):
     return [(2 * cx - x, y) for x, y in pts]
 
 
-# ------------------------------------------------------------ the finale
+# ------------------------------------------------------ the face outline
+def outline_vertices(cx, top, sliders=START_SLIDERS):
+    """The twelve corners of the board-1 face outline, centre column cx and
+    top row top, for the slider values (s1, s2, s3): the outline is the
+    closed path through them."""
+    s1, s2, s3 = sliders
+    return [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20),
+            (cx + s2, top + 40), (cx + s3, top + 50), (cx + 2, top + 60),
+            (cx - 2, top + 60), (cx - s3, top + 50), (cx - s2, top + 40),
+            (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
+
+
 def _line_pixels(x0, y0, x1, y1):
     pts = []
     dx, dy = abs(x1 - x0), -abs(y1 - y0)
@@ -476,13 +487,13 @@ def _line_pixels(x0, y0, x1, y1):
 
 
 def outline_widths(sliders=START_SLIDERS):
-    """Half-widths the board-1 outline gives, rows 223..282 (60 values)."""
-    s1, s2, s3 = sliders
+    """Half-widths of a face silhouette, rows 1..60 below its top (60
+    values), from the board-1 outline's corners joined by straight lines.
+    The portraits and the hair's reach are drawn to this shape; it is the
+    art's own, not the program's measure of its outline (the program draws
+    its lines by a rule of its own, and the previews show that)."""
     cx, top = 285, 223
-    v = [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20),
-         (cx + s2, top + 40), (cx + s3, top + 50), (cx + 2, top + 60),
-         (cx - 2, top + 60), (cx - s3, top + 50), (cx - s2, top + 40),
-         (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
+    v = outline_vertices(cx, top, sliders)
     px = set()
     for a, b in zip(v, v[1:]):
         px.update(_line_pixels(a[0], a[1], b[0], b[1]))
@@ -497,60 +508,9 @@ def outline_widths(sliders=START_SLIDERS):
     return out[:60]
 
 
-class Screen:
-    def __init__(self):
-        self.w, self.h = 640, 480
-        self.px = bytearray(640 * 480)
-
-    def get(self, x, y):
-        return self.px[y * 640 + x]
-
-    def set(self, x, y, c):
-        if 0 <= x < 640 and 0 <= y < 480:
-            self.px[y * 640 + x] = c & 15
-
-    def put(self, img, x0, y0, action=1):
-        w, h = img.size
-        data = img.load()
-        for y in range(h):
-            for x in range(w):
-                s = data[x, y]
-                i = (y0 + y) * 640 + x0 + x
-                b = self.px[i]
-                if action == 1:
-                    self.px[i] = s
-                elif action == 3:
-                    self.px[i] = s & b
-                elif action == 5:
-                    self.px[i] = s ^ b
-
-    def crop(self, x0, y0, x1, y1):
-        img = canvas(x1 - x0, y1 - y0)
-        img.putdata([self.px[y * 640 + x] for y in range(y0, y1)
-                     for x in range(x0, x1)])
-        return img
-
-
-def shaded_face(scr, widths):
-    for r in range(1, 61):
-        w = widths[r - 1]
-        for a in range(-90, 91):
-            x = round(w * math.sin(a * 3.1415926 / 180))
-            c = 14 if a <= -60 else 13 if a <= -45 else 12 if a <= 44 else \
-                11 if a <= 59 else 10
-            scr.set(320 + x, 200 + r, c)
-
-
-def smooth(scr):
-    for y in range(174, 275):
-        for x in range(282, 381):
-            c = scr.get(x, y)
-            n, w = scr.get(x, y - 1), scr.get(x - 1, y)
-            s, e = scr.get(x, y + 1), scr.get(x + 1, y)
-            scr.set(x, y, round((2 * c + n + w + s + e) / 6))
-
-
 def data_frames(name):
+    """The frames 1..6 of a strip's source folder under assets/art that
+    exist, by frame number, as "L" images."""
     d = os.path.join(ART, name)
     out = {}
     for f in range(1, 7):
@@ -560,41 +520,120 @@ def data_frames(name):
     return out
 
 
-def finale(choices, sliders=START_SLIDERS, smoothing=True, layers=None):
-    """The finished face for picks (hair, eyes, nose, mouth)."""
-    h, e, n, m = choices
-    scr = Screen()
-    shaded_face(scr, outline_widths(sliders))
-    order = [('data1', h, DATA_POS), ('data3', e, DATA_POS),
-             ('data4', n, DATA_POS), ('data5', m, MOUTH_POS),
-             ('data2', h, DATA_POS)]
-    for name, c, pos in order:
-        if layers is not None and name not in layers:
-            continue
-        fr = data_frames(name)
-        if c in fr and c + 3 in fr:
-            scr.put(fr[c], pos[0], pos[1], 3)
-            scr.put(fr[c + 3], pos[0], pos[1], 5)
-    if smoothing:
-        smooth(scr)
-    return scr
+# ---------------------------------------------- previews from the program
+SESSIONS = os.path.join(ROOT, "tests", "sessions")
 
 
-def finale_sheet(combos, name, sliders=START_SLIDERS, scale=3):
-    """Preview: each combination of picks before and after the smoothing."""
-    tiles = []
-    for combo in combos:
-        for sm in (False, True):
-            scr = finale(combo, sliders, sm)
-            tiles.append(to_rgb(scr.crop(270, 170, 390, 290), WARM, scale))
+def picks_session(hair, eyes, nose, mouth):
+    """A session that is done on board 1 with the outline as it starts,
+    picks option hair, eyes, nose and mouth (1..3) on boards 2 to 5 and
+    clicks at the finale's prompt."""
+    lines = ["20000 380 315 1", "300 380 315 0"]
+    for pick in (hair, eyes, nose, mouth):
+        x = 120 + 80 * pick
+        lines += ["1000 %d 250 1" % x, "300 %d 250 0" % x,
+                  "300 430 287 1", "300 430 287 0"]
+    lines += ["7000 320 300 1", "300 320 300 0"]
+    return "\n".join(lines) + "\n"
+
+
+def _build_for_previews():
+    """The program and the data files made from the art as it is now."""
+    if not os.path.isdir(BUILD):
+        sys.exit("%s is missing: build first (cmake --build build), or set "
+                 "MK3_BUILD to the build folder" % BUILD)
+    run = subprocess.run(["cmake", "--build", BUILD, "--target", "mk3", "art"],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("building mk3 and the data files for the previews failed:\n"
+                 + run.stdout + run.stderr)
+
+
+def _mk3(tmp, session, *args):
+    run = subprocess.run([os.path.join(BUILD, "mk3"), "--headless",
+                          "--data", os.path.join(tmp, "data"),
+                          "--mouse", session] + list(args),
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("mk3 %s failed (status %d):\n%s" % (" ".join(args),
+                 run.returncode, run.stderr))
+
+
+def program_snaps(session, marks):
+    """Runs the program headless and returns what the screen shows (RGB
+    pictures of 640 x 480) at each mark.  session is the name of a file in
+    tests/sessions/ or a session's text; a mark (WORD, MS) is MS
+    milliseconds after the first trace event whose first word is WORD: a
+    scene's name or a data file's."""
+    _build_for_previews()
+    with tempfile.TemporaryDirectory(prefix="mk3-art-preview-") as tmp:
+        # FACE.DAT goes to the data folder, so the run gets a copy of it.
+        shutil.copytree(os.path.join(BUILD, "data"), os.path.join(tmp, "data"))
+        path = os.path.join(SESSIONS, session + ".txt")
+        if "\n" in session:
+            path = os.path.join(tmp, "session.txt")
+            with open(path, "w") as f:
+                f.write(session)
+        trace = os.path.join(tmp, "trace.txt")
+        _mk3(tmp, path, "--trace", trace)
+        starts = {}
+        with open(trace) as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 3:
+                    starts.setdefault(words[2], int(words[0]))
+        times = []
+        for word, ms in marks:
+            if word not in starts:
+                sys.exit("the run of %s never comes to %s" % (session, word))
+            times.append(starts[word] // 1000 + ms)
+        snap = os.path.join(tmp, "snap")
+        _mk3(tmp, path, "--snap", snap,
+             "--snap-at", ",".join(str(t) for t in sorted(set(times))))
+        taken = sorted(int(f[1:-4]) for f in os.listdir(snap)
+                       if f.startswith("t") and f.endswith(".png"))
+        out = []
+        for t in times:
+            at = next((u for u in taken if u >= t * 1000), None)
+            if at is None:
+                sys.exit("the run of %s ends before %d ms" % (session, t))
+            with Image.open(os.path.join(snap, "t%09d.png" % at)) as im:
+                out.append(im.convert("RGB"))
+        return out
+
+
+def wants_preview():
+    return "--preview" in sys.argv
+
+
+def save_preview(im, name, crop=None, scale=1):
+    """An RGB picture (from program_snaps) to PREVIEW/name.png."""
+    if crop is not None:
+        im = im.crop(crop)
+    if scale != 1:
+        im = im.resize((im.width * scale, im.height * scale), Image.NEAREST)
+    os.makedirs(PREVIEW, exist_ok=True)
+    im.save(os.path.join(PREVIEW, name + ".png"))
+
+
+def sheet_preview(tiles, name, cols=4):
+    """RGB pictures of one size side by side, cols to a row."""
     tw, th = tiles[0].size
-    cols = 4
     rows = (len(tiles) + cols - 1) // cols
-    sheet = Image.new('RGB', (cols * (tw + 4), rows * (th + 4)), (40, 40, 60))
+    sheet = Image.new("RGB", (cols * (tw + 4), rows * (th + 4)), (40, 40, 60))
     for i, t in enumerate(tiles):
         sheet.paste(t, ((i % cols) * (tw + 4), (i // cols) * (th + 4)))
-    os.makedirs(PREVIEW, exist_ok=True)
-    sheet.save(os.path.join(PREVIEW, name + '.png'))
+    save_preview(sheet, name)
+
+
+def finale_sheet(combos, name, scale=3):
+    """Preview: the finished face the program makes for each combination of
+    picks (hair, eyes, nose, mouth), once the parts are laid and smoothed."""
+    tiles = []
+    for combo in combos:
+        shot, = program_snaps(picks_session(*combo), [("FinaleScene", 500)])
+        tiles.append(shot.crop((270, 170, 390, 290)).resize((120 * scale, 120 * scale), Image.NEAREST))
+    sheet_preview(tiles, name)
 
 
 def layer_pair(draw_fn, size, pos):

@@ -257,12 +257,12 @@ if __name__ == "__main__":
         b = banner(b_state=f).crop((BX, 0, BX + FW, FH))
         save(a, "mk3a/%d.png" % f)
         save(b, "mk3b/%d.png" % f)
-    # preview: banner on the grey frame plus strips of frames
-    scr = new(640, 110, BOARD, 12)
-    place(scr, base, 62, 15)
-    preview(scr, "mk3_screen")
-    sheet = new(FW * 5 + 8, FH * 2 + 4, BOARD, 0)
-    for f in range(1, 6):
-        place(sheet, banner(a_state=f).crop((AX, 0, AX + FW, FH)), (f - 1) * (FW + 2), 0)
-        place(sheet, banner(b_state=f).crop((BX, 0, BX + FW, FH)), (f - 1) * (FW + 2), FH + 4)
-    preview(sheet, "mk3_frames", scale=3)
+    if wants_preview():
+        # the banner over the introductory board, and its frames
+        shot, = program_snaps("straight", [("Board1Scene", 2500)])
+        save_preview(shot, "mk3_screen", (0, 0, 640, 110), 2)
+        sheet = new(FW * 5 + 8, FH * 2 + 4, BOARD, 0)
+        for f in range(1, 6):
+            place(sheet, banner(a_state=f).crop((AX, 0, AX + FW, FH)), (f - 1) * (FW + 2), 0)
+            place(sheet, banner(b_state=f).crop((BX, 0, BX + FW, FH)), (f - 1) * (FW + 2), FH + 4)
+        preview(sheet, "mk3_frames", scale=3)

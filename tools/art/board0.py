@@ -107,40 +107,14 @@ def progress_panel(k):
     return im
 
 
-def intro_screen(with_panels=True):
-    """The introductory board as the program draws it."""
-    from banner import banner
-    scr = new(640, 480, BOARD, 12)
-    frame(scr, 0, 0, 639, 479, 14)
-    vline(scr, 639, 1, 479, 10)
-    hline(scr, 1, 639, 479, 10)
-    frame(scr, 34, 99, 606, 473, 10)
-    hline(scr, 35, 606, 473, 14)
-    vline(scr, 606, 100, 473, 14)
-    t = tile()
-    for r in range(1, 5):
-        for c in range(6):
-            place(scr, t, 95 * c + 35, 93 * r + 7)
-    place(scr, banner(), 62, 15)
-    if with_panels:
-        for k in range(1, 6):
-            place(scr, progress_panel(k), 110 * k - 50, 340)
-    return scr
-
-
 if __name__ == "__main__":
     save(tile(), "back.png")
     check_strip(PW, PH, 5153)
     for k in range(1, 6):
         save(progress_panel(k), "board0/%d.png" % k)
-    scr = intro_screen()
-    # the board-2 thumbnail of the start outline in panel 1
-    from PIL import ImageDraw
-    d = ImageDraw.Draw(scr)
-    cx, top, s1, s2, s3 = 99, 377, 21, 19, 14
-    v = [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20), (cx + s2, top + 40),
-         (cx + s3, top + 50), (cx + 2, top + 60), (cx - 2, top + 60), (cx - s3, top + 50),
-         (cx - s2, top + 40), (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
-    d.line(v, fill=15)
-    preview(scr, "intro", scale=1)
-    preview(scr.crop((0, 300, 640, 480)), "intro_panels", scale=2)
+    if wants_preview():
+        # the introductory board under board 1, and the panels once the
+        # outline and the hair are picked
+        board1, board3 = program_snaps("straight", [("Board1Scene", 2500), ("Board3Scene", 500)])
+        save_preview(board1, "intro")
+        save_preview(board3, "intro_panels", (0, 300, 640, 480), 2)

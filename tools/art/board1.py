@@ -267,31 +267,12 @@ if __name__ == "__main__":
     save(x1, "board1x.png")
     save(x2, "board2x.png")
 
-    # previews: board 1 on the intro board with the start outline
-    from board0 import intro_screen
-    from PIL import ImageDraw
-    scr = intro_screen()
-    place(scr, b1, PX, PY)
-    d = ImageDraw.Draw(scr)
-    cx, top, s1, s2, s3 = 285, 223, 21, 19, 14
-    v = [(cx + 23, top), (cx + 23, top + 10), (cx + s1, top + 20), (cx + s2, top + 40),
-         (cx + s3, top + 50), (cx + 2, top + 60), (cx - 2, top + 60), (cx - s3, top + 50),
-         (cx - s2, top + 40), (cx - s1, top + 20), (cx - 23, top + 10), (cx - 23, top)]
-    d.line(v, fill=14)
-    for hx, hy in [(282 + s1, 240), (282 + s2, 260), (282 + s3, 270), (282 - s3, 270),
-                   (282 - s2, 260), (282 - s1, 240)]:
-        d.rectangle([hx, hy, hx + 6, hy + 6], outline=15)
-    # skin fill as at done
-    for y in range(223, 284):
-        for x in range(285, 346):
-            if scr.getpixel((x, y)) == 14:
-                break
-            scr.putpixel((x, y), 9)
-    place(scr, buttons()[2], 350, 230)
-    preview(scr, "board1_screen", scale=1)
-    preview(scr.crop((200, 150, 440, 340)), "board1_zoom", scale=3)
-    scr2 = intro_screen()
-    place(scr2, x1, PX, PY)
-    preview(scr2, "board1x_screen", scale=1)
-    place(scr2, x2, 168, 183)
-    preview(scr2, "board2x_screen", scale=1)
+    if wants_preview():
+        # board 1 with its start outline, and boards 2 and 3 as they begin,
+        # after BOARD1X and BOARD2X have closed the boards before them
+        board1, board2, board3 = program_snaps(
+            "straight", [("Board1Scene", 2500), ("Board2Scene", 500), ("Board3Scene", 500)])
+        save_preview(board1, "board1_screen")
+        save_preview(board1, "board1_zoom", (200, 150, 440, 340), 3)
+        save_preview(board2, "board2_screen")
+        save_preview(board3, "board3_screen")

@@ -73,23 +73,10 @@ if __name__ == "__main__":
                 mask.putpixel((x, y), 0)
     save(mask, "circle/1.png")
     save(im, "circle/2.png")
-    # title preview: ring at (395,165) beside the sweep text
-    scr = new(640, 300, PRESET1, 0)
-    place(scr, im, 395, 165)
-    uni_mask("Let's make our faces with me!", 200, 200).paint(scr, 1)
-    preview(scr.crop((180, 140, 520, 290)), "circle_title", scale=2)
-    # finale preview: over a shaded face (preset 4)
-    f = new(200, 160, PRESET4, 0)
-    for r in range(1, 61):
-        w = 23 if r < 12 else int(23 * math.sqrt(max(0, 1 - ((r - 12) / 50) ** 2)) + 1)
-        for a in range(-90, 91):
-            x = int(round(w * math.sin(a * math.pi / 180)))
-            c = 14 if a <= -60 else 13 if a <= -45 else 12 if a <= 44 else 11 if a <= 59 else 10
-            px(f, 320 - 240 + x, 200 + r - 170, c)
-    for y in range(FH):
-        for x in range(FW):
-            X, Y = 276 - 240 + x, 180 - 170 + y
-            if mask.getpixel((x, y)) == 0:
-                px(f, X, Y, 0)
-            px(f, X, Y, get(f, X, Y) ^ im.getpixel((x, y)))
-    preview(f, "circle_finale", scale=3)
+    if wants_preview():
+        # the ring beside the title's sweeping line, and laid over the
+        # finished face as the rings begin to close in
+        title, finale = program_snaps(
+            "straight", [("TitleScene", 2400), ("FACES.SPR", -190)])
+        save_preview(title, "circle_title", (180, 140, 520, 290), 2)
+        save_preview(finale, "circle_finale", (220, 150, 420, 310), 3)

@@ -138,7 +138,7 @@ def main():
         for i, f in enumerate(frames):
             sheet.paste(f, (2 + i * 76, 2))
         art.preview(sheet, 'eyes-cards', art.BOARD, 3)
-        art.finale_sheet([(o, o, 0, 0) for o in (1, 2, 3)] + [(2, 1, 0, 0)],
+        art.finale_sheet([(1, o, 1, 1) for o in (1, 2, 3)] + [(2, 1, 1, 1)],
                        'eyes-finale')
 
 

@@ -22,7 +22,6 @@ CX = 58                     # head centre column
 # colour black in exactly the views of its key and white in the others.
 CODE = {(1, 0, 0): 14, (1, 1, 0): 13, (0, 1, 0): 12, (0, 1, 1): 11,
         (0, 0, 1): 10, (1, 1, 1): 0}
-TEXT_ROWS = [(0, 16), (30, 46), (60, 76), (90, 106), (120, 129)]
 
 
 class Ink:
@@ -234,25 +233,11 @@ def faces():
     return im
 
 
-def page(im):
-    """The afterword page's picture square with the picture in place."""
-    pg = new(640, 480, AFTER, 0)
-    box(pg, 50, 50, 250, 250, 15)
-    for r, c in [(48, 9), (45, 8), (41, 7), (36, 6)]:
-        frame(pg, r, r, 300 - r, 300 - r, c)
-    place(pg, im, 92, 120)
-    # the rows the typed text covers, hatched, to check the bands
-    for y0, y1 in TEXT_ROWS:
-        for y in range(120 + y0, 120 + y1 + 1):
-            for x in range(92, 92 + FW, 4):
-                if pg.getpixel((x, y)) == 15:
-                    pg.putpixel((x, y), 3)
-    return pg
-
-
 if __name__ == "__main__":
     im = faces()
     save(im, "faces.png")
-    pg = page(im)
-    for n, pal in (("1", AFTER), ("2", AFTER2), ("3", AFTER3)):
-        preview(pg.crop((30, 30, 270, 270)), "faces_view" + n, pal, scale=2)
+    if wants_preview():
+        # the afterword page as shown, after line 4 and after line 8
+        shots = program_snaps("straight", [("ENG2.FNT", 100), ("ENG2.FNT", 8600), ("AFTB.SPR", -4000)])
+        for n, shot in enumerate(shots, 1):
+            save_preview(shot, "faces_view%d" % n, (30, 30, 270, 270), 2)

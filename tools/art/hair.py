@@ -204,7 +204,7 @@ def main():
         for i, f in enumerate(frames):
             sheet.paste(f, (2 + i * 76, 2))
         art.preview(sheet, 'hair-cards', art.BOARD, 3)
-        art.finale_sheet([(o, 0, 0, 0) for o in (1, 2, 3)],
+        art.finale_sheet([(o, 1, 1, 1) for o in (1, 2, 3)],
                        'hair-finale')
 
 

@@ -11,7 +11,7 @@ Run: /usr/bin/python3 tools/art/icons.py"""
 import math
 import os
 
-from a_common import ROOT, ellipse_pts
+from artlib import ROOT, ellipse_pts
 
 OUT = os.path.join(ROOT, "assets", "linux", "icons")
 

@@ -66,10 +66,8 @@ def logo():
 if __name__ == "__main__":
     im = logo()
     save(im, "logo.png")
-    scr = new(640, 480, PRESET2, 0)
-    box(scr, 0, 190, 639, 273, 1)
-    place(scr, im, 175, 200)
-    preview(scr.crop((100, 170, 540, 290)), "logo_screen", scale=2)
-    bleach = scr.copy()
-    pal = [(0, 0, 0)] + [(40, 45, 50)] * 15
-    preview(bleach.crop((100, 170, 540, 290)), "logo_bleach", pal, scale=1)
+    if wants_preview():
+        # the logo on its band, then as the band bleaches
+        shown, bleached = program_snaps("straight", [("LogoScene", 2500), ("LogoScene", 5000)])
+        save_preview(shown, "logo_screen", (100, 170, 540, 290), 2)
+        save_preview(bleached, "logo_bleach", (100, 170, 540, 290))

@@ -112,7 +112,7 @@ def main():
         for i, f in enumerate(frames):
             sheet.paste(f, (2 + i * 76, 2))
         art.preview(sheet, 'nose-cards', art.BOARD, 3)
-        art.finale_sheet([(1, 1, o, 0) for o in (1, 2, 3)] + [(2, 3, 2, 0)],
+        art.finale_sheet([(1, 1, o, 1) for o in (1, 2, 3)] + [(2, 3, 2, 1)],
                        'nose-finale')
 
 

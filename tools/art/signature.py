@@ -121,6 +121,6 @@ if __name__ == "__main__":
     sig = signature()
     assert set(sig.getdata()) <= {0, 5}
     save(sig, "aftb.png")
-    page = new(640, 480, AFTER_SIG, 0)
-    place(page, sig, 435, 445)
-    preview(page.crop((420, 430, 640, 480)), "aftb", AFTER_SIG, scale=4)
+    if wants_preview():
+        shot, = program_snaps("straight", [("AFTB.SPR", 2500)])
+        save_preview(shot, "aftb", (420, 430, 640, 480), 4)

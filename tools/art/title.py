@@ -315,10 +315,7 @@ def title():
 if __name__ == "__main__":
     im = title()
     save(im, "title0.png")
-    scr = new(640, 480, PRESET1, 0)
-    place(scr, im, 170, 90)
-    line = uni_mask("MORAVINKA 3 - Let's make our faces with me!", 0, 0)
-    for dx, dy, c in [(-1, 0, 10), (1, 0, 10), (0, -1, 10), (0, 1, 10), (0, 0, 15)]:
-        line.shifted(294 + dx, 460 + dy).paint(scr, c)
-    preview(scr, "title_screen", scale=1)
-    preview(im, "title_zoom", scale=2)
+    if wants_preview():
+        shot, = program_snaps("straight", [("TITLE0.SPR", 2000)])
+        save_preview(shot, "title_screen")
+        preview(im, "title_zoom", scale=2)

@@ -1,5 +1,6 @@
 // What the art tools share: the manifest that names every data file, the
-// palettes the pictures are shown under, and the block layout.
+// palettes the pictures are shown under (taken from the program, which
+// links in), and the block layout.
 //
 // Manifest syntax (assets/manifest.txt): '#' starts a comment; an entry
 // starts at the beginning of a line with the data file name and its kind,
@@ -23,6 +24,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/shared/globals.h"
+#include "face/boards.h"
+#include "face/finale.h"
+#include "palette/presets.h"
 
 namespace art {
 
@@ -69,50 +75,48 @@ struct NamedPalette {
     Palette levels;
 };
 
-// clang-format off
+namespace detail {
+
+inline Palette Levels(const ::Palette& pal) {
+    Palette levels{};
+    for (int i = 0; i < 16; ++i) levels[i] = {pal.red[i], pal.green[i], pal.blue[i]};
+    return levels;
+}
+
+inline Palette Preset(int16_t n) {
+    ::Palette pal{};
+    GetPresetPalette(n, pal);
+    return Levels(pal);
+}
+
+inline Palette Board() {
+    ::Palette pal{};
+    GetBoardPalette(pal);
+    return Levels(pal);
+}
+
+inline Palette Afterword(int16_t stage) {
+    ::Palette pal{};
+    GetAfterwordPalette(stage, pal);
+    return Levels(pal);
+}
+
+}  // namespace detail
+
+// The palettes a picture can be shown under, as the program builds them.
 inline const std::vector<NamedPalette>& Palettes() {
-    static const std::vector<NamedPalette> table = [] {
-        const Palette preset1 = {{{0, 0, 0}, {25, 57, 63}, {18, 50, 63}, {13, 45, 58},
-                                  {6, 38, 51}, {0, 32, 45}, {63, 0, 0}, {63, 35, 0},
-                                  {63, 45, 0}, {63, 55, 0}, {38, 38, 38}, {43, 43, 43},
-                                  {48, 48, 48}, {53, 53, 53}, {58, 58, 58}, {63, 63, 63}}};
-        const Palette preset2 = {{{0, 0, 0}, {0, 0, 2}, {0, 2, 3}, {0, 3, 5},
-                                  {0, 4, 6}, {1, 5, 8}, {1, 6, 11}, {2, 9, 14},
-                                  {4, 14, 22}, {11, 23, 33}, {20, 33, 43}, {29, 41, 51},
-                                  {34, 47, 56}, {39, 50, 59}, {46, 55, 62}, {63, 63, 63}}};
-        const Palette preset4 = {{{0, 0, 0}, {29, 0, 0}, {34, 6, 0}, {41, 18, 3},
-                                  {43, 20, 6}, {46, 23, 9}, {49, 27, 13}, {52, 30, 17},
-                                  {55, 34, 22}, {57, 38, 27}, {59, 43, 32}, {61, 47, 37},
-                                  {63, 52, 43}, {63, 55, 46}, {63, 59, 54}, {63, 63, 63}}};
-        Palette board = preset1;
-        board[6] = {35, 30, 36};
-        board[7] = {32, 27, 33};
-        board[8] = {28, 23, 29};
-        board[9] = {63, 49, 37};
-        const std::array<int, 3> W = {63, 63, 63}, B = {0, 0, 0};
-        const Palette afterword = {{B, {13, 33, 63}, {23, 43, 63}, {33, 53, 63}, W, B,
-                                    {13, 13, 13}, {33, 33, 33}, {43, 43, 43}, {53, 53, 53},
-                                    W, W, W, B, B, W}};
-        Palette line4 = afterword;
-        line4[10] = W; line4[11] = B; line4[12] = B; line4[13] = B; line4[14] = W;
-        Palette line8 = afterword;
-        line8[10] = B; line8[11] = B; line8[12] = W; line8[13] = W; line8[14] = W;
-        Palette signature = line8;
-        signature[5] = W;
-        return std::vector<NamedPalette>{
-            {"preset1", "title scene", preset1},
-            {"preset2", "logo scene", preset2},
-            {"preset4", "reveal and finale", preset4},
-            {"board", "boards 1 to 5", board},
-            {"afterword", "afterword page as shown", afterword},
-            {"afterword-line4", "afterword page after line 4", line4},
-            {"afterword-line8", "afterword page after line 8", line8},
-            {"signature", "afterword page, entry 5 faded in", signature},
-        };
-    }();
+    static const std::vector<NamedPalette> table{
+        {"preset1", "title scene", detail::Preset(1)},
+        {"preset2", "logo scene", detail::Preset(2)},
+        {"preset4", "reveal and finale", detail::Preset(4)},
+        {"board", "boards 1 to 5", detail::Board()},
+        {"afterword", "afterword page as shown", detail::Afterword(AfterwordShown)},
+        {"afterword-line4", "afterword page after line 4", detail::Afterword(AfterwordLine4)},
+        {"afterword-line8", "afterword page after line 8", detail::Afterword(AfterwordLine8)},
+        {"signature", "afterword page, entry 5 faded in", detail::Afterword(AfterwordSigned)},
+    };
     return table;
 }
-// clang-format on
 
 inline const NamedPalette* FindPalette(const std::string& name) {
     for (const NamedPalette& p : Palettes())
