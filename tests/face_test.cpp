@@ -27,10 +27,19 @@
 #include "platform/graphics.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
+#include "support/block_files.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
 
 namespace {
+
+// Each test starts on a fresh headless run; its folders are removed after it.
+using FaceOutline = testing_support::InProcessRun;
+using Board1 = testing_support::InProcessRun;
+using PartBoards = testing_support::InProcessRun;
+using Reveal = testing_support::InProcessRun;
+using Finale = testing_support::InProcessRun;
+using FaceSession = testing_support::InProcessRun;
 
 namespace fs = std::filesystem;
 using host::ScriptedPointer;
@@ -42,48 +51,10 @@ using testing_support::WriteDataFile;
 
 using Bytes = std::vector<uint8_t>;
 
-// An ImageBlock: width and height as words (low byte first), then per
-// pixel row the four plane rows, bit 7 of a byte the leftmost pixel.
-template <typename ColourAt>
-Bytes Block(int w, int h, ColourAt colour_at) {
-    const int b = (w + 7) / 8;
-    Bytes out = {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h & 0xFF),
-                 static_cast<uint8_t>(h >> 8)};
-    for (int y = 0; y < h; ++y)
-        for (int plane = 0; plane < 4; ++plane)
-            for (int byte = 0; byte < b; ++byte) {
-                uint8_t v = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const int x = 8 * byte + bit;
-                    if (x < w && ((colour_at(x, y) >> plane) & 1)) v = static_cast<uint8_t>(v | (0x80 >> bit));
-                }
-                out.push_back(v);
-            }
-    return out;
-}
-
-Bytes Solid(int w, int h, int colour) {
-    return Block(w, h, [colour](int, int) { return colour; });
-}
-
-// The 7-byte header (0xFD, four zero bytes, the data length), then the data.
-Bytes BlockFile(Bytes data) {
-    if (data.size() % 2) data.push_back(0);
-    Bytes out = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(data.size() & 0xFF), static_cast<uint8_t>(data.size() >> 8)};
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-// A strip file: frame f's block at word f * words_per_frame.
-Bytes StripFile(int words_per_frame, const std::vector<Bytes>& frames) {
-    Bytes data;
-    for (const Bytes& frame : frames) {
-        Bytes column = frame;
-        column.resize(2 * static_cast<size_t>(words_per_frame), 0);
-        data.insert(data.end(), column.begin(), column.end());
-    }
-    return BlockFile(data);
-}
+using testing_support::BlockFile;
+using testing_support::StripFile;
+Bytes Block(int w, int h, const testing_support::ColourAt& colour) { return testing_support::BlockBytes(w, h, colour); }
+Bytes Solid(int w, int h, int colour) { return testing_support::SolidBlockBytes(w, h, colour); }
 
 // Frame f a solid w x h block of colour f, for frames 1..count-1.
 Bytes NumberedStrip(int words_per_frame, int count, int w, int h) {
@@ -301,7 +272,7 @@ void StartScene(const std::vector<ScriptedPointer>& script) {
 
 // ---- the outline ----------------------------------------------------------
 
-TEST(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
+TEST_F(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
     struct Case {
         int16_t cx, top, colour, s1, s2, s3;
     };
@@ -323,8 +294,7 @@ TEST(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
     }
 }
 
-TEST(FaceOutline, StartOutlineVerticesAndOpenTop) {
-    StartHeadless();
+TEST_F(FaceOutline, StartOutlineVerticesAndOpenTop) {
     SliderVal[1] = 21;
     SliderVal[2] = 19;
     SliderVal[3] = 14;
@@ -361,7 +331,7 @@ void RunBoard1(std::vector<Press> presses) {
     Board1Scene();
 }
 
-TEST(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
+TEST_F(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
     struct Case {
         const char* name;
         std::vector<Press> presses;
@@ -396,7 +366,7 @@ TEST(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
     }
 }
 
-TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
+TEST_F(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
     struct Case {
         const char* name;
         Press press;
@@ -424,7 +394,7 @@ TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
     }
 }
 
-TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
+TEST_F(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
     const std::vector<ScriptedPointer> script = {
         {3'000'000, 300, 420, 1},  // held outside every rectangle
         {3'200'000, 365, 200, 1},  // dragged onto increase 1, still held
@@ -444,7 +414,7 @@ TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
 
 // A directory in the way of FACE.DAT cannot be replaced, even by root: the
 // run ends with a message and leaves nothing half-written behind.
-TEST(Board1, UnwritableFaceFileEndsTheRun) {
+TEST_F(Board1, UnwritableFaceFileEndsTheRun) {
     StartScene(PressScript({kBoard1Done}, 3000));
     WriteBoard1Files(kSpotX, kSpotY);
     const fs::path dir = testing_support::DataDir();
@@ -462,7 +432,7 @@ constexpr Press kPartDone{430, 287};
 constexpr Press kBetweenOptions{247, 250};
 constexpr int kOptionX[4] = {0, 173, 250, 327};
 
-TEST(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
+TEST_F(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
     struct Case {
         const char* name;
         int board;
@@ -520,7 +490,7 @@ TEST(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
 
 // ---- the reveal -------------------------------------------------------------
 
-TEST(Reveal, ShadedRowsFromTheFaceFile) {
+TEST_F(Reveal, ShadedRowsFromTheFaceFile) {
     std::vector<int> widths = {0, 1, 23};
     for (int r = 4; r <= 60; ++r) widths.push_back((r * 7) % 24);
     StartScene({});
@@ -563,7 +533,7 @@ TEST(Reveal, ShadedRowsFromTheFaceFile) {
 
 // ---- the finale -------------------------------------------------------------
 
-TEST(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
+TEST_F(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
     StartScene({});
     WritePartLayerFiles();
     FillBox(0, 0, 639, 479, 6);
@@ -583,7 +553,7 @@ TEST(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
     EXPECT_EQ(segment(0, 205), 6);
 }
 
-TEST(Finale, SmoothingMatchesAnIndependentSmoothing) {
+TEST_F(Finale, SmoothingMatchesAnIndependentSmoothing) {
     StartScene({});
     std::mt19937 random(7);
     std::array<uint8_t, 640 * 480> before{};
@@ -596,7 +566,7 @@ TEST(Finale, SmoothingMatchesAnIndependentSmoothing) {
         for (int x = 0; x < 640; ++x) ASSERT_EQ(PixelAt(x, y), expected[y * 640 + x]) << x << "," << y;
 }
 
-TEST(Finale, SmoothingRoundsHalvesToEven) {
+TEST_F(Finale, SmoothingRoundsHalvesToEven) {
     // The window's first pixel: its north and west neighbours lie outside.
     struct Case {
         int16_t centre, north;
@@ -617,7 +587,7 @@ TEST(Finale, SmoothingRoundsHalvesToEven) {
         for (int x = 282; x <= 380; ++x) ASSERT_EQ(PixelAt(x, y), 7);
 }
 
-TEST(Finale, RingsLeaveTheWholePaletteWhite) {
+TEST_F(Finale, RingsLeaveTheWholePaletteWhite) {
     StartScene({});
     for (int i = 0; i < 16; ++i) {
         CurPal.red[i] = static_cast<int16_t>(i);
@@ -657,7 +627,7 @@ void LookAtTyping() {
     shadows_seen.push_back(shadow ? 0 : 1);
 }
 
-TEST(Finale, TypingPlacesEachPieceAndCoolsIt) {
+TEST_F(Finale, TypingPlacesEachPieceAndCoolsIt) {
     StartScene({});
     FillTables();
     for (int i = 0; i < 32; ++i) ReadDataText();  // the start-up check's share
@@ -780,7 +750,7 @@ void ExpectFramePut(const pngio::IndexedImage& snap, const Bytes& strip_file, in
 
 }  // namespace
 
-TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
+TEST_F(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
     const fs::path data_source = MK3_DATA_DIR;
     const char* needed[] = {"BOARD1a.SPR", "BOARD2a.SPR", "BOARD3a.SPR", "BOARD4a.SPR", "BOARD5a.SPR", "DATA1.SPR",
                             "DATA2.SPR",   "DATA3.SPR",   "DATA4.SPR",   "DATA5.SPR",   "ANI2.SPR",    "AFTB.SPR"};

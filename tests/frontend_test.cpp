@@ -13,6 +13,9 @@ using testing_support::RunMk3;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using FrontEnd = testing_support::InProcessRun;
+
 TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     std::vector<host::ScriptedPointer> points;
     std::string error;
@@ -33,7 +36,7 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     }
 }
 
-TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
+TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     const std::string dir = testing_support::MakeTempDir();
     std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
     struct Case {
@@ -56,7 +59,7 @@ TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     fs::remove_all(dir);
 }
 
-TEST(FrontEnd, HelpAndVersion) {
+TEST_F(FrontEnd, HelpAndVersion) {
     auto help = RunMk3({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
@@ -68,7 +71,7 @@ TEST(FrontEnd, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("mk3 ", 0), 0u);
 }
 
-TEST(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
+TEST_F(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
     const std::string data = testing_support::CopyOfData();
     auto r = RunMk3({"--headless", "--data", data});
     EXPECT_EQ(r.status, 3);
@@ -76,7 +79,7 @@ TEST(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
     fs::remove_all(data);
 }
 
-TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
+TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
     const std::string data = testing_support::CopyOfData();
     fs::remove(fs::path(data) / "LOGO.SPR");
     auto r = RunMk3({"--headless", "--data", data});

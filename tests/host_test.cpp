@@ -20,6 +20,10 @@ using platform::PointerState;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using Options = testing_support::InProcessRun;
+using HostQueries = testing_support::InProcessRun;
+
 // ---- the click queue ---------------------------------------------------------
 
 struct Push {
@@ -155,7 +159,7 @@ TEST(Frame, OnlyTheChangedBoxIsDrawnScaled) {
 // ---- the option table ----------------------------------------------------------
 
 // Every option --help names is one the parser takes, and the other way round.
-TEST(Options, HelpAndParsingComeFromOneTable) {
+TEST_F(Options, HelpAndParsingComeFromOneTable) {
     std::istringstream help(host::HelpText());
     int options = 0;
     for (std::string line; std::getline(help, line);) {
@@ -175,7 +179,7 @@ TEST(Options, HelpAndParsingComeFromOneTable) {
     EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
 }
 
-TEST(Options, RefusesWhatDoesNotFit) {
+TEST_F(Options, RefusesWhatDoesNotFit) {
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -195,7 +199,7 @@ TEST(Options, RefusesWhatDoesNotFit) {
     EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
 }
 
-TEST(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
+TEST_F(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
     host::RunOptions o;
     ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", testing_support::MakeTempDir()}, o), "");
     ASSERT_EQ(host::ValidateOptions(o), "");
@@ -205,7 +209,7 @@ TEST(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
 
 // ---- the machine ---------------------------------------------------------------
 
-TEST(HostQueries, ScreenshotNamesAndFreeMemory) {
+TEST_F(HostQueries, ScreenshotNamesAndFreeMemory) {
     const std::string dir = testing_support::MakeTempDir();
     const std::time_t when = 1'700'000'000;
     const std::string first = host::NextScreenshotPath(dir, when);

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using PaletteTest = testing_support::InProcessRun;
+
 // One DAC write ("dac I R G B") or one pause ("delay N") of the trace.
 struct Event {
     bool dac = false;
@@ -96,7 +99,7 @@ void CountPoll() { ++poll_count; }
 
 }  // namespace
 
-TEST(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
+TEST_F(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
     struct Case {
         bool in;
         int16_t delay;
@@ -118,8 +121,7 @@ TEST(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
     }
 }
 
-TEST(PaletteTest, FadeInRoundsThinLevelsToNearest) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, FadeInRoundsThinLevelsToNearest) {
     SetCur(Sample());
     const std::vector<Event> got = Traced([] { FadeIn(30000); });
     ASSERT_EQ(got.size(), 64u * 17u);
@@ -129,8 +131,7 @@ TEST(PaletteTest, FadeInRoundsThinLevelsToNearest) {
     EXPECT_EQ(got[63 * 17 + 3], Dac(3, 63, 1, 32));
 }
 
-TEST(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
     const Palette from = Sample();
     Palette goal{};
     for (int i = 0; i < 16; ++i) {
@@ -161,8 +162,7 @@ TEST(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
     EXPECT_TRUE(SamePalette(CurPal, goal));
 }
 
-TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
     // The DAC shows one palette while CurPal holds another: the goal comes
     // from the DAC, the steps from CurPal.
     const Palette shown = Sample();
@@ -189,7 +189,7 @@ TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
     }
 }
 
-TEST(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
+TEST_F(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
     for (int16_t apply : {0, 1, 2, -1}) {
         testing_support::StartHeadless();
         const auto before = DacEntry(7);
@@ -205,8 +205,7 @@ TEST(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
     EXPECT_NE(CurPal.red[4], 9);
 }
 
-TEST(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
     const Palette p = Sample();
     SetCur(p);
     ShowPalLevel(0);
@@ -219,7 +218,7 @@ TEST(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
     EXPECT_TRUE(SamePalette(CurPal, p));
 }
 
-TEST(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
+TEST_F(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
     // Index then three levels for every entry: four port operations each,
     // whether written or read.
     testing_support::StartHeadless();
@@ -234,7 +233,7 @@ TEST(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
     SetPollHook(nullptr);
 }
 
-TEST(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
+TEST_F(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
     testing_support::StartHeadless();  // the DAC holds the standard colours
     int16_t first = 15, last = 0;
     ReadDacRange(first, last);
@@ -253,8 +252,7 @@ TEST(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(CurPal.blue[i], i == 5 ? 42 : 5) << i;
 }
 
-TEST(PaletteTest, PresetsFillCurPalOnly) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, PresetsFillCurPalOnly) {
     const auto dac_before = platform::Screen().dac;
     SetGoalEntry(2, 1, 1, 1);
     const Palette goal_before = GoalPal;

@@ -24,6 +24,10 @@ using testing_support::ReadFile;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using Demo = testing_support::InProcessRun;
+using PointerReplay = testing_support::InProcessRun;
+
 const fs::path kSessions = fs::path(MK3_SOURCE_DIR) / "tests" / "sessions";
 const fs::path kGolden = fs::path(MK3_SOURCE_DIR) / "tests" / "golden";
 const char* const kRegenerate = "If the change is meant: cmake --build build --target update-golden";
@@ -162,7 +166,7 @@ void CheckReplay(const std::string& golden_name, const std::vector<std::string>&
     if (same) fs::remove_all(out);
 }
 
-class Replay : public ::testing::TestWithParam<std::string> {};
+class Replay : public testing_support::InProcessRun, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(Replay, MatchesTheGoldenRun) {
     CheckReplay(GetParam(), {"--mouse", (kSessions / (GetParam() + ".txt")).string()});
@@ -177,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Sessions, Replay, ::testing::ValuesIn(SessionNames()),
 
 // The built-in session is the straight one: the same run, here played
 // through the pointer replay over the headless backend.
-TEST(Demo, HeadlessDemoIsTheStraightRun) { CheckReplay("straight", {"--demo"}); }
+TEST_F(Demo, HeadlessDemoIsTheStraightRun) { CheckReplay("straight", {"--demo"}); }
 
 // The replay answers from its script by the wrapped backend's clock (the
 // headless one moves 1 ms per read) and, in the window's way, gives the
 // pointer back once the program has seen the script's last line.
-TEST(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
+TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
     using host::AfterScript;
     // The wrapped backend's own pointer.
     const auto real = [] {
@@ -210,7 +214,7 @@ TEST(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
     }
 }
 
-TEST(Demo, RefusesAMouseScriptBesideIt) {
+TEST_F(Demo, RefusesAMouseScriptBesideIt) {
     const testing_support::RunResult r =
         testing_support::RunMk3({"--headless", "--demo", "--mouse", (kSessions / "straight.txt").string()});
     EXPECT_EQ(r.status, 2);
