@@ -36,27 +36,39 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     }
 }
 
+// Every refusal of the command line: how the program ends and the line it
+// says why in, before anything runs.
 TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     const std::string dir = testing_support::MakeTempDir();
     std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
-    struct Case {
+    std::ofstream(dir + "/good.mouse") << "100 5 5 1\n";
+    const struct Case {
         std::vector<std::string> args;
+        int status;
         std::string message;
     } cases[] = {
-        {{"--headless", "--bogus"}, "unknown option '--bogus'"},
-        {{"--headless", "--data", dir + "/nowhere"}, "data directory '" + dir + "/nowhere' not found"},
-        {{"--headless", "--data", dir + "/bad.mouse"}, "is not a directory"},
-        {{"--headless", "--mouse", dir + "/bad.mouse"}, "line 3"},
-        {{"--mouse", dir + "/bad.mouse"}, "need --headless"},
-        {{"--headless", "--clock", "25:00:00"}, "bad --clock"},
-        {{"--headless", "--snap-at", "100"}, "--snap-at needs --snap"},
+        {{"--headless", "--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--data"}, 2, "option '--data' needs DIR"},
+        {{"--headless=yes"}, 2, "option '--headless' takes no value"},
+        {{"--headless", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
+        {{"--headless", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
+        {{"--headless", "--mouse", dir + "/bad.mouse"}, 2, "line 3"},
+        {{"--mouse", dir + "/bad.mouse"}, 2, "need --headless"},
+        {{"--headless", "--demo", "--mouse", dir + "/good.mouse"},
+         2,
+         "--demo plays its own session; leave out --mouse"},
+        {{"--headless", "--clock", "25:00:00"}, 2, "bad --clock"},
+        {{"--headless", "--free-memory", "-1"}, 2, "bad --free-memory '-1'"},
+        {{"--headless", "--snap-at", "100"}, 2, "--snap-at needs --snap"},
+        {{"--headless", "--snap-at", "1,x"}, 2, "bad --snap-at time 'x'"},
+        {{"--speed", "fast"}, 2, "bad --speed 'fast'"},
+        {{"--headless", "--speed", "original"}, 2, "--speed original needs the window"},
     };
     for (const Case& c : cases) {
-        auto r = RunMk3(c.args);
-        EXPECT_EQ(r.status, 2);
+        const auto r = RunMk3(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    fs::remove_all(dir);
 }
 
 TEST_F(FrontEnd, HelpAndVersion) {

@@ -179,20 +179,10 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
     EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
 }
 
-TEST_F(Options, RefusesWhatDoesNotFit) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {{"--data"}, "needs DIR"},
-        {{"--headless=yes"}, "takes no value"},
-        {{"--free-memory", "-1"}, "bad --free-memory"},
-        {{"--snap-at", "1,x"}, "bad --snap-at time 'x'"},
-    };
-    for (const auto& c : cases) {
-        host::RunOptions o;
-        EXPECT_NE(host::ParseOptions(c.args, o).find(c.message), std::string::npos) << c.message;
-    }
+// --help answers whatever follows it, and the --snap-at moments are taken
+// in time order. (What the parser refuses is in the front end's table of
+// refusals, tests/frontend_test.cpp.)
+TEST_F(Options, HelpAnswersWhateverFollowsAndMomentsAreSorted) {
     host::RunOptions o;
     ASSERT_EQ(host::ParseOptions({"--snap-at=300,100", "--help", "--bogus"}, o), "");
     EXPECT_EQ(o.request, host::Request::kHelp);  // --help answers whatever follows

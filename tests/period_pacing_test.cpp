@@ -377,18 +377,6 @@ TEST_F(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
 // ---- the front end ----------------------------------------------------------
 
 TEST_F(FrontEnd, SpeedIsAWindowChoice) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } refused[] = {
-        {{"--speed", "fast"}, "bad --speed 'fast'"},
-        {{"--headless", "--speed", "original"}, "--speed original needs the window"},
-    };
-    for (const auto& c : refused) {
-        auto r = testing_support::RunMk3(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    }
     auto help = testing_support::RunMk3({"--help"});
     EXPECT_NE(help.out.find("--speed original|instant"), std::string::npos);
 

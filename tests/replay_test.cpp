@@ -214,11 +214,4 @@ TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
     }
 }
 
-TEST_F(Demo, RefusesAMouseScriptBesideIt) {
-    const testing_support::RunResult r =
-        testing_support::RunMk3({"--headless", "--demo", "--mouse", (kSessions / "straight.txt").string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--demo"), std::string::npos) << r.err;
-}
-
 }  // namespace
