@@ -32,7 +32,7 @@ using FaceFileWrite = testing_support::InProcessRun;
 
 using Bytes = std::string;
 
-const fs::path kStraight = fs::path(MK3_SOURCE_DIR) / "tests" / "sessions" / "straight.txt";
+const fs::path kStraight = fs::path(MK3_SOURCE_DIR) / "assets" / "sessions" / "demo.txt";
 const fs::path kStraightFace = fs::path(MK3_SOURCE_DIR) / "tests" / "golden" / "straight" / "FACE.DAT";
 
 void WriteFile(const std::string& path, const Bytes& bytes) {

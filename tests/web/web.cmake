@@ -16,6 +16,6 @@ if(MK3_WEB_BUILD AND NOT MK3_SANITIZE AND EXISTS /usr/bin/chromium)
   add_test(NAME web_page_in_chromium
     COMMAND node ${CMAKE_CURRENT_LIST_DIR}/browser_test.mjs
       --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} --web ${MK3_WEB_BUILD}
-      --sessions ${CMAKE_SOURCE_DIR}/tests/sessions)
+      --session ${CMAKE_SOURCE_DIR}/assets/sessions/demo.txt)
   set_tests_properties(web_page_in_chromium PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)
 endif()
