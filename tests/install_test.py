@@ -228,7 +228,9 @@ def test_package(build, source):
             check(lib in fields["Depends"], f"it depends on {lib}: {fields['Depends']}")
         check(len(fields["Description"].splitlines()) > 2, "it has a description")
 
-        r = run([lintian, deb])
+        # lintian leaves a cache file of its own in the temporary folder: it
+        # goes with the work folder.
+        r = run([lintian, deb], env={**os.environ, "TMPDIR": work})
         errors = [l for l in r.stdout.splitlines() if l.startswith("E:")]
         check(not errors, "lintian reports no error: " + "; ".join(errors))
 
