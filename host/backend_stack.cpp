@@ -38,12 +38,13 @@ private:
 
 }  // namespace
 
-BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display) {
+BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display, const StackExtras& extras) {
     BackendStack stack;
     if (options.headless) {
         HeadlessSettings settings = options.headless_settings;
         settings.deadline_after_script_us = kScriptOverrunUs;
         settings.deadline_us = (options.script.empty() ? 0 : options.script.back().at_us) + kScriptOverrunUs;
+        if (extras.headless_deadline_us) settings.deadline_us = *extras.headless_deadline_us;
         stack.backend = CreateHeadlessBackend(settings);
     } else {
         std::unique_ptr<DisplayBackend> display;
@@ -72,6 +73,7 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         if (PeriodPacing* pacing = stack.pacing) replay.script_clock = [pacing] { return pacing->ScriptClockMicros(); };
         stack.backend = CreatePointerReplay(std::move(stack.backend), std::move(replay));
     }
+    if (extras.decorate) extras.decorate(stack);
     return stack;
 }
 

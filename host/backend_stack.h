@@ -3,7 +3,9 @@
 // window's default; headless runs are instant unless a benchmark asks),
 // and the pointer replay over both when a script plays.
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "host/display_backend.h"
 #include "host/options.h"
@@ -23,10 +25,21 @@ struct BackendStack {
     platform::PeriodCostSink* costs = nullptr;   // where the period costs go
 };
 
+// What a test or a benchmark changes in the stack the front end builds.
+struct StackExtras {
+    // Called with the built stack, to wrap it: a measuring decorator on
+    // top, the period costs passed on through it.
+    std::function<void(BackendStack& stack)> decorate;
+    // The moment of the virtual clock a headless run is stopped at, in
+    // place of kScriptOverrunUs after the script (a test that drives the
+    // program's routines one by one has no script to outlive).
+    std::optional<uint64_t> headless_deadline_us;
+};
+
 // make_display opens the display of a build; without one (nullptr) a run
 // that asks for a display gets a backend without an adapter, which the
 // start-up check refuses.
-BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display);
+BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display, const StackExtras& extras = {});
 
 // The stack's top becomes the platform's backend, its costs sink the
 // platform's.

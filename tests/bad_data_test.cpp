@@ -26,9 +26,13 @@ using testing_support::ReadFile;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using FaceFile = testing_support::InProcessRun;
+using FaceFileWrite = testing_support::InProcessRun;
+
 using Bytes = std::string;
 
-const fs::path kStraight = fs::path(MK3_SOURCE_DIR) / "tests" / "sessions" / "straight.txt";
+const fs::path kStraight = fs::path(MK3_SOURCE_DIR) / "assets" / "sessions" / "demo.txt";
 const fs::path kStraightFace = fs::path(MK3_SOURCE_DIR) / "tests" / "golden" / "straight" / "FACE.DAT";
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
@@ -40,6 +44,7 @@ struct Outcome {
     std::string err;
     std::vector<std::string> rows;  // the final text screen, rows 1..25 at [0..24]
     std::string last_scene;
+    std::string data_named;  // how the command line named the data folder
 };
 
 std::string LastScene(const std::string& trace) {
@@ -55,22 +60,31 @@ std::string LastScene(const std::string& trace) {
 // The straight session on the data folder; `as` runs the program through
 // another command first (to drop root's rights).
 Outcome PlayStraight(const std::string& data, const std::string& as = "") {
-    const std::string out = testing_support::MakeTempDir();
-    fs::permissions(out, fs::perms::all);
-    // A user other than the checkout's may not reach into it (a checkout in
-    // a private folder): that user's run gets its own copies.
-    std::string binary = MK3_BINARY;
-    std::string script = kStraight.string();
-    if (!as.empty()) {
-        fs::copy_file(binary, out + "/mk3");
-        fs::copy_file(script, out + "/script.txt");
-        binary = out + "/mk3";
-        script = out + "/script.txt";
-    }
-    std::string command = as + " '" + binary + "' --headless --data '" + data + "' --mouse '" + script + "' --trace '" +
-                          out + "/trace' --snap '" + out + "' </dev/null >/dev/null 2>'" + out + "/err'";
-    const int raw = std::system(command.c_str());
     Outcome o;
+    std::string out = testing_support::MakeTempDir();
+    std::string start = ".", binary = MK3_BINARY, script = kStraight.string(), out_named = out;
+    o.data_named = data;
+    if (!as.empty()) {
+        // The other user may reach neither the checkout nor the temporary
+        // folder (a private one): the run starts in the folder that holds
+        // the data folder, with copies of the program and the script there,
+        // and names everything from there.
+        const fs::path home = fs::path(data).parent_path();
+        fs::copy_file(MK3_BINARY, home / "mk3");
+        fs::copy_file(kStraight, home / "script.txt");
+        out = (home / "out").string();
+        fs::create_directory(out);
+        start = home.string();
+        binary = "./mk3";
+        script = "script.txt";
+        out_named = "out";
+        o.data_named = fs::path(data).filename().string();
+    }
+    fs::permissions(out, fs::perms::all);
+    const std::string command = "cd '" + start + "' && " + as + " '" + binary + "' --headless --data '" + o.data_named +
+                                "' --mouse '" + script + "' --trace '" + out_named + "/trace' --snap '" + out_named +
+                                "' </dev/null >/dev/null 2>'" + out + "/err'";
+    const int raw = std::system(command.c_str());
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.err = ReadFile(out + "/err");
     std::istringstream text(ReadFile(out + "/text.txt"));
@@ -113,7 +127,7 @@ std::vector<std::string> DataFileNames() {
     return names;
 }
 
-class MissingDataFile : public ::testing::TestWithParam<std::string> {};
+class MissingDataFile : public testing_support::InProcessRun, public ::testing::WithParamInterface<std::string> {};
 
 // The start-up check names every file on its list. The first font set is
 // looked for by the font loading, which does not say on the screen which
@@ -218,7 +232,7 @@ const BrokenFile kBrokenFiles[] = {
 
 void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.file << " " << c.how; }
 
-class BrokenDataFile : public ::testing::TestWithParam<BrokenFile> {};
+class BrokenDataFile : public testing_support::InProcessRun, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenDataFile, EndsWithAMessageOrIsNotChecked) {
     const BrokenFile& c = GetParam();
@@ -258,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenDataFile, ::testing::ValuesIn(kBrokenFiles
 // The reveal reads the 60 half-widths that board 1 wrote earlier in the
 // run. Played here on its own over a prepared FACE.DAT, since nothing can
 // come between board 1 and the reveal in a whole run.
-TEST(FaceFile, MissingOrShortBeforeTheReveal) {
+TEST_F(FaceFile, MissingOrShortBeforeTheReveal) {
     std::string fifty_nine;
     for (int r = 0; r < 59; ++r) fifty_nine += " 20 \r\n";
     struct Case {
@@ -289,7 +303,7 @@ TEST(FaceFile, MissingOrShortBeforeTheReveal) {
 
 // Root may write anywhere the permissions say not to, but not over a
 // directory: one named FACE.DAT stops the rename of the finished file.
-TEST(FaceFileWrite, ADirectoryInTheWayEndsTheRunAtBoardOnesDone) {
+TEST_F(FaceFileWrite, ADirectoryInTheWayEndsTheRunAtBoardOnesDone) {
     const std::string data = testing_support::CopyOfData();
     fs::create_directory(fs::path(data) / "FACE.DAT");
     const Outcome o = PlayStraight(data);
@@ -304,29 +318,31 @@ TEST(FaceFileWrite, ADirectoryInTheWayEndsTheRunAtBoardOnesDone) {
 // when the tests run as root (to whom the folder's permissions mean nothing).
 // A folder that cannot take FACE.DAT is refused before the run starts,
 // not found at board 1's done after the user has shaped the face.
-TEST(FaceFileWrite, AReadOnlyDataFolderIsRefusedBeforeThePlay) {
+TEST_F(FaceFileWrite, AReadOnlyDataFolderIsRefusedBeforeThePlay) {
     std::string as;
     if (geteuid() == 0) {
         if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs setpriv to drop root";
         as = "setpriv --reuid=65534 --regid=65534 --clear-groups --";
     }
-    const std::string data = testing_support::CopyOfData();
+    // The data folder in a folder of its own that the other user may enter.
+    const fs::path home = testing_support::MakeTempDir();
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string data = (home / "data").string();
+    fs::rename(testing_support::CopyOfData(), data);
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     for (const auto& entry : fs::directory_iterator(data))
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const Outcome o = PlayStraight(data, as);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "mk3: cannot write FACE.DAT in '" + data + "': Permission denied\n");
+    EXPECT_EQ(o.err, "mk3: cannot write FACE.DAT in '" + o.data_named + "': Permission denied\n");
     EXPECT_EQ(o.last_scene, "") << "the program did not start";
     EXPECT_FALSE(fs::exists(fs::path(data) / "FACE.DAT"));
     ExpectNothingHalfWritten(data);
-    fs::permissions(data, fs::perms::owner_all);
-    fs::remove_all(data);
 }
 
 // A FACE.DAT of an earlier run, longer than the new one, is replaced whole.
-TEST(FaceFileWrite, AnOldLongerFaceFileIsReplacedWhole) {
+TEST_F(FaceFileWrite, AnOldLongerFaceFileIsReplacedWhole) {
     const std::string data = testing_support::CopyOfData();
     std::string old;
     for (int r = 0; r < 200; ++r) old += " 99 \r\n";

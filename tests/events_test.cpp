@@ -11,6 +11,9 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using PeriodicEvent = testing_support::InProcessRun;
+
 std::vector<uint64_t> ticks;
 int handler_ms = 0;
 int depth = 0, deepest = 0;
@@ -38,7 +41,7 @@ void Wait(int ms) {
     for (int i = 0; i < ms / 10; ++i) DelayMicro(10000);
 }
 
-TEST(PeriodicEvent, FirstTickOneSecondAfterOnThenEverySecond) {
+TEST_F(PeriodicEvent, FirstTickOneSecondAfterOnThenEverySecond) {
     Start();
     Wait(5000);  // disabled: nothing becomes due
     IndicatorTimerOn();
@@ -51,7 +54,7 @@ TEST(PeriodicEvent, FirstTickOneSecondAfterOnThenEverySecond) {
     EXPECT_EQ(ticks.size(), 4u);
 }
 
-TEST(PeriodicEvent, ALongStepServesOneOccurrence) {
+TEST_F(PeriodicEvent, ALongStepServesOneOccurrence) {
     Start();
     IndicatorTimerOn();
     // 65 ms steps with no poll point inside, for 3.9 s, then one poll.
@@ -66,7 +69,7 @@ TEST(PeriodicEvent, ALongStepServesOneOccurrence) {
     EXPECT_EQ(ticks.size(), 0u);
 }
 
-TEST(PeriodicEvent, OffDropsTheDueOccurrenceAndOnStartsAFreshCountdown) {
+TEST_F(PeriodicEvent, OffDropsTheDueOccurrenceAndOnStartsAFreshCountdown) {
     Start();
     IndicatorTimerOn();
     Wait(990);
@@ -81,7 +84,7 @@ TEST(PeriodicEvent, OffDropsTheDueOccurrenceAndOnStartsAFreshCountdown) {
     EXPECT_GE(ticks[0], on_at + 1000000);
 }
 
-TEST(PeriodicEvent, NeverReEnteredAndWhatFellDueMeanwhileRunsAfter) {
+TEST_F(PeriodicEvent, NeverReEnteredAndWhatFellDueMeanwhileRunsAfter) {
     Start();
     handler_ms = 1500;
     IndicatorTimerOn();

@@ -27,10 +27,19 @@
 #include "platform/graphics.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
+#include "support/block_files.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
 
 namespace {
+
+// Each test starts on a fresh headless run; its folders are removed after it.
+using FaceOutline = testing_support::InProcessRun;
+using Board1 = testing_support::InProcessRun;
+using PartBoards = testing_support::InProcessRun;
+using Reveal = testing_support::InProcessRun;
+using Finale = testing_support::InProcessRun;
+using FaceSession = testing_support::InProcessRun;
 
 namespace fs = std::filesystem;
 using host::ScriptedPointer;
@@ -42,48 +51,10 @@ using testing_support::WriteDataFile;
 
 using Bytes = std::vector<uint8_t>;
 
-// An ImageBlock: width and height as words (low byte first), then per
-// pixel row the four plane rows, bit 7 of a byte the leftmost pixel.
-template <typename ColourAt>
-Bytes Block(int w, int h, ColourAt colour_at) {
-    const int b = (w + 7) / 8;
-    Bytes out = {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h & 0xFF),
-                 static_cast<uint8_t>(h >> 8)};
-    for (int y = 0; y < h; ++y)
-        for (int plane = 0; plane < 4; ++plane)
-            for (int byte = 0; byte < b; ++byte) {
-                uint8_t v = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const int x = 8 * byte + bit;
-                    if (x < w && ((colour_at(x, y) >> plane) & 1)) v = static_cast<uint8_t>(v | (0x80 >> bit));
-                }
-                out.push_back(v);
-            }
-    return out;
-}
-
-Bytes Solid(int w, int h, int colour) {
-    return Block(w, h, [colour](int, int) { return colour; });
-}
-
-// The 7-byte header (0xFD, four zero bytes, the data length), then the data.
-Bytes BlockFile(Bytes data) {
-    if (data.size() % 2) data.push_back(0);
-    Bytes out = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(data.size() & 0xFF), static_cast<uint8_t>(data.size() >> 8)};
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-// A strip file: frame f's block at word f * words_per_frame.
-Bytes StripFile(int words_per_frame, const std::vector<Bytes>& frames) {
-    Bytes data;
-    for (const Bytes& frame : frames) {
-        Bytes column = frame;
-        column.resize(2 * static_cast<size_t>(words_per_frame), 0);
-        data.insert(data.end(), column.begin(), column.end());
-    }
-    return BlockFile(data);
-}
+using testing_support::BlockFile;
+using testing_support::StripFile;
+Bytes Block(int w, int h, const testing_support::ColourAt& colour) { return testing_support::BlockBytes(w, h, colour); }
+Bytes Solid(int w, int h, int colour) { return testing_support::SolidBlockBytes(w, h, colour); }
 
 // Frame f a solid w x h block of colour f, for frames 1..count-1.
 Bytes NumberedStrip(int words_per_frame, int count, int w, int h) {
@@ -301,7 +272,7 @@ void StartScene(const std::vector<ScriptedPointer>& script) {
 
 // ---- the outline ----------------------------------------------------------
 
-TEST(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
+TEST_F(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
     struct Case {
         int16_t cx, top, colour, s1, s2, s3;
     };
@@ -323,8 +294,7 @@ TEST(FaceOutline, DrawsTheElevenLinesOfTheQuarterPixelRule) {
     }
 }
 
-TEST(FaceOutline, StartOutlineVerticesAndOpenTop) {
-    StartHeadless();
+TEST_F(FaceOutline, StartOutlineVerticesAndOpenTop) {
     SliderVal[1] = 21;
     SliderVal[2] = 19;
     SliderVal[3] = 14;
@@ -361,7 +331,7 @@ void RunBoard1(std::vector<Press> presses) {
     Board1Scene();
 }
 
-TEST(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
+TEST_F(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
     struct Case {
         const char* name;
         std::vector<Press> presses;
@@ -396,7 +366,7 @@ TEST(Board1, FaceFileMatchesTheMeasuredOutlineForEverySliderCombination) {
     }
 }
 
-TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
+TEST_F(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
     struct Case {
         const char* name;
         Press press;
@@ -424,7 +394,7 @@ TEST(Board1, IgnoresOtherButtonsAndRedrawsOnlyForPressesInAColumn) {
     }
 }
 
-TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
+TEST_F(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
     const std::vector<ScriptedPointer> script = {
         {3'000'000, 300, 420, 1},  // held outside every rectangle
         {3'200'000, 365, 200, 1},  // dragged onto increase 1, still held
@@ -444,7 +414,7 @@ TEST(Board1, HeldLeftButtonActsOnceWhenDraggedOntoAButton) {
 
 // A directory in the way of FACE.DAT cannot be replaced, even by root: the
 // run ends with a message and leaves nothing half-written behind.
-TEST(Board1, UnwritableFaceFileEndsTheRun) {
+TEST_F(Board1, UnwritableFaceFileEndsTheRun) {
     StartScene(PressScript({kBoard1Done}, 3000));
     WriteBoard1Files(kSpotX, kSpotY);
     const fs::path dir = testing_support::DataDir();
@@ -462,7 +432,7 @@ constexpr Press kPartDone{430, 287};
 constexpr Press kBetweenOptions{247, 250};
 constexpr int kOptionX[4] = {0, 173, 250, 327};
 
-TEST(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
+TEST_F(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
     struct Case {
         const char* name;
         int board;
@@ -520,7 +490,7 @@ TEST(PartBoards, PickRepickAndDoneOnlyAfterAPick) {
 
 // ---- the reveal -------------------------------------------------------------
 
-TEST(Reveal, ShadedRowsFromTheFaceFile) {
+TEST_F(Reveal, ShadedRowsFromTheFaceFile) {
     std::vector<int> widths = {0, 1, 23};
     for (int r = 4; r <= 60; ++r) widths.push_back((r * 7) % 24);
     StartScene({});
@@ -563,7 +533,7 @@ TEST(Reveal, ShadedRowsFromTheFaceFile) {
 
 // ---- the finale -------------------------------------------------------------
 
-TEST(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
+TEST_F(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
     StartScene({});
     WritePartLayerFiles();
     FillBox(0, 0, 639, 479, 6);
@@ -583,7 +553,7 @@ TEST(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
     EXPECT_EQ(segment(0, 205), 6);
 }
 
-TEST(Finale, SmoothingMatchesAnIndependentSmoothing) {
+TEST_F(Finale, SmoothingMatchesAnIndependentSmoothing) {
     StartScene({});
     std::mt19937 random(7);
     std::array<uint8_t, 640 * 480> before{};
@@ -596,7 +566,7 @@ TEST(Finale, SmoothingMatchesAnIndependentSmoothing) {
         for (int x = 0; x < 640; ++x) ASSERT_EQ(PixelAt(x, y), expected[y * 640 + x]) << x << "," << y;
 }
 
-TEST(Finale, SmoothingRoundsHalvesToEven) {
+TEST_F(Finale, SmoothingRoundsHalvesToEven) {
     // The window's first pixel: its north and west neighbours lie outside.
     struct Case {
         int16_t centre, north;
@@ -617,7 +587,7 @@ TEST(Finale, SmoothingRoundsHalvesToEven) {
         for (int x = 282; x <= 380; ++x) ASSERT_EQ(PixelAt(x, y), 7);
 }
 
-TEST(Finale, RingsLeaveTheWholePaletteWhite) {
+TEST_F(Finale, RingsLeaveTheWholePaletteWhite) {
     StartScene({});
     for (int i = 0; i < 16; ++i) {
         CurPal.red[i] = static_cast<int16_t>(i);
@@ -657,7 +627,7 @@ void LookAtTyping() {
     shadows_seen.push_back(shadow ? 0 : 1);
 }
 
-TEST(Finale, TypingPlacesEachPieceAndCoolsIt) {
+TEST_F(Finale, TypingPlacesEachPieceAndCoolsIt) {
     StartScene({});
     FillTables();
     for (int i = 0; i < 32; ++i) ReadDataText();  // the start-up check's share
@@ -742,151 +712,21 @@ Bytes ReadBytesOf(const std::string& path) {
     return Bytes(s.begin(), s.end());
 }
 
-pngio::IndexedImage ReadSnapshot(const fs::path& path) {
-    pngio::IndexedImage image;
-    std::string error;
-    EXPECT_TRUE(pngio::ReadIndexedPng(path.string(), image, error)) << path << ": " << error;
-    return image;
-}
-
-fs::path SnapshotOf(const fs::path& dir, const std::string& suffix) {
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return entry.path();
-    }
-    ADD_FAILURE() << "no snapshot *" << suffix;
-    return {};
-}
-
-// The snapshots taken at the --snap-at moments, in time order.
-std::vector<fs::path> TimedSnapshots(const fs::path& dir) {
-    std::vector<fs::path> paths;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().front() == 't' && entry.path().extension() == ".png")
-            paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-// The frame `frame` of a strip file put at (x, y) is what the snapshot shows there.
-void ExpectFramePut(const pngio::IndexedImage& snap, const Bytes& strip_file, int words_per_frame, int frame, int x,
-                    int y) {
-    const Picture p = DecodeBlock(strip_file, static_cast<size_t>(words_per_frame) * frame);
-    ASSERT_GT(p.w, 0);
-    for (int j = 0; j < p.h; ++j)
-        for (int i = 0; i < p.w; ++i) ASSERT_EQ(snap.at(x + i, y + j), p.at(i, j)) << "at " << x + i << "," << y + j;
-}
-
 }  // namespace
 
-TEST(FaceSession, BoardsRevealAndFinaleMatchIndependentRenders) {
-    const fs::path data_source = MK3_DATA_DIR;
-    const char* needed[] = {"BOARD1a.SPR", "BOARD2a.SPR", "BOARD3a.SPR", "BOARD4a.SPR", "BOARD5a.SPR", "DATA1.SPR",
-                            "DATA2.SPR",   "DATA3.SPR",   "DATA4.SPR",   "DATA5.SPR",   "ANI2.SPR",    "AFTB.SPR"};
-    for (const char* name : needed)
-        if (!fs::exists(data_source / name)) GTEST_SKIP() << "the data files are not all built yet: " << name;
-    const fs::path work = testing_support::MakeTempDir();
-    const fs::path data = work / "data";
-    const fs::path snaps = work / "snap";
-    fs::copy(data_source, data);
-    fs::create_directory(snaps);
+// A whole run writes FACE.DAT from the outline the user shaped: the
+// half-widths measured from the outline 23, 18, 13, over a face-area
+// background that holds no outline colour. (The goldens keep each session's
+// pictures and files; this run checks its file against the measuring rule.)
+TEST_F(FaceSession, TheFaceFileIsTheMeasuredOutline) {
+    const fs::path data = testing_support::CopyOfData();
     const std::string script_path = std::string(MK3_SOURCE_DIR) + "/tests/sessions/face_making.txt";
-
-    // Snapshots just after board 5's done (the reveal's first moments) and
-    // during the finale's prompt, half a second before the click.
-    std::vector<ScriptedPointer> script;
-    std::string error;
-    ASSERT_TRUE(host::ParseMouseScript(testing_support::ReadFile(script_path), script, error)) << error;
-    const uint64_t reveal_ms = script[script.size() - 3].at_us / 1000 + 100;
-    const uint64_t prompt_ms = script[script.size() - 2].at_us / 1000 - 500;
-    const testing_support::RunResult run = testing_support::RunMk3(
-        {"--headless", "--data", data.string(), "--mouse", script_path, "--snap", snaps.string(), "--snap-at",
-         std::to_string(reveal_ms) + "," + std::to_string(prompt_ms), "--trace", (work / "trace").string()});
+    const testing_support::RunResult run =
+        testing_support::RunMk3({"--headless", "--data", data.string(), "--mouse", script_path});
     ASSERT_EQ(run.status, 0) << run.err;
-
-    // Board 1: FACE.DAT from the outline 23, 18, 13 over a face-area
-    // background that holds no outline colour.
     const Picture background = DecodeBlock(ReadBytesOf((data / "BOARD1a.SPR").string()), 0);
     for (int y = 223; y <= 283; ++y)
         for (int x = 285; x <= 345; ++x) ASSERT_NE(background.at(x - 225, y - 183), 14);
-    const std::vector<int> widths = MeasuredWidths(23, 18, 13, -1, -1);
-    EXPECT_EQ(testing_support::ReadFile((data / "FACE.DAT").string()), FaceFileText(widths));
-
-    // The progress row: the outline thumbnail, then each board's pick.
-    const pngio::IndexedImage board3 = ReadSnapshot(SnapshotOf(snaps, "-Board3Scene.png"));
-    for (auto [x, y] : OutlinePixels(99, 377, 23, 18, 13)) EXPECT_EQ(board3.at(x, y), 15) << x << "," << y;
-    const int choices[6] = {0, 0, 3, 1, 2, 3};
-    ExpectFramePut(ReadSnapshot(SnapshotOf(snaps, "-Board4Scene.png")), ReadBytesOf((data / "BOARD2a.SPR").string()),
-                   3245, choices[2], 175, 362);
-    ExpectFramePut(ReadSnapshot(SnapshotOf(snaps, "-Board5Scene.png")), ReadBytesOf((data / "BOARD3a.SPR").string()),
-                   3245, choices[3], 285, 362);
-    ExpectFramePut(ReadSnapshot(SnapshotOf(snaps, "-RevealScene.png")), ReadBytesOf((data / "BOARD4a.SPR").string()),
-                   3245, choices[4], 395, 362);
-    const std::vector<fs::path> timed = TimedSnapshots(snaps);
-    ASSERT_EQ(timed.size(), 2u);
-    ExpectFramePut(ReadSnapshot(timed[0]), ReadBytesOf((data / "BOARD5a.SPR").string()), 3245, choices[5], 505, 362);
-
-    // The reveal: the shaded face from the first 60 half-widths.
-    const pngio::IndexedImage revealed = ReadSnapshot(SnapshotOf(snaps, "-FinaleScene.png"));
-    for (int r = 1; r <= 60; ++r) {
-        const std::vector<int> expected = ShadedRow(widths[r - 1]);
-        for (int x = 290; x <= 350; ++x) ASSERT_EQ(revealed.at(x, 200 + r), expected[x - 290]) << x << "," << 200 + r;
-    }
-
-    // The finale: the five layers of the picks, And then Xor, over the
-    // revealed screen, then the smoothing, as the prompt shows it.
-    std::array<uint8_t, 640 * 480> screen{};
-    for (int i = 0; i < 640 * 480; ++i) screen[i] = revealed.pixels[i];
-    struct Layer {
-        const char* file;
-        int choice;
-        int x, y;
-    };
-    const Layer layers[] = {{"DATA1.SPR", choices[2], 286, 179},
-                            {"DATA3.SPR", choices[3], 286, 179},
-                            {"DATA4.SPR", choices[4], 286, 179},
-                            {"DATA5.SPR", choices[5], 286, 205},
-                            {"DATA2.SPR", choices[2], 286, 179}};
-    for (const Layer& layer : layers) {
-        const Bytes file = ReadBytesOf((data / layer.file).string());
-        const Picture mask = DecodeBlock(file, 3173u * layer.choice);
-        const Picture image = DecodeBlock(file, 3173u * (layer.choice + 3));
-        for (int j = 0; j < mask.h; ++j)
-            for (int i = 0; i < mask.w; ++i) {
-                uint8_t& s = screen[(layer.y + j) * 640 + layer.x + i];
-                s = static_cast<uint8_t>((s & mask.at(i, j)) ^ image.at(i, j));
-            }
-    }
-    const std::array<uint8_t, 640 * 480> smoothed = SmoothedIndependently(screen);
-    const pngio::IndexedImage prompt = ReadSnapshot(timed[1]);
-    for (int y = 173; y <= 275; ++y)
-        for (int x = 281; x <= 381; ++x) ASSERT_EQ(prompt.at(x, y), smoothed[y * 640 + x]) << x << "," << y;
-
-    // The finale's pacing: the prompt's reads come after two 30 ms pauses
-    // per frame; the rings pause 0.1 ms longer each; then the page, the
-    // typing with its cursors and colour switches and the signature pause
-    // 30 ms a step.
-    const std::string trace = testing_support::ReadFile((work / "trace").string());
-    const std::string finale = trace.substr(trace.find("scene FinaleScene"));
-    std::vector<std::string> delays;
-    for (size_t at = finale.find(" delay "); at != std::string::npos && at < finale.find("scene EndingScene");
-         at = finale.find(" delay ", at + 1))
-        delays.push_back(finale.substr(at + 7, finale.find('\n', at) - at - 7));
-    size_t i = 0;
-    while (i < delays.size() && delays[i] == "30000") ++i;
-    EXPECT_GT(i, 0u);
-    EXPECT_EQ(i % 2, 0u) << "prompt pauses come in pairs";
-    for (int u = 1; u <= 63; ++u, ++i) ASSERT_EQ(delays.at(i), std::to_string(100 * u));
-    FillTables();
-    for (int k = 0; k < 32; ++k) ReadDataText();
-    size_t after_rings = 63 + 63 + 63 + 63;  // page, two colour switches, signature
-    for (int k = 1; k <= 11; ++k) {
-        const size_t n = ReadDataText().size();
-        after_rings += (n + 5) / 2 + 1;
-        if (k != 4 && k != 8) after_rings += 4 * 8;  // the blinking cursor
-    }
-    EXPECT_EQ(delays.size() - i, after_rings);
-    for (; i < delays.size(); ++i) ASSERT_EQ(delays[i], "30000");
-    fs::remove_all(work);
+    EXPECT_EQ(testing_support::ReadFile((data / "FACE.DAT").string()),
+              FaceFileText(MeasuredWidths(23, 18, 13, -1, -1)));
 }

@@ -21,6 +21,9 @@ using testing_support::RunMk3;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using FrontEnd = testing_support::InProcessRun;
+
 TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     std::vector<host::ScriptedPointer> points;
     std::string error;
@@ -41,30 +44,42 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     }
 }
 
-TEST(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
+// Every refusal of the command line: how the program ends and the line it
+// says why in, before anything runs.
+TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     const std::string dir = testing_support::MakeTempDir();
     std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
-    struct Case {
+    std::ofstream(dir + "/good.mouse") << "100 5 5 1\n";
+    const struct Case {
         std::vector<std::string> args;
+        int status;
         std::string message;
     } cases[] = {
-        {{"--headless", "--bogus"}, "unknown option '--bogus'"},
-        {{"--headless", "--data", dir + "/nowhere"}, "data directory '" + dir + "/nowhere' not found"},
-        {{"--headless", "--data", dir + "/bad.mouse"}, "is not a directory"},
-        {{"--headless", "--mouse", dir + "/bad.mouse"}, "line 3"},
-        {{"--mouse", dir + "/bad.mouse"}, "need --headless"},
-        {{"--headless", "--clock", "25:00:00"}, "bad --clock"},
-        {{"--headless", "--snap-at", "100"}, "--snap-at needs --snap"},
+        {{"--headless", "--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--data"}, 2, "option '--data' needs DIR"},
+        {{"--headless=yes"}, 2, "option '--headless' takes no value"},
+        {{"--headless", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
+        {{"--headless", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
+        {{"--headless", "--mouse", dir + "/bad.mouse"}, 2, "line 3"},
+        {{"--mouse", dir + "/bad.mouse"}, 2, "need --headless"},
+        {{"--headless", "--demo", "--mouse", dir + "/good.mouse"},
+         2,
+         "--demo plays its own session; leave out --mouse"},
+        {{"--headless", "--clock", "25:00:00"}, 2, "bad --clock"},
+        {{"--headless", "--free-memory", "-1"}, 2, "bad --free-memory '-1'"},
+        {{"--headless", "--snap-at", "100"}, 2, "--snap-at needs --snap"},
+        {{"--headless", "--snap-at", "1,x"}, 2, "bad --snap-at time 'x'"},
+        {{"--speed", "fast"}, 2, "bad --speed 'fast'"},
+        {{"--headless", "--speed", "original"}, 2, "--speed original needs the window"},
     };
     for (const Case& c : cases) {
-        auto r = RunMk3(c.args);
-        EXPECT_EQ(r.status, 2);
+        const auto r = RunMk3(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    fs::remove_all(dir);
 }
 
-TEST(FrontEnd, HelpAndVersion) {
+TEST_F(FrontEnd, HelpAndVersion) {
     auto help = RunMk3({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
@@ -76,7 +91,7 @@ TEST(FrontEnd, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("mk3 ", 0), 0u);
 }
 
-TEST(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
+TEST_F(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
     const std::string data = testing_support::CopyOfData();
     auto r = RunMk3({"--headless", "--data", data});
     EXPECT_EQ(r.status, 3);
@@ -84,7 +99,7 @@ TEST(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
     fs::remove_all(data);
 }
 
-TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
+TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
     const std::string data = testing_support::CopyOfData();
     fs::remove(fs::path(data) / "LOGO.SPR");
     auto r = RunMk3({"--headless", "--data", data});
@@ -98,7 +113,7 @@ TEST(FrontEnd, EveryEndPrintsTheTextScreen) {
 
 // A headless run sent an end signal while a board waits ends as a window's
 // does: with 128 + the signal, the trace's exit line and the text screen.
-TEST(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
+TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
     const std::string data = testing_support::CopyOfData();
     // The script's one line comes more than a virtual day in: board 1
     // waits for it far longer than the test takes.

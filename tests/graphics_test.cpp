@@ -1,80 +1,126 @@
-// The drawing contract, pixel for pixel, against a model written here from
-// the rules (not from the program's code).
+// The drawing contract, pixel for pixel: small cases drawn out by hand,
+// properties of the larger ones, and the line rule in closed form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/screen_state.h"
+#include "support/block_files.h"
+#include "support/line_rule.h"
 #include "support/test_support.h"
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+// Each test starts on a fresh headless run; its folders are removed after it.
+using Lines = testing_support::InProcessRun;
+using Colours = testing_support::InProcessRun;
+using Pixels = testing_support::InProcessRun;
+using Boxes = testing_support::InProcessRun;
+using Circles = testing_support::InProcessRun;
+using Blocks = testing_support::InProcessRun;
+using ScreenMode = testing_support::InProcessRun;
 
-Pixels SetPixels() {
-    Pixels out;
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet SetPixels() {
+    PixelSet out;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (platform::PixelAt(x, y) != 0) out.insert({x, y});
     return out;
 }
 
-// The quarter-pixel line rule, unpatterned, with no clipping.
-std::vector<std::pair<int, int>> ModelLine(int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
-    std::vector<std::pair<int, int>> out;
-    int dx = x2 - x1, dy = y2 > y1 ? y2 - y1 : y1 - y2, sy = y2 >= y1 ? 1 : -1;
-    int x = x1, y = y1;
-    if (dx == 0) {
-        for (int i = 0; i <= dy; ++i) out.push_back({x, y + i * sy});
-        return out;
-    }
-    bool mostly_x = dy < dx;
-    int major = mostly_x ? dx : dy, minor = mostly_x ? dy : dx;
-    int e = 4 * minor - major;
-    for (int i = 0; i <= major; ++i) {
-        out.push_back({x, y});
-        bool step = e >= 0;
-        e += step ? 4 * (minor - major) : 4 * minor;
-        if (mostly_x) {
-            ++x;
-            if (step) y += sy;
-        } else {
-            y += sy;
-            if (step) ++x;
-        }
-    }
+PixelSet OnScreen(const std::vector<std::pair<int, int>>& pixels, int dx = 0, int dy = 0) {
+    PixelSet out;
+    for (auto [x, y] : pixels)
+        if (x + dx >= 0 && x + dx < 640 && y + dy >= 0 && y + dy < 480) out.insert({x + dx, y + dy});
     return out;
 }
 
-TEST(Lines, MatchTheQuarterPixelRuleInEveryDirection) {
-    const int cases[][4] = {{0, 0, 10, 1},    {0, 0, 1, 10},      {0, 0, 4, 4},     {3, 4, 3, 4},
-                            {10, 5, 0, 5},    {100, 100, 37, 91}, {5, 200, 300, 7}, {320, 10, 321, 470},
-                            {639, 0, 0, 479}, {50, 60, 50, 10}};
-    for (const auto& c : cases) {
-        testing_support::StartHeadless();
-        DrawLine(c[0], c[1], c[2], c[3], 9, -1);
-        Pixels expected;
-        for (auto p : ModelLine(c[0], c[1], c[2], c[3])) expected.insert(p);
-        EXPECT_EQ(SetPixels(), expected) << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
-        EXPECT_EQ(CurrentPoint().x, c[2]);
-        EXPECT_EQ(CurrentPoint().y, c[3]);
+// A small drawing: '#' where a pixel is set, the top left character at
+// (x, y).
+PixelSet Drawing(int x, int y, const std::vector<std::string>& rows) {
+    PixelSet out;
+    for (size_t j = 0; j < rows.size(); ++j)
+        for (size_t i = 0; i < rows[j].size(); ++i)
+            if (rows[j][i] == '#') out.insert({x + static_cast<int>(i), y + static_cast<int>(j)});
+    return out;
+}
+
+TEST_F(Lines, SmallLinesPixelByPixel) {
+    const struct Case {
+        int x1, y1, x2, y2;
+        PixelSet pixels;
+    } cases[] = {
+        {3, 4, 3, 4, Drawing(3, 4, {"#"})},
+        {10, 5, 7, 5, Drawing(7, 5, {"####"})},
+        {2, 3, 2, 0, Drawing(2, 0, {"#", "#", "#", "#"})},
+        {0, 0, 4, 4, Drawing(0, 0, {"#....", ".#...", "..#..", "...#.", "....#"})},
+        {4, 0, 0, 4, Drawing(0, 0, {"....#", "...#.", "..#..", ".#...", "#...."})},
+        // A step is taken from a quarter of a pixel on.
+        {0, 0, 4, 1, Drawing(0, 0, {"#....", ".####"})},
+        {0, 0, 10, 1, Drawing(0, 0, {"###........", "...########"})},
+        {0, 0, 8, 3, Drawing(0, 0, {"#........", ".###.....", "....##...", "......###"})},
+        // Drawn from the left end, whichever end comes first.
+        {8, 3, 0, 0, Drawing(0, 0, {"#........", ".###.....", "....##...", "......###"})},
+        {0, 3, 8, 0, Drawing(0, 0, {"......###", "....##...", ".###.....", "#........"})},
+        {0, 0, 1, 4, Drawing(0, 0, {"#.", ".#", ".#", ".#", ".#"})},
+        {1, 0, 0, 4, Drawing(0, 0, {".#", ".#", ".#", ".#", "#."})},
+    };
+    for (const Case& c : cases) {
+        ClearScreen();
+        DrawLine(c.x1, c.y1, c.x2, c.y2, 9, -1);
+        EXPECT_EQ(SetPixels(), c.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        EXPECT_EQ(CurrentPoint().x, c.x2);
+        EXPECT_EQ(CurrentPoint().y, c.y2);
     }
 }
 
-TEST(Lines, WorkedExamples) {
-    testing_support::StartHeadless();
-    DrawLine(0, 0, 10, 1, 1, -1);
-    Pixels expected;
-    for (int x = 0; x <= 2; ++x) expected.insert({x, 0});
-    for (int x = 3; x <= 10; ++x) expected.insert({x, 1});
-    EXPECT_EQ(SetPixels(), expected);
+// Lines from the middle of the screen in every direction, short and long:
+// the closed form of the rule (tests/support/line_rule.h), the same pixels
+// drawn from either end, and the mirror image top to bottom drawn by the
+// mirrored line.
+TEST_F(Lines, MatchTheClosedFormInEveryDirection) {
+    std::vector<std::pair<int, int>> ends;
+    for (int r : {1, 3, 40})
+        for (int d = -r; d < r; ++d) ends.insert(ends.end(), {{d, -r}, {r, d}, {-d, r}, {-r, -d}});
+    const int x1 = 320, y1 = 240;
+    for (auto [dx, dy] : ends) {
+        const int x2 = x1 + dx, y2 = y1 + dy;
+        SCOPED_TRACE(testing::Message() << "to " << dx << "," << dy);
+        ClearScreen();
+        DrawLine(x1, y1, x2, y2, 9, -1);
+        const PixelSet drawn = SetPixels();
+        EXPECT_EQ(drawn, OnScreen(testing_support::QuarterPixelLine(x1, y1, x2, y2)));
+        ClearScreen();
+        DrawLine(x2, y2, x1, y1, 9, -1);
+        EXPECT_EQ(SetPixels(), drawn) << "drawn from the other end";
+        ClearScreen();
+        DrawLine(x1, 479 - y1, x2, 479 - y2, 9, -1);
+        PixelSet mirrored;
+        for (auto [x, y] : drawn) mirrored.insert({x, 479 - y});
+        EXPECT_EQ(SetPixels(), mirrored) << "mirrored top to bottom";
+    }
 }
 
-TEST(Lines, StylePatternStartsAtTheLeftEndOfEveryLine) {
+// A line that leaves the screen draws the part of it that is on the
+// screen, nothing wrapped onto another row or column.
+TEST_F(Lines, OffScreenPartsAreTheCutPartsOfTheWholeLine) {
+    const int cases[][4] = {{-30, -7, 50, 20}, {600, 470, 700, 500}, {620, -40, 660, 30}, {-5, 100, 5, 900}};
+    for (const auto& c : cases) {
+        ClearScreen();
+        DrawLine(c[0], c[1], c[2], c[3], 9, -1);
+        EXPECT_EQ(SetPixels(), OnScreen(testing_support::QuarterPixelLine(c[0], c[1], c[2], c[3])))
+            << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
+    }
+}
+
+TEST_F(Lines, StylePatternStartsAtTheLeftEndOfEveryLine) {
     struct Case {
         int x1, y1, x2, y2;
         int16_t style;
@@ -88,7 +134,7 @@ TEST(Lines, StylePatternStartsAtTheLeftEndOfEveryLine) {
     for (const Case& c : cases) {
         testing_support::StartHeadless();
         DrawLine(c.x1, c.y1, c.x2, c.y2, 4, c.style);
-        Pixels expected;
+        PixelSet expected;
         for (int x : c.xs) expected.insert({x, c.y1});
         EXPECT_EQ(SetPixels(), expected) << "style " << c.style;
         EXPECT_EQ(CurrentPoint().x, c.x2);
@@ -97,20 +143,19 @@ TEST(Lines, StylePatternStartsAtTheLeftEndOfEveryLine) {
     testing_support::StartHeadless();
     DrawLine(0, 0, 3, 0, 2, static_cast<int16_t>(0x8000));
     DrawLineTo(7, 0, 2, static_cast<int16_t>(0x8000));
-    EXPECT_EQ(SetPixels(), (Pixels{{0, 0}, {3, 0}}));
+    EXPECT_EQ(SetPixels(), (PixelSet{{0, 0}, {3, 0}}));
 }
 
-TEST(Lines, OffScreenPartsAreCutAndThePatternStartsAtTheFirstVisiblePixel) {
-    testing_support::StartHeadless();
+TEST_F(Lines, OffScreenPartsAreCutAndThePatternStartsAtTheFirstVisiblePixel) {
     DrawLine(-10, 2, 5, 2, 3, static_cast<int16_t>(0x8000));
-    EXPECT_EQ(SetPixels(), (Pixels{{0, 2}}));
+    EXPECT_EQ(SetPixels(), (PixelSet{{0, 2}}));
     testing_support::StartHeadless();
     DrawLine(640, 0, 700, 0, 3, -1);
     DrawLine(-5, -5, -1, 479, 3, -1);
     EXPECT_TRUE(SetPixels().empty());
 }
 
-TEST(Colours, LowByteAndAbove15DrawsAs15) {
+TEST_F(Colours, LowByteAndAbove15DrawsAs15) {
     const std::pair<int16_t, int> cases[] = {{-1, 15}, {16, 15}, {256, 0}, {7, 7}, {271, 15}, {0x103, 3}};
     for (auto [arg, drawn] : cases) {
         testing_support::StartHeadless();
@@ -120,8 +165,7 @@ TEST(Colours, LowByteAndAbove15DrawsAs15) {
     }
 }
 
-TEST(Pixels, OffScreenAndCurrentPoint) {
-    testing_support::StartHeadless();
+TEST_F(Pixels, OffScreenAndCurrentPoint) {
     SetPixel(-1, 0, 3);
     EXPECT_EQ(CurrentPoint().x, -1);
     EXPECT_EQ(CurrentPoint().y, 0);
@@ -133,10 +177,9 @@ TEST(Pixels, OffScreenAndCurrentPoint) {
     EXPECT_EQ(CurrentPoint().y, 240);
 }
 
-TEST(Boxes, FillInEitherCornerOrderAndClipAtTheEdges) {
-    testing_support::StartHeadless();
+TEST_F(Boxes, FillInEitherCornerOrderAndClipAtTheEdges) {
     FillBox(5, 5, 2, 2, 6);
-    Pixels a = SetPixels();
+    PixelSet a = SetPixels();
     testing_support::StartHeadless();
     FillBox(2, 2, 5, 5, 6);
     EXPECT_EQ(SetPixels(), a);
@@ -148,10 +191,9 @@ TEST(Boxes, FillInEitherCornerOrderAndClipAtTheEdges) {
     EXPECT_EQ(SetPixels().size(), 640u * 480u);
 }
 
-TEST(Boxes, OutlineIsFourSolidEdges) {
-    testing_support::StartHeadless();
+TEST_F(Boxes, OutlineIsFourSolidEdges) {
     DrawBox(10, 20, 4, 15, 9);
-    Pixels expected;
+    PixelSet expected;
     for (int x = 4; x <= 10; ++x) expected.insert({x, 15}), expected.insert({x, 20});
     for (int y = 15; y <= 20; ++y) expected.insert({4, y}), expected.insert({10, y});
     EXPECT_EQ(SetPixels(), expected);
@@ -165,53 +207,82 @@ TEST(Boxes, OutlineIsFourSolidEdges) {
     EXPECT_EQ(GetPixel(639, 479), 0);
 }
 
-TEST(Circles, MidpointRuleAndCentrePixel) {
-    testing_support::StartHeadless();
-    DrawCircle(100, 100, 0, 7);
-    EXPECT_EQ(SetPixels(), (Pixels{{100, 100}}));
-
-    for (int r : {1, 5, 12, 441}) {
-        testing_support::StartHeadless();
-        DrawCircle(317, 220, r, 7);
-        Pixels expected;
-        int x = r, y = 0, d = 1 - r;
-        for (;;) {
-            for (auto [px, py] : {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}}) {
-                int sx = 317 + px, sy = 220 + py;
-                if (sx >= 0 && sx < 640 && sy >= 0 && sy < 480) expected.insert({sx, sy});
-            }
-            if (y >= x) break;
-            if (d < 0) {
-                d += 2 * y + 3;
-            } else {
-                d += 2 * (y - x) + 5;
-                --x;
-            }
-            ++y;
-        }
-        EXPECT_EQ(SetPixels(), expected) << "radius " << r;
+TEST_F(Circles, SmallCirclesPixelByPixel) {
+    const struct Case {
+        int r;
+        std::vector<std::string> rows;  // from (x - r, y - r)
+    } cases[] = {
+        {0, {"#"}},
+        {1, {".#.", "#.#", ".#."}},
+        {2, {".###.", "#...#", "#...#", "#...#", ".###."}},
+        {3, {"..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###.."}},
+        {5,
+         {"...#####...", "..#.....#..", ".#.......#.", "#.........#", "#.........#", "#.........#", "#.........#",
+          "#.........#", ".#.......#.", "..#.....#..", "...#####..."}},
+    };
+    for (const Case& c : cases) {
+        ClearScreen();
+        DrawCircle(100, 100, c.r, 7);
+        EXPECT_EQ(SetPixels(), Drawing(100 - c.r, 100 - c.r, c.rows)) << "radius " << c.r;
     }
 }
 
-// A block of width w, height h whose pixel (i, j) has colour f(i, j).
-std::vector<int16_t> MakeBlock(int w, int h, int (*f)(int, int)) {
-    const int b = (w + 7) / 8;
-    std::vector<uint8_t> bytes(4 + 4 * b * h);
-    bytes[0] = w & 0xFF, bytes[1] = w >> 8, bytes[2] = h & 0xFF, bytes[3] = h >> 8;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            for (int p = 0; p < 4; ++p)
-                if (f(i, j) & (1 << p)) bytes[4 + j * 4 * b + p * b + i / 8] |= 0x80 >> (i % 8);
-    std::vector<int16_t> words((bytes.size() + 1) / 2);
-    for (size_t k = 0; k < bytes.size(); ++k)
-        words[k / 2] = static_cast<int16_t>(static_cast<uint16_t>(words[k / 2]) | (bytes[k] << ((k & 1) ? 8 : 0)));
-    return words;
+// Larger circles: the same under every reflection through the centre,
+// within half a pixel or so of the true circle, closed (every pixel touches
+// two others), and, cut by the screen's edges, the on-screen part of the
+// same circle drawn elsewhere.
+TEST_F(Circles, SymmetricRoundClosedAndClipped) {
+    for (int r : {12, 57, 200}) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        ClearScreen();
+        DrawCircle(320, 240, r, 7);
+        const PixelSet whole = SetPixels();
+        for (auto [x, y] : whole) {
+            const int u = x - 320, v = y - 240;
+            for (auto [a, b] : {std::pair{-u, v}, {u, -v}, {v, u}})
+                EXPECT_TRUE(whole.count({320 + a, 240 + b})) << "the mirror of " << u << "," << v;
+            EXPECT_NEAR(std::hypot(u, v), r, 0.6) << u << "," << v;
+            int touching = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) touching += (i || j) && whole.count({x + i, y + j});
+            EXPECT_GE(touching, 2) << u << "," << v;
+        }
+        for (auto [cx, cy] : {std::pair{10, 240}, {630, 5}, {320, 470}}) {
+            ClearScreen();
+            DrawCircle(cx, cy, r, 7);
+            PixelSet expected;
+            for (auto [x, y] : whole) {
+                const int sx = x - 320 + cx, sy = y - 240 + cy;
+                if (sx >= 0 && sx < 640 && sy >= 0 && sy < 480) expected.insert({sx, sy});
+            }
+            EXPECT_EQ(SetPixels(), expected) << "centred at " << cx << "," << cy;
+        }
+    }
+    // One round the whole screen leaves it blank; one whose arc crosses
+    // it, drawn 400 pixels apart: the parts both show agree.
+    ClearScreen();
+    DrawCircle(317, 220, 441, 7);
+    EXPECT_TRUE(SetPixels().empty());
+    DrawCircle(300, 600, 441, 7);
+    const PixelSet here = SetPixels();
+    ClearScreen();
+    DrawCircle(-100, 600, 441, 7);
+    const PixelSet there = SetPixels();
+    PixelSet overlap_here, overlap_there;
+    for (auto [x, y] : here)
+        if (x >= 400) overlap_here.insert({x - 400, y});
+    for (auto [x, y] : there)
+        if (x < 240) overlap_there.insert({x, y});
+    EXPECT_FALSE(overlap_here.empty());
+    EXPECT_EQ(overlap_there, overlap_here);
 }
 
-TEST(Blocks, FiveActionsCombineWithTheScreen) {
+using testing_support::BlockWords;
+
+TEST_F(Blocks, FiveActionsCombineWithTheScreen) {
     auto pattern = [](int i, int j) { return (i * 3 + j * 5) & 15; };
     auto background = [](int i, int j) { return (i + 2 * j + 1) & 15; };
-    const auto block = MakeBlock(9, 3, pattern);
+    const auto block = BlockWords(9, 3, pattern);
     for (int16_t action = 1; action <= 5; ++action) {
         testing_support::StartHeadless();
         for (int j = 0; j < 5; ++j)
@@ -236,21 +307,17 @@ TEST(Blocks, FiveActionsCombineWithTheScreen) {
     }
 }
 
-TEST(Blocks, BitsBeyondTheWidthAreIgnored) {
-    testing_support::StartHeadless();
-    auto block = MakeBlock(9, 1, [](int, int) { return 15; });
-    // Set the seven unused low bits of each plane row's second byte.
-    for (int p = 0; p < 4; ++p) {
-        const size_t k = 4 + p * 2 + 1;
-        block[k / 2] = static_cast<int16_t>(static_cast<uint16_t>(block[k / 2]) | (0x7F << ((k & 1) ? 8 : 0)));
-    }
+TEST_F(Blocks, BitsBeyondTheWidthAreIgnored) {
+    // The seven unused low bits of each plane row's second byte are set.
+    const auto block = BlockWords(
+        9, 1, [](int, int) { return 15; }, true);
     PutBlock(0, 0, block, 1);
     EXPECT_EQ(GetPixel(8, 0), 15);
     EXPECT_EQ(GetPixel(9, 0), 0);
 }
 
-TEST(Blocks, OffScreenOrOversizedBlocksAreFatal) {
-    const auto block = MakeBlock(16, 16, [](int, int) { return 1; });
+TEST_F(Blocks, OffScreenOrOversizedBlocksAreFatal) {
+    const auto block = BlockWords(16, 16, [](int, int) { return 1; });
     EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(); PutBlock(625, 0, block, 1));
     EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(); PutBlock(0, -1, block, 1));
     EXPECT_FATAL("larger than its store", testing_support::StartHeadless();
@@ -258,8 +325,7 @@ TEST(Blocks, OffScreenOrOversizedBlocksAreFatal) {
     EXPECT_FATAL("Illegal function call", testing_support::StartHeadless(false); SetPixel(0, 0, 1));
 }
 
-TEST(ScreenMode, GraphicsModeLoadsTheStandardColours) {
-    testing_support::StartHeadless();
+TEST_F(ScreenMode, GraphicsModeLoadsTheStandardColours) {
     const auto& dac = platform::Screen().dac;
     EXPECT_EQ(dac[6], (std::array<uint8_t, 3>{42, 21, 0}));
     EXPECT_EQ(dac[9], (std::array<uint8_t, 3>{21, 21, 63}));

@@ -21,6 +21,10 @@ using platform::PointerState;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using Options = testing_support::InProcessRun;
+using HostQueries = testing_support::InProcessRun;
+
 // ---- the click queue ---------------------------------------------------------
 
 struct Push {
@@ -181,7 +185,7 @@ TEST(Frame, OnlyTheChangedBoxIsDrawnScaled) {
 // ---- the option table ----------------------------------------------------------
 
 // Every option --help names is one the parser takes, and the other way round.
-TEST(Options, HelpAndParsingComeFromOneTable) {
+TEST_F(Options, HelpAndParsingComeFromOneTable) {
     std::istringstream help(host::HelpText());
     int options = 0;
     for (std::string line; std::getline(help, line);) {
@@ -201,27 +205,17 @@ TEST(Options, HelpAndParsingComeFromOneTable) {
     EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
 }
 
-TEST(Options, RefusesWhatDoesNotFit) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } cases[] = {
-        {{"--data"}, "needs DIR"},
-        {{"--headless=yes"}, "takes no value"},
-        {{"--free-memory", "-1"}, "bad --free-memory"},
-        {{"--snap-at", "1,x"}, "bad --snap-at time 'x'"},
-    };
-    for (const auto& c : cases) {
-        host::RunOptions o;
-        EXPECT_NE(host::ParseOptions(c.args, o).find(c.message), std::string::npos) << c.message;
-    }
+// --help answers whatever follows it, and the --snap-at moments are taken
+// in time order. (What the parser refuses is in the front end's table of
+// refusals, tests/frontend_test.cpp.)
+TEST_F(Options, HelpAnswersWhateverFollowsAndMomentsAreSorted) {
     host::RunOptions o;
     ASSERT_EQ(host::ParseOptions({"--snap-at=300,100", "--help", "--bogus"}, o), "");
     EXPECT_EQ(o.request, host::Request::kHelp);  // --help answers whatever follows
     EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
 }
 
-TEST(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
+TEST_F(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
     host::RunOptions o;
     ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", testing_support::MakeTempDir()}, o), "");
     ASSERT_EQ(host::ValidateOptions(o), "");
@@ -231,7 +225,7 @@ TEST(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
 
 // ---- the machine ---------------------------------------------------------------
 
-TEST(HostQueries, ScreenshotNamesAndFreeMemory) {
+TEST_F(HostQueries, ScreenshotNamesAndFreeMemory) {
     const std::string dir = testing_support::MakeTempDir();
     const std::time_t when = 1'700'000'000;
     const std::string first = host::NextScreenshotPath(dir, when);

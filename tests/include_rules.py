@@ -53,7 +53,7 @@ SYSTEM_HEADERS = [
     (re.compile(r"X11/"), ["host/window/sdl_display.cpp"]),
     (re.compile(r"png\.h$"), ["host/png", "tests/fence"]),
     (re.compile(r"emscripten"), ["host/web"]),
-    (re.compile(r"gtest/"), ["tests"]),
+    (re.compile(r"gtest/"), ["tests", "tests/support"]),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

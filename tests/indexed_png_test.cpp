@@ -13,6 +13,9 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using IndexedPng = testing_support::InProcessRun;
+
 struct PngCase {
     const char* name;
     uint8_t (*pixel)(int x, int y);
@@ -27,7 +30,7 @@ const PngCase kCases[] = {
      [](int entry, int) -> uint8_t { return static_cast<uint8_t>(entry == 15 ? 63 : entry); }},
 };
 
-TEST(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
+TEST_F(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
     for (const PngCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::array<uint8_t, host::kFrameWidth * host::kFrameHeight> pixels{};

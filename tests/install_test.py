@@ -29,18 +29,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from mk3test import check, finish  # noqa: E402
+
 SKIP = 77
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
 def need(tool, package, source):
     """The tool's path; a missing tool fails when the set-up installs it."""
     path = shutil.which(tool)
@@ -235,7 +228,9 @@ def test_package(build, source):
             check(lib in fields["Depends"], f"it depends on {lib}: {fields['Depends']}")
         check(len(fields["Description"].splitlines()) > 2, "it has a description")
 
-        r = run([lintian, deb])
+        # lintian leaves a cache file of its own in the temporary folder: it
+        # goes with the work folder.
+        r = run([lintian, deb], env={**os.environ, "TMPDIR": work})
         errors = [l for l in r.stdout.splitlines() if l.startswith("E:")]
         check(not errors, "lintian reports no error: " + "; ".join(errors))
 
@@ -258,10 +253,7 @@ def main():
     args = parser.parse_args()
     (test_install if args.what == "install" else test_package)(os.path.abspath(args.build),
                                                              os.path.abspath(args.source))
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return finish()
 
 
 if __name__ == "__main__":

@@ -20,6 +20,12 @@ using testing_support::RunMk3;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using StartupCheck = testing_support::InProcessRun;
+using Opening = testing_support::InProcessRun;
+using Ending = testing_support::InProcessRun;
+using Indicators = testing_support::InProcessRun;
+
 // Snapshots of the text screen drop trailing blanks.
 const std::string kQuotedBar = std::string(17, ' ') + "\"MORAVINKA 3 - Let's make our faces with me!\"";
 
@@ -46,7 +52,7 @@ ProgramRun RunProgram(const std::string& data, std::vector<std::string> extra = 
     return ProgramRun{r.status, Rows(ReadFile(snap + "/text.txt")), snap, snap + "/trace"};
 }
 
-TEST(StartupCheck, FailedChecksLeaveTheirMessagesOverWhatWasThere) {
+TEST_F(StartupCheck, FailedChecksLeaveTheirMessagesOverWhatWasThere) {
     struct Case {
         const char* missing;  // a data file to remove, or ""
         std::vector<std::string> options;
@@ -85,7 +91,7 @@ TEST(StartupCheck, FailedChecksLeaveTheirMessagesOverWhatWasThere) {
     }
 }
 
-TEST(StartupCheck, LowMemoryWarnsAndGoesOn) {
+TEST_F(StartupCheck, LowMemoryWarnsAndGoesOn) {
     std::string dir = testing_support::StartHeadless(false, [] {
         host::HeadlessSettings s;
         s.free_memory = 100;
@@ -95,7 +101,7 @@ TEST(StartupCheck, LowMemoryWarnsAndGoesOn) {
         fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename());
     RewindBuiltinData();
     for (int i = 0; i < 202; ++i) ReadDataNumber();
-    StartupCheck();
+    ::StartupCheck();
     // Back in graphics mode: the check screen is still in the text cells.
     const auto rows = Rows(host::TextScreenAsText());
     EXPECT_EQ(rows[0], kQuotedBar);
@@ -105,7 +111,7 @@ TEST(StartupCheck, LowMemoryWarnsAndGoesOn) {
     EXPECT_EQ(rows[5], "  Mouse driver installed..");
 }
 
-TEST(StartupCheck, ANameDifferingOnlyInCaseIsFound) {
+TEST_F(StartupCheck, ANameDifferingOnlyInCaseIsFound) {
     const std::string data = CopyOfData();
     fs::rename(fs::path(data) / "BOARD1X.SPR", fs::path(data) / "board1x.spr");
     ProgramRun run = RunProgram(data, {"--no-mouse"});
@@ -148,7 +154,7 @@ std::vector<std::string> ExpectedLogoTrace() {
     return out;
 }
 
-TEST(Opening, LogoFadesInBleachesAndFadesOut) {
+TEST_F(Opening, LogoFadesInBleachesAndFadesOut) {
     const std::string data = CopyOfData();
     ProgramRun full = RunProgram(data);  // stops in board 1 for want of a script
     EXPECT_EQ(full.status, 3);
@@ -161,7 +167,7 @@ TEST(Opening, LogoFadesInBleachesAndFadesOut) {
     fs::remove_all(full.snap_dir);
 }
 
-TEST(Opening, TitleCometPulsesEntry15AndEndsWhite) {
+TEST_F(Opening, TitleCometPulsesEntry15AndEndsWhite) {
     const std::string data = CopyOfData();
     ProgramRun full = RunProgram(data);
     const auto trace = testing_support::TraceBetween(full.trace, "scene TitleScene", "scene Board0Scene");
@@ -219,7 +225,7 @@ std::string WriteScript(const std::string& text) {
 
 uint64_t TimeOf(const std::string& line) { return std::stoull(line.substr(0, line.find(' '))); }
 
-TEST(Ending, ClosingTextUnderTheTitleBar) {
+TEST_F(Ending, ClosingTextUnderTheTitleBar) {
     const std::string data = CopyOfData();
     ProgramRun run = RunProgram(data, {"--mouse", WriteScript(StraightScript(20000))});
     ASSERT_EQ(run.status, 0);
@@ -237,7 +243,7 @@ TEST(Ending, ClosingTextUnderTheTitleBar) {
     fs::remove_all(run.snap_dir);
 }
 
-TEST(Indicators, PlayInTurnEveryThreeSecondsOfABoard) {
+TEST_F(Indicators, PlayInTurnEveryThreeSecondsOfABoard) {
     const std::string data = CopyOfData();
     const std::string script = WriteScript(StraightScript(40000));
     ProgramRun first = RunProgram(data, {"--mouse", script});

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using PaletteTest = testing_support::InProcessRun;
+
 // One DAC write ("dac I R G B") or one pause ("delay N") of the trace.
 struct Event {
     bool dac = false;
@@ -100,7 +103,7 @@ void CountPoll() { ++poll_count; }
 
 }  // namespace
 
-TEST(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
+TEST_F(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
     struct Case {
         bool in;
         int16_t delay;
@@ -122,8 +125,7 @@ TEST(PaletteTest, ScaledFadesMatchAnIndependentComputation) {
     }
 }
 
-TEST(PaletteTest, FadeInRoundsThinLevelsToNearest) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, FadeInRoundsThinLevelsToNearest) {
     SetCur(Sample());
     const std::vector<Event> got = Traced([] { FadeIn(30000); });
     ASSERT_EQ(got.size(), 64u * 17u);
@@ -133,8 +135,7 @@ TEST(PaletteTest, FadeInRoundsThinLevelsToNearest) {
     EXPECT_EQ(got[63 * 17 + 3], Dac(3, 63, 1, 32));
 }
 
-TEST(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
     const Palette from = Sample();
     Palette goal{};
     for (int i = 0; i < 16; ++i) {
@@ -165,8 +166,7 @@ TEST(PaletteTest, ConvergeToGoalStepsOneLevelAtATime) {
     EXPECT_TRUE(SamePalette(CurPal, goal));
 }
 
-TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
     // The DAC shows one palette while CurPal holds another: the goal comes
     // from the DAC, the steps from CurPal.
     const Palette shown = Sample();
@@ -193,7 +193,7 @@ TEST(PaletteTest, FadeToColorSavesTheScreenInGoalAndEndsAtTheColour) {
     }
 }
 
-TEST(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
+TEST_F(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
     for (int16_t apply : {0, 1, 2, -1}) {
         testing_support::StartHeadless();
         const auto before = DacEntry(7);
@@ -209,8 +209,7 @@ TEST(PaletteTest, SetPalEntryWritesTheDacOnlyWithApplyOne) {
     EXPECT_NE(CurPal.red[4], 9);
 }
 
-TEST(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
     const Palette p = Sample();
     SetCur(p);
     ShowPalLevel(0);
@@ -223,7 +222,7 @@ TEST(PaletteTest, ShowPalLevelAndBlackoutLeaveCurPalAlone) {
     EXPECT_TRUE(SamePalette(CurPal, p));
 }
 
-TEST(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
+TEST_F(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
     // Index then three levels for every entry: four port operations each,
     // whether written or read.
     testing_support::StartHeadless();
@@ -238,7 +237,7 @@ TEST(PaletteTest, EveryEntryIsAccessedWithItsOwnIndex) {
     SetPollHook(nullptr);
 }
 
-TEST(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
+TEST_F(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
     testing_support::StartHeadless();  // the DAC holds the standard colours
     int16_t first = 15, last = 0;
     ReadDacRange(first, last);
@@ -257,8 +256,7 @@ TEST(PaletteTest, ReadDacRangeSwapsItsBoundsAndReadsAscending) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(CurPal.blue[i], i == 5 ? 42 : 5) << i;
 }
 
-TEST(PaletteTest, PresetsFillCurPalOnly) {
-    testing_support::StartHeadless();
+TEST_F(PaletteTest, PresetsFillCurPalOnly) {
     const auto dac_before = platform::Screen().dac;
     SetGoalEntry(2, 1, 1, 1);
     const Palette goal_before = GoalPal;
@@ -311,7 +309,7 @@ long long FirstEventMs(const std::string& trace_path, const std::string& event) 
 // The art is drawn for the palettes the program hands the art tools; those
 // must be what a run really shows: the boards' over the title's preset, and
 // the afterword page's at each of its stages.
-TEST(PaletteTest, TheArtToolsPalettesAreTheOnesARunShows) {
+TEST_F(PaletteTest, TheArtToolsPalettesAreTheOnesARunShows) {
     const std::string data = testing_support::CopyOfData();
     const std::string work = testing_support::MakeTempDir();
     const std::string session = std::string(MK3_SOURCE_DIR) + "/tests/sessions/picks-1.txt";

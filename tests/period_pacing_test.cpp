@@ -36,6 +36,11 @@ using platform::PointerState;
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using PeriodPacing = testing_support::InProcessRun;
+using PointerReplay = testing_support::InProcessRun;
+using FrontEnd = testing_support::InProcessRun;
+
 // The program's own pauses as they were asked for and when they ended,
 // seen from outside the pacing; the period costs pass through it on their
 // way to the pacing.
@@ -76,22 +81,21 @@ private:
     bool break_ = false;
 };
 
-// A fresh headless run (data folder and graphics mode as StartHeadless makes
-// them), paced by the period costs when `paced`; returns the pause log.
-PauseLog* StartPaced(bool paced = true, host::HeadlessSettings settings = {}) {
-    testing_support::StartHeadless(true, settings);
-    std::unique_ptr<Backend> backend = host::CreateHeadlessBackend(settings);
-    host::PeriodPacing* pacing = nullptr;
-    if (paced) {
-        auto p = std::make_unique<host::PeriodPacing>(std::move(backend));
-        pacing = p.get();
-        backend = std::move(p);
-    }
-    auto log = std::make_unique<PauseLog>(std::move(backend), pacing);
-    PauseLog* raw = log.get();
-    platform::SetPeriodCostSink(raw);
-    platform::InstallBackend(std::move(log));
-    return raw;
+// A fresh headless run, paced by the period costs when `paced`, with the
+// pause log on top; returns the pause log.
+PauseLog* StartPaced(bool paced = true) {
+    host::RunOptions options;
+    options.speed = paced ? host::Speed::kOriginal : host::Speed::kInstant;
+    PauseLog* log = nullptr;
+    host::StackExtras extras;
+    extras.decorate = [&log](host::BackendStack& stack) {
+        auto made = std::make_unique<PauseLog>(std::move(stack.backend), stack.costs);
+        log = made.get();
+        stack.costs = made.get();
+        stack.backend = std::move(made);
+    };
+    testing_support::StartRun(options, extras);
+    return log;
 }
 
 void CopyRealData() {
@@ -136,7 +140,7 @@ void SampleDissolve() {
         g_samples.push_back(Sample{ClockMicros(), DissolvedPixels(220, 160, 200, 168)});
 }
 
-TEST(PeriodPacing, TheClosingPictureCondensesOverSixTenthsOfASecond) {
+TEST_F(PeriodPacing, TheClosingPictureCondensesOverSixTenthsOfASecond) {
     StartPaced();
     testing_support::WriteDataFile("PIC.SPR", PictureFile(200, 168, [](int, int) { return 9; }));
     PictureLines picture = CreatePicture(170);
@@ -165,7 +169,7 @@ TEST(PeriodPacing, TheClosingPictureCondensesOverSixTenthsOfASecond) {
     EXPECT_GE(rests, 30);
 }
 
-TEST(PeriodPacing, TheRevealGrowsItsFaceOverFourTenthsOfASecond) {
+TEST_F(PeriodPacing, TheRevealGrowsItsFaceOverFourTenthsOfASecond) {
     PauseLog* log = StartPaced();
     CopyRealData();
     std::string face;
@@ -179,7 +183,7 @@ TEST(PeriodPacing, TheRevealGrowsItsFaceOverFourTenthsOfASecond) {
     EXPECT_NEAR(seconds, 0.4, 0.02);
 }
 
-TEST(PeriodPacing, TheFinalesSmoothingSweepsDownTheFaceInASecondAndAFifth) {
+TEST_F(PeriodPacing, TheFinalesSmoothingSweepsDownTheFaceInASecondAndAFifth) {
     StartPaced();
     const double start = PaidSeconds();
     SmoothFace();
@@ -190,7 +194,7 @@ TEST(PeriodPacing, TheFinalesSmoothingSweepsDownTheFaceInASecondAndAFifth) {
 // before it, and only drawing that costs more than its pause makes the step
 // longer. A wait for the pointer in between pays off what is owed, and the
 // pause after it is a whole pause.
-TEST(PeriodPacing, APauseTakesUpTheDrawingBeforeIt) {
+TEST_F(PeriodPacing, APauseTakesUpTheDrawingBeforeIt) {
     struct Case {
         int pixels;
         int pointer_reads;  // 1 ms each, headless
@@ -220,7 +224,7 @@ TEST(PeriodPacing, APauseTakesUpTheDrawingBeforeIt) {
 std::vector<uint64_t> g_ticks;
 void RecordTick() { g_ticks.push_back(ClockMicros()); }
 
-TEST(PeriodPacing, TheIndicatorKeepsItsOneSecondRhythmWhileDrawingIsPaced) {
+TEST_F(PeriodPacing, TheIndicatorKeepsItsOneSecondRhythmWhileDrawingIsPaced) {
     StartPaced();
     ResetPeriodicEvent();
     SetTickHandlerForTest(RecordTick);
@@ -265,7 +269,7 @@ void ExpectRunsOfPausesKeepTheirLength(const std::vector<PauseLog::Pause>& pause
     EXPECT_GT(runs, 0) << what;
 }
 
-TEST(PeriodPacing, TheLogoAndTheTitleKeepTheirPace) {
+TEST_F(PeriodPacing, TheLogoAndTheTitleKeepTheirPace) {
     PauseLog* log = StartPaced();
     CopyRealData();
     LoadFonts("HAN1.FNT", "ENG1.FNT");
@@ -274,7 +278,7 @@ TEST(PeriodPacing, TheLogoAndTheTitleKeepTheirPace) {
     ExpectRunsOfPausesKeepTheirLength(log->pauses, "logo and title");
 }
 
-TEST(PeriodPacing, TheAfterwordIsTypedAtItsPace) {
+TEST_F(PeriodPacing, TheAfterwordIsTypedAtItsPace) {
     PauseLog* log = StartPaced();
     CopyRealData();
     LoadEnglishFont("ENG2.FNT");
@@ -292,7 +296,7 @@ TEST(PeriodPacing, TheAfterwordIsTypedAtItsPace) {
     ExpectRunsOfPausesKeepTheirLength(log->pauses, "typing");
 }
 
-TEST(PeriodPacing, InstantRunsTakeNoTimeToDraw) {
+TEST_F(PeriodPacing, InstantRunsTakeNoTimeToDraw) {
     StartPaced(false);
     const double start = PaidSeconds();
     SmoothFace();
@@ -322,7 +326,7 @@ public:
     void ShowScriptedPointer(std::optional<PointerState> where) override { shown.push_back(where); }
 };
 
-TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
+TEST_F(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
     for (auto after : {host::AfterScript::kRealPointer, host::AfterScript::kKeepLastState}) {
         auto watcher = std::make_unique<ArrowWatcher>();
         ArrowWatcher* w = watcher.get();
@@ -354,15 +358,11 @@ TEST(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
 
 // A scripted user waits for paced drawing as a person would: the script's
 // clock leaves out the time the pacing added.
-TEST(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
-    testing_support::StartHeadless(true);
-    auto pacing = std::make_unique<host::PeriodPacing>(host::CreateHeadlessBackend({}));
-    host::PeriodPacing* p = pacing.get();
-    platform::SetPeriodCostSink(p);
-    platform::InstallBackend(host::CreatePointerReplay(
-        std::move(pacing),
-        host::ReplaySettings{
-            {{100000, 5, 5, 1}}, host::AfterScript::kKeepLastState, [p] { return p->ScriptClockMicros(); }, nullptr}));
+TEST_F(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
+    host::RunOptions options;
+    options.speed = host::Speed::kOriginal;
+    options.script = {{100000, 5, 5, 1}};
+    testing_support::StartRun(options);
     for (int i = 0; i < 20000; ++i) SetPixel(static_cast<int16_t>(i % 640), 0, 1);  // 0.36 s paced
     int16_t buttons = 0, x = 0, y = 0;
     int reads = 0;
@@ -376,19 +376,7 @@ TEST(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
 
 // ---- the front end ----------------------------------------------------------
 
-TEST(FrontEnd, SpeedIsAWindowChoice) {
-    const struct {
-        std::vector<std::string> args;
-        const char* message;
-    } refused[] = {
-        {{"--speed", "fast"}, "bad --speed 'fast'"},
-        {{"--headless", "--speed", "original"}, "--speed original needs the window"},
-    };
-    for (const auto& c : refused) {
-        auto r = testing_support::RunMk3(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    }
+TEST_F(FrontEnd, SpeedIsAWindowChoice) {
     auto help = testing_support::RunMk3({"--help"});
     EXPECT_NE(help.out.find("--speed original|instant"), std::string::npos);
 

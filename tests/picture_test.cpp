@@ -15,42 +15,25 @@
 #include "platform/graphics.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
+#include "support/block_files.h"
 #include "support/test_support.h"
 
 using platform::PixelAt;
 
 namespace {
 
-// A block of w x h pixels with colour colour(i, j), in the layout PutBlock
-// reads. Unused bits at the end of a plane row are set on purpose: they must
-// be ignored.
-template <typename Colour>
-std::vector<int16_t> MakeBlock(int w, int h, Colour colour) {
-    const int b = (w + 7) / 8;
-    std::vector<uint8_t> bytes(4 + 4 * b * h, 0);
-    bytes[0] = w & 0xFF, bytes[1] = w >> 8, bytes[2] = h & 0xFF, bytes[3] = h >> 8;
-    for (int j = 0; j < h; ++j)
-        for (int plane = 0; plane < 4; ++plane) {
-            uint8_t* row = &bytes[4 + (j * 4 + plane) * b];
-            for (int i = 0; i < w; ++i)
-                if (colour(i, j) & (1 << plane)) row[i / 8] |= 0x80 >> (i % 8);
-            for (int i = w; i < 8 * b; ++i) row[i / 8] |= 0x80 >> (i % 8);
-        }
-    std::vector<int16_t> words(bytes.size() / 2);
-    for (size_t k = 0; k < words.size(); ++k) words[k] = static_cast<int16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
-    return words;
-}
+// Each test starts on a fresh headless run; its folders are removed after it.
+using ImageBlockTest = testing_support::InProcessRun;
+using ImageBlock = testing_support::InProcessRun;
+using PictureTest = testing_support::InProcessRun;
+using Picture = testing_support::InProcessRun;
 
-// A block file: the 7-byte header, then the words, low byte first.
-std::vector<uint8_t> BlockFile(const std::vector<int16_t>& words, int header_length = -1) {
-    const int length = header_length >= 0 ? header_length : static_cast<int>(2 * words.size());
-    std::vector<uint8_t> file = {0xFD, 0x00, 0xA0, 0x00, 0x00, uint8_t(length & 0xFF), uint8_t(length >> 8)};
-    for (int16_t w : words) {
-        file.push_back(static_cast<uint8_t>(w & 0xFF));
-        file.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
-    }
-    return file;
+// Blocks here have the unused bits at the end of each plane row set on
+// purpose: they must be ignored.
+std::vector<int16_t> MakeBlock(int w, int h, const testing_support::ColourAt& colour) {
+    return testing_support::BlockWords(w, h, colour, true);
 }
+using testing_support::BlockFile;
 
 // A background that differs from pixel to pixel in every plane.
 int Background(int x, int y) { return (x * 7 + y * 3) % 16; }
@@ -140,7 +123,7 @@ int Pattern(int c, int r) { return (c * 5 + r * 3 + c * r) % 16; }
 
 }  // namespace
 
-TEST(ImageBlockTest, LoadAndPutImageCombinesWithEachAction) {
+TEST_F(ImageBlockTest, LoadAndPutImageCombinesWithEachAction) {
     // 9 pixels wide: two bytes per plane row, the second holding one pixel.
     auto colour = [](int i, int j) { return (i * 5 + j * 11 + 3) % 16; };
     for (int16_t action = 0; action <= 6; ++action) {
@@ -160,8 +143,7 @@ TEST(ImageBlockTest, LoadAndPutImageCombinesWithEachAction) {
     }
 }
 
-TEST(ImageBlockTest, SpareDataAfterTheBlockIsIgnored) {
-    testing_support::StartHeadless();
+TEST_F(ImageBlockTest, SpareDataAfterTheBlockIsIgnored) {
     std::vector<int16_t> words = MakeBlock(16, 2, [](int i, int) { return i; });
     words.resize(words.size() + 5, -1);
     testing_support::WriteDataFile("SPARE.SPR", BlockFile(words));
@@ -170,8 +152,7 @@ TEST(ImageBlockTest, SpareDataAfterTheBlockIsIgnored) {
     ExpectScreen(600, 470, 16, 2, [](int i, int) { return i; });
 }
 
-TEST(ImageBlockTest, StripFramesSitAtWholeColumns) {
-    testing_support::StartHeadless();
+TEST_F(ImageBlockTest, StripFramesSitAtWholeColumns) {
     // Columns of 20 words (R = 19); a 10 x 4 block takes 2 + 2*2*4 = 18.
     ImageStrip strip = CreateStrip(19, 5);
     EXPECT_EQ(strip.rows, 20);
@@ -209,8 +190,7 @@ TEST(ImageBlockTest, StripFramesSitAtWholeColumns) {
     EXPECT_EQ(strip.frames, 0);
 }
 
-TEST(ImageBlockTest, AndThenXorLaysAShapedSprite) {
-    testing_support::StartHeadless();
+TEST_F(ImageBlockTest, AndThenXorLaysAShapedSprite) {
     // Frame 1: the mask (0 inside the shape, 15 outside); frame 2: the sprite
     // (its colour inside, 0 outside).
     auto inside = [](int i, int j) { return (i - 4) * (i - 4) + (j - 4) * (j - 4) <= 12; };
@@ -225,8 +205,7 @@ TEST(ImageBlockTest, AndThenXorLaysAShapedSprite) {
     ExpectScreen(31, 7, 9, 9, [&](int i, int j) { return inside(i, j) ? 9 : Background(31 + i, 7 + j); });
 }
 
-TEST(ImageBlock, BrokenBlockFilesAndFramesStopWithAClearMessage) {
-    testing_support::StartHeadless();
+TEST_F(ImageBlock, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     const std::vector<int16_t> block = MakeBlock(10, 4, [](int, int) { return 3; });  // 18 words
     std::vector<uint8_t> truncated = BlockFile(block);
     truncated.resize(truncated.size() - 4);
@@ -254,16 +233,14 @@ TEST(ImageBlock, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     EXPECT_FATAL("Illegal function call", PutImageFrame(0, 0, 2, strip, 1));
 }
 
-TEST(PictureTest, DissolveOfFiveByOne) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, DissolveOfFiveByOne) {
     const PictureLines p = MakePicture(5, 1, Pattern);
     const auto order = DissolveOrder(10, 20, p);
     // Pass 1 sets columns 0 and 4, passes 2 to 4 columns 1, 2, 3.
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{10, 20}, {14, 20}, {11, 20}, {12, 20}, {13, 20}}));
 }
 
-TEST(PictureTest, DissolveOfFourByFourFollowsThePassTable) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, DissolveOfFourByFourFollowsThePassTable) {
     const PictureLines p = MakePicture(4, 4, Pattern);
     const auto order = DissolveOrder(0, 0, p);
     // The outer ring clockwise from the top-left, then the inner four.
@@ -274,8 +251,7 @@ TEST(PictureTest, DissolveOfFourByFourFollowsThePassTable) {
         for (int c = 0; c < 4; ++c) EXPECT_EQ(PixelAt(c, r), Pattern(c, r));
 }
 
-TEST(PictureTest, DissolveSetsEveryPixelOnceInPassOrder) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, DissolveSetsEveryPixelOnceInPassOrder) {
     const int w = 13, h = 10, x = 300, y = 200;
     const PictureLines p = MakePicture(w, h, Pattern);
     const auto order = DissolveOrder(x, y, p);
@@ -291,8 +267,7 @@ TEST(PictureTest, DissolveSetsEveryPixelOnceInPassOrder) {
         for (int c = 0; c < w; ++c) EXPECT_EQ(PixelAt(x + c, y + r), Pattern(c, r));
 }
 
-TEST(PictureTest, LoadPictureAndDissolveAFullSizePicture) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, LoadPictureAndDissolveAFullSizePicture) {
     // Board 1's picture size; a width line with a space before its digits,
     // rows longer than the width and a surplus row.
     const int w = 403, h = 168;
@@ -318,8 +293,7 @@ TEST(PictureTest, LoadPictureAndDissolveAFullSizePicture) {
     ExpectScreen(220, 160, w, h, [](int c, int r) { return Pattern(c, r); });
 }
 
-TEST(PictureTest, PictureSizeTextsAndOddCharacters) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, PictureSizeTextsAndOddCharacters) {
     struct Case {
         std::string width, height;
         int w, h;
@@ -342,8 +316,7 @@ TEST(PictureTest, PictureSizeTextsAndOddCharacters) {
     ExpectScreen(0, 0, 3, 1, [](int c, int) { return c == 1 ? 0 : 15; });
 }
 
-TEST(PictureTest, AFileWithoutTheSignatureLeavesThePictureAlone) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, AFileWithoutTheSignatureLeavesThePictureAlone) {
     const std::vector<std::string> rows = {"2", "1", "ee"};
     for (const std::string& first :
          {std::string("Picture for VUMEX+."), std::string("picture for VUMEX+.\x1b"), std::string("")}) {
@@ -359,16 +332,14 @@ TEST(PictureTest, AFileWithoutTheSignatureLeavesThePictureAlone) {
     }
 }
 
-TEST(PictureTest, APictureAsTallAsItsStoreLoads) {
-    testing_support::StartHeadless();
+TEST_F(PictureTest, APictureAsTallAsItsStoreLoads) {
     testing_support::WriteDataFile("PIC.SPR", PictureFile({Signature, " 2", " 4", "ee", "ff", "gg", "hh"}));
     PictureLines p = CreatePicture(6);
     LoadPicture("PIC.SPR", p);
     EXPECT_EQ(p[5], "hh");
 }
 
-TEST(Picture, BrokenPictureFilesStopWithTheirMessage) {
-    testing_support::StartHeadless();
+TEST_F(Picture, BrokenPictureFilesStopWithTheirMessage) {
     testing_support::WriteDataFile("FEW.SPR", PictureFile({Signature, " 2", " 3", "ee", "ff"}));
     testing_support::WriteDataFile("TALL.SPR", PictureFile({Signature, " 2", " 5", "ee", "ff", "gg", "hh", "ii"}));
     testing_support::WriteDataFile("SIZES.SPR", PictureFile({Signature, " 2"}));
@@ -385,8 +356,7 @@ int polls_before_failure = 0;
 void CountPollPoints() { ++polls_before_failure; }
 }  // namespace
 
-TEST(Picture, AShortRowStopsTheDissolveWhereItIsReached) {
-    testing_support::StartHeadless();
+TEST_F(Picture, AShortRowStopsTheDissolveWhereItIsReached) {
     // Row 1 lacks column 4, first reached by pass 12, after 7 pixels: the 5
     // of row 0, (3, 1) in pass 5 and (0, 1) in pass 12.
     PictureLines p = CreatePicture(4);

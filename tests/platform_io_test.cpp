@@ -18,6 +18,13 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using TextScreen = testing_support::InProcessRun;
+using DacPorts = testing_support::InProcessRun;
+using Files = testing_support::InProcessRun;
+using Mouse = testing_support::InProcessRun;
+using Timing = testing_support::InProcessRun;
+
 using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
 
@@ -28,7 +35,7 @@ std::string Row(int row) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-TEST(TextScreen, LinesWrapAfterColumn80AndScrollOnTheBottomRow) {
+TEST_F(TextScreen, LinesWrapAfterColumn80AndScrollOnTheBottomRow) {
     StartHeadless(false);
     SetCursor(2, 75);
     PrintLine("abcdefghij");
@@ -50,7 +57,7 @@ TEST(TextScreen, LinesWrapAfterColumn80AndScrollOnTheBottomRow) {
     EXPECT_EQ(platform::Screen().cursor_row, 7);
 }
 
-TEST(TextScreen, ColoursAndClear) {
+TEST_F(TextScreen, ColoursAndClear) {
     StartHeadless(false);
     SetTextColor(15, 1);
     PrintLine("hi");
@@ -62,8 +69,7 @@ TEST(TextScreen, ColoursAndClear) {
     EXPECT_EQ(platform::Screen().cursor_row, 1);
 }
 
-TEST(DacPorts, IndexThenThreeComponentsWithAutoAdvance) {
-    StartHeadless();
+TEST_F(DacPorts, IndexThenThreeComponentsWithAutoAdvance) {
     PortOut(DacWriteIndexPort, 3);
     for (int v : {10, 20, 70, 1, 2, 3}) PortOut(DacDataPort, static_cast<int16_t>(v));
     EXPECT_EQ(platform::Screen().dac[3], (std::array<uint8_t, 3>{10, 20, 6}));  // low 6 bits
@@ -77,7 +83,7 @@ TEST(DacPorts, IndexThenThreeComponentsWithAutoAdvance) {
     EXPECT_EQ(PortIn(DacDataPort), 63);
 }
 
-TEST(Files, TextItemsFollowTheReadingRules) {
+TEST_F(Files, TextItemsFollowTheReadingRules) {
     struct Case {
         std::string bytes;
         std::vector<std::string> items;
@@ -98,8 +104,7 @@ TEST(Files, TextItemsFollowTheReadingRules) {
     }
 }
 
-TEST(Files, IntLinesWriteAndReadBack) {
-    StartHeadless();
+TEST_F(Files, IntLinesWriteAndReadBack) {
     OpenFile("FACE.DAT", ForOutput);
     for (int16_t n : {42, 0, -7, 32767, -32768}) WriteIntLine(n);
     CloseFile();
@@ -110,7 +115,7 @@ TEST(Files, IntLinesWriteAndReadBack) {
     CloseFile();
 }
 
-TEST(Files, OutputReplacesTheOldFileOnlyWhenClosed) {
+TEST_F(Files, OutputReplacesTheOldFileOnlyWhenClosed) {
     const std::string dir = StartHeadless();
     WriteDataFile("face.dat", std::string(" 1 \r\n"));
     OpenFile("FACE.DAT", ForOutput);
@@ -124,7 +129,7 @@ TEST(Files, OutputReplacesTheOldFileOnlyWhenClosed) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(Files, WrittenFilesGoToTheWriteFolderAndAreReadBackFromThere) {
+TEST_F(Files, WrittenFilesGoToTheWriteFolderAndAreReadBackFromThere) {
     namespace fs = std::filesystem;
     const fs::path data = StartHeadless();
     const fs::path written = testing_support::MakeTempDir();
@@ -154,7 +159,7 @@ TEST(Files, WrittenFilesGoToTheWriteFolderAndAreReadBackFromThere) {
     fs::remove_all(data);
 }
 
-TEST(Files, NamesIgnoreCaseAndNeverLeaveTheDataDirectory) {
+TEST_F(Files, NamesIgnoreCaseAndNeverLeaveTheDataDirectory) {
     const std::string dir = StartHeadless();
     WriteDataFile("BOARD1a.SPR", std::string("x"));
     std::filesystem::create_directory(std::filesystem::path(dir) / "SUB.SPR");
@@ -167,8 +172,7 @@ TEST(Files, NamesIgnoreCaseAndNeverLeaveTheDataDirectory) {
     EXPECT_EQ(FileExists(""), 0);
 }
 
-TEST(Files, BytesAndLengthAndBlockLoads) {
-    StartHeadless();
+TEST_F(Files, BytesAndLengthAndBlockLoads) {
     WriteDataFile("F.BIN", std::vector<uint8_t>{1, 2, 3});
     OpenFile("F.BIN", ForBytes);
     EXPECT_EQ(FileLength(), 3);
@@ -186,7 +190,7 @@ TEST(Files, BytesAndLengthAndBlockLoads) {
     EXPECT_EQ(store[2], -1);
 }
 
-TEST(Files, BadInputEndsWithAClearMessage) {
+TEST_F(Files, BadInputEndsWithAClearMessage) {
     struct Case {
         std::string bytes;
         const char* message;
@@ -214,7 +218,7 @@ TEST(Files, BadInputEndsWithAClearMessage) {
                      LoadBlockFile("X.SPR", store));
 }
 
-TEST(Mouse, VisibilityNestsAndRectanglesIncludeTheirEdges) {
+TEST_F(Mouse, VisibilityNestsAndRectanglesIncludeTheirEdges) {
     host::HeadlessSettings settings;
     StartHeadless(true, settings, {{0, 100, 50, 0}});
     int16_t status = 0, buttons = 0;
@@ -241,7 +245,7 @@ TEST(Mouse, VisibilityNestsAndRectanglesIncludeTheirEdges) {
     }
 }
 
-TEST(Mouse, WaitReleasePollsUntilTheButtonsAreUp) {
+TEST_F(Mouse, WaitReleasePollsUntilTheButtonsAreUp) {
     host::HeadlessSettings settings;
     StartHeadless(true, settings, {{0, 5, 5, 1}, {10000, 5, 5, 0}});
     MouseWaitRelease();
@@ -250,7 +254,7 @@ TEST(Mouse, WaitReleasePollsUntilTheButtonsAreUp) {
     EXPECT_EQ(ClockMicros(), 11000u);  // no button down: one read
 }
 
-TEST(Timing, WaitSecondsCountsChangesOfTheSecondsField) {
+TEST_F(Timing, WaitSecondsCountsChangesOfTheSecondsField) {
     struct Case {
         int start_seconds;  // time of day
         int16_t n;

@@ -20,6 +20,12 @@
 
 namespace {
 
+// Each test starts on a fresh headless run; its folders are removed after it.
+using HangulGlyphTest = testing_support::InProcessRun;
+using FontLoadTest = testing_support::InProcessRun;
+using AsciiGlyphTest = testing_support::InProcessRun;
+using DrawTextTest = testing_support::InProcessRun;
+
 using platform::PixelAt;
 using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
@@ -85,8 +91,7 @@ struct SyllableCase {
     int initial, medial, final_;
 };
 
-TEST(HangulGlyphTest, SyllablesComposeFromTheirBankGlyphs) {
-    StartHeadless();
+TEST_F(HangulGlyphTest, SyllablesComposeFromTheirBankGlyphs) {
     FillTables();
     LoadHan(IdentifyingHanFont());
     const SyllableCase cases[] = {
@@ -122,15 +127,14 @@ TEST(HangulGlyphTest, SyllablesComposeFromTheirBankGlyphs) {
     }
 }
 
-TEST(HangulGlyphTest, SplitGivesTheThreeFields) {
+TEST_F(HangulGlyphTest, SplitGivesTheThreeFields) {
     SplitJohab(std::string{char(0xD0), char(0x65)});
     EXPECT_EQ(JohabInitial, 20);
     EXPECT_EQ(JohabMedial, 3);
     EXPECT_EQ(JohabFinal, 5);
 }
 
-TEST(FontLoadTest, StoresFollowTheFileLayouts) {
-    StartHeadless();
+TEST_F(FontLoadTest, StoresFollowTheFileLayouts) {
     EngFont[2048] = 77;
     HanFont[5760] = 77;
     // Set 1: full-length files, longer than their layout.
@@ -171,8 +175,7 @@ TEST(FontLoadTest, StoresFollowTheFileLayouts) {
     EXPECT_EQ(CountPixels(14), 1);
 }
 
-TEST(AsciiGlyphTest, RowBytesLandOnColumnsOneToSeven) {
-    StartHeadless();
+TEST_F(AsciiGlyphTest, RowBytesLandOnColumnsOneToSeven) {
     struct Row {
         uint8_t byte;
         std::vector<int> columns;
@@ -257,8 +260,7 @@ struct TextCase {
     int16_t colour, background;
 };
 
-TEST(DrawTextTest, MatchesAnIndependentRendering) {
-    StartHeadless();
+TEST_F(DrawTextTest, MatchesAnIndependentRendering) {
     FillTables();
     std::mt19937 random(4);
     Reference ref;
@@ -303,8 +305,7 @@ TEST(DrawTextTest, MatchesAnIndependentRendering) {
     }
 }
 
-TEST(DrawTextTest, EmptyTextWithBackgroundIsAOnePixelBar) {
-    StartHeadless();
+TEST_F(DrawTextTest, EmptyTextWithBackgroundIsAOnePixelBar) {
     int16_t x = 70;
     DrawText(x, 30, "", 11, 4);
     EXPECT_EQ(x, 70);

@@ -18,7 +18,10 @@ using testing_support::RunMk3;
 
 namespace {
 
-TEST(UserFolders, DataFoldersAreBesideTheExecutable) {
+// Each test starts on a fresh headless run; its folders are removed after it.
+using UserFolders = testing_support::InProcessRun;
+
+TEST_F(UserFolders, DataFoldersAreBesideTheExecutable) {
     using List = std::vector<std::string>;
     EXPECT_EQ(host::DataFolderCandidates("/usr/games/mk3"), (List{"/usr/share/games/mk3", "/usr/games/data"}));
     // A prefix moved elsewhere, and a path with dots in it.
@@ -30,7 +33,7 @@ TEST(UserFolders, DataFoldersAreBesideTheExecutable) {
     EXPECT_TRUE(host::DataFolderCandidates("build/mk3").empty());
 }
 
-TEST(UserFolders, WrittenFilesGoWhereTheXdgBaseDirectoriesSay) {
+TEST_F(UserFolders, WrittenFilesGoWhereTheXdgBaseDirectoriesSay) {
     const struct {
         const char* xdg;
         const char* home;
@@ -50,7 +53,7 @@ TEST(UserFolders, WrittenFilesGoWhereTheXdgBaseDirectoriesSay) {
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
 }
 
-TEST(UserFolders, FoldersAreFoundAndMade) {
+TEST_F(UserFolders, FoldersAreFoundAndMade) {
     const fs::path dir = MakeTempDir();
     fs::create_directory(dir / "data");
     std::ofstream(dir / "file") << "x";
@@ -88,7 +91,7 @@ private:
 // The build's own program, started from an unrelated folder: its data
 // files from data/ beside it, FACE.DAT into the user's folder, nothing
 // into the start folder or among the data files.
-TEST(UserFolders, TheProgramWritesIntoTheUserFolderOnly) {
+TEST_F(UserFolders, TheProgramWritesIntoTheUserFolderOnly) {
     const fs::path dir = MakeTempDir();
     const fs::path start = dir / "start";
     fs::create_directory(start);
@@ -119,7 +122,7 @@ TEST(UserFolders, TheProgramWritesIntoTheUserFolderOnly) {
     fs::remove_all(dir);
 }
 
-TEST(UserFolders, AProgramWithoutItsDataFilesSaysWhereItLooked) {
+TEST_F(UserFolders, AProgramWithoutItsDataFilesSaysWhereItLooked) {
     const fs::path dir = MakeTempDir();
     fs::copy_file(MK3_BINARY, dir / "mk3");
     const std::string command = "'" + (dir / "mk3").string() + "' --headless --demo 2>'" + (dir / "err").string() + "'";

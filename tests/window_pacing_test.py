@@ -18,15 +18,15 @@
 import argparse
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
-from window_test import W, H, as_shown, find_window, fresh_data, geometry, xdotool, to_window
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from mk3test import W, H, as_shown, check, find_window, finish, fresh_data, geometry, to_window, work_folder, \
+    xdotool  # noqa: E402
 
 # Board 1's closing picture and where it goes.
 REGION = (220, 160, 420, 328)
@@ -41,16 +41,6 @@ ARROW = ["#", "##", "#.#", "#..#", "#...#", "#....#"]
 # A pass counts as done when this share of its pixels shows the picture, as
 # not begun when at most this share does.
 DONE, NOT_BEGUN = 0.98, 0.5
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
 
 def headless_pictures(mk3, data, workdir):
     """The headless demo's picture just before board 1's dissolve and just after it."""
@@ -185,8 +175,7 @@ def main():
         print("window_pacing_test: no DISPLAY; run it under xvfb-run")
         return 2
     mk3 = os.path.abspath(args.mk3)
-    workdir = tempfile.mkdtemp(prefix="mk3-window-pacing-")
-    try:
+    with work_folder("mk3-window-pacing-", keep=args.keep) as workdir:
         data = fresh_data(args.data, workdir)
         before, after = headless_pictures(mk3, data, workdir)
         dissolve = Dissolve(before, after)
@@ -223,14 +212,7 @@ def main():
                 for i, (_, k, _, shown) in enumerate(frames):
                     if k not in ("board", "before"):
                         shown.save(os.path.join(workdir, f"{speed}-{i:03d}-{k}.png"))
-    finally:
-        if args.keep or failures:
-            print("work folder kept:", workdir)
-        else:
-            shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
-
+    return finish()
 
 if __name__ == "__main__":
     sys.exit(main())

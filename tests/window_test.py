@@ -27,14 +27,15 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import ctypes
 
 from PIL import Image, ImageChops, ImageDraw
 
-TITLE = "MORAVINKA 3 - Let's make our faces with me!"
-W, H = 640, 480
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from mk3test import W, H, TITLE, as_shown, check, find_window, finish, fresh_data, geometry, layout, to_window, \
+    work_folder, xdotool  # noqa: E402
+
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
 # the corner from there, which the comparisons leave out.
 PARK = (634, 474)
@@ -43,15 +44,6 @@ PARK_BOX = (630, 470, 640, 480)
 BANNER_BOX = (0, 0, 640, 100)
 # The click prompt of the finale animates its corner.
 PROMPT_BOX = (520, 350, 621, 451)
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 # --- the headless reference --------------------------------------------------
@@ -117,62 +109,13 @@ def run_headless(mk3, data, workdir):
     return face_dat, [Image.open(s) for s in snaps]
 
 
-def as_shown(snapshot):
-    """A headless snapshot as the window shows it: the snapshot's palette holds
-    the window's very colours."""
-    palette = snapshot.getpalette()[:48]
-    return snapshot.convert("RGB"), [tuple(palette[i * 3:i * 3 + 3]) for i in range(16)]
-
-
 # --- the X side --------------------------------------------------------------
-
-def fresh_data(source, workdir):
-    """A copy of the data folder in workdir, without any FACE.DAT of earlier runs."""
-    data = os.path.join(workdir, "data")
-    shutil.copytree(source, data)
-    if os.path.exists(os.path.join(data, "FACE.DAT")):
-        os.remove(os.path.join(data, "FACE.DAT"))
-    return data
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
-
-
-def find_window(timeout=30):
-    end = time.time() + timeout
-    while time.time() < end:
-        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$").split()
-        if ids:
-            return ids[0]
-        time.sleep(0.1)
-    return None
-
-
-def geometry(window):
-    """The window's inside on the screen: x, y, width, height. xwininfo says
-    where it really is also when a window manager has put a frame around it."""
-    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
-    values = {}
-    for line in info.splitlines():
-        key, _, value = line.strip().partition(":")
-        values[key] = value.strip()
-    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
-            int(values["Height"]))
-
 
 def capture_screen():
     xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True).stdout
     png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True).stdout
     import io
     return Image.open(io.BytesIO(png)).convert("RGB")
-
-
-def layout(geo):
-    """Where the window lays out its picture: the largest whole scale, centred."""
-    _, _, width, height = geo
-    scale = max(1, min(width // W, height // H))
-    return scale, (width - W * scale) // 2, (height - H * scale) // 2
 
 
 def logical(screen, geo):
@@ -206,11 +149,6 @@ def wait_for_picture(expected, geo, boxes, timeout, process=None):
         if same(last, expected, boxes):
             return True, last
     return False, last
-
-
-def to_window(geo, x, y):
-    scale, left, top = layout(geo)
-    return left + x * scale + scale // 2, top + y * scale + scale // 2
 
 
 def click(window, geo, x, y):
@@ -523,8 +461,7 @@ def main():
         return 2
     mk3 = os.path.abspath(args.mk3)
 
-    workdir = tempfile.mkdtemp(prefix="mk3-window-test-")
-    try:
+    with work_folder("mk3-window-test-", keep=args.keep) as workdir:
         data = fresh_data(args.data, workdir)
         face_dat, snaps = run_headless(mk3, data, workdir)
         for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143), ("SIGHUP", 129)):
@@ -532,14 +469,7 @@ def main():
         no_display(mk3, data)
         whole_session(mk3, data, workdir, face_dat, snaps)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
-    finally:
-        if args.keep or failures:
-            print("work folder kept:", workdir)
-        else:
-            shutil.rmtree(workdir, ignore_errors=True)
-    print(f"{len(failures)} failed" if failures else "all passed")
-    return 1 if failures else 0
-
+    return finish()
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/headless_backend.h"
-#include "platform/backend.h"
+#include "host/backend_stack.h"
+#include "host/options.h"
 #include "platform/file_names.h"
 #include "platform/graphics.h"
 #include "platform/poll_point.h"
@@ -40,7 +40,15 @@ void StartOnce() {
 
     platform::ResetPlatform();
     platform::SetDataFolders(data_dir.path, data_dir.path);
-    platform::InstallBackend(host::CreateHeadlessBackend(host::HeadlessSettings{}));
+    // An instant headless run as the front end builds it, with no deadline:
+    // a routine's input has no script to outlive.
+    host::RunOptions options;
+    options.headless = true;
+    options.speed = host::Speed::kInstant;
+    options.data_dir = data_dir.path;
+    host::StackExtras extras;
+    extras.headless_deadline_us = UINT64_MAX;
+    host::InstallBackendStack(host::BuildBackend(options, nullptr, extras));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "host/png/png_io.h"
-#include "host/pointer_replay.h"
 #include "host/recorder.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
@@ -27,31 +26,70 @@ namespace testing_support {
 namespace {
 // The trace a test has started; it goes on over the tests' fresh starts.
 std::unique_ptr<host::RunRecorder> trace_recorder;
+
+// The folders MakeTempDir has made and not yet removed.
+std::vector<std::string>& TempDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+// What a test leaves without the fixture goes when the test program ends.
+class RemoveTempDirsAtTheEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { RemoveTempDirs(); }
+};
+const ::testing::Environment* const remove_at_the_end = ::testing::AddGlobalTestEnvironment(new RemoveTempDirsAtTheEnd);
 }  // namespace
 
 std::string MakeTempDir() {
     std::string pattern = (fs::temp_directory_path() / "mk3-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
+    if (!made) return std::string();
+    TempDirs().push_back(made);
+    return made;
 }
 
-std::string StartHeadless(bool graphics, host::HeadlessSettings settings, std::vector<host::ScriptedPointer> script) {
+void RemoveTempDirs() {
+    for (const std::string& dir : TempDirs()) {
+        std::error_code ec;
+        if (fs::remove_all(dir, ec) != static_cast<std::uintmax_t>(-1) && !ec) continue;
+        // A test that made a folder read-only to see it refused: its
+        // folders are opened up again to be emptied.
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    TempDirs().clear();
+}
+
+std::string StartRun(host::RunOptions options, host::StackExtras extras, bool graphics) {
     // Nothing of an earlier test carries over: no open file, no poll hook,
     // the pointer hidden.
     platform::ResetPlatform();
     platform::SetRunEvents(trace_recorder.get());
     const std::string dir = MakeTempDir();
     platform::SetDataFolders(dir, dir);
-    std::unique_ptr<platform::Backend> backend = host::CreateHeadlessBackend(settings);
-    if (!script.empty()) {
-        host::ReplaySettings replay;
-        replay.script = std::move(script);
-        backend = host::CreatePointerReplay(std::move(backend), std::move(replay));
-    }
-    platform::InstallBackend(std::move(backend));
+    options.headless = true;
+    options.data_dir = dir;
+    if (!extras.headless_deadline_us) extras.headless_deadline_us = UINT64_MAX;
+    host::InstallBackendStack(host::BuildBackend(options, nullptr, extras));
     SetScreenMode(graphics ? GraphicsMode : TextMode);
     return dir;
 }
+
+std::string StartHeadless(bool graphics, host::HeadlessSettings settings, std::vector<host::ScriptedPointer> script) {
+    host::RunOptions options;
+    options.speed = host::Speed::kInstant;
+    options.headless_settings = settings;
+    options.script = std::move(script);
+    return StartRun(std::move(options), {}, graphics);
+}
+
+void InProcessRun::SetUp() { StartHeadless(); }
+
+void InProcessRun::TearDown() { RemoveTempDirs(); }
 
 std::string DataDir() { return platform::ReadFolder(); }
 

@@ -1,6 +1,8 @@
 // Helpers for tests that drive the program's routines in-process on the
 // headless backend, and for tests that run the mk3 program itself.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -8,18 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "host/backend_stack.h"
 #include "host/headless_backend.h"
 #include "host/mouse_script.h"
+#include "host/options.h"
 #include "platform/program_end.h"
 
 namespace testing_support {
 
-// Installs a fresh headless backend with its data directory in a new
-// temporary folder, and puts the screen in graphics mode (or text mode).
-// Returns the data directory.
-// With a script, a pointer replay over the backend plays it.
+// Starts a fresh run in this process: nothing of an earlier one carries
+// over, the data directory is a new temporary folder, the backends are
+// built by host::BuildBackend as for a headless run of these options (with
+// no deadline unless extras set one), and the screen is in graphics mode
+// (or text mode). Returns the data directory.
+std::string StartRun(host::RunOptions options, host::StackExtras extras = {}, bool graphics = true);
+
+// StartRun of an instant headless run with these settings; with a script,
+// a pointer replay over the backend plays it.
 std::string StartHeadless(bool graphics = true, host::HeadlessSettings settings = {},
                           std::vector<host::ScriptedPointer> script = {});
+
+// The fixture of the tests that drive the program in this process: each
+// test begins on a fresh headless run (StartHeadless()), and every folder
+// made by MakeTempDir during the test is removed after it.
+class InProcessRun : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 // The data directory of the test.
 std::string DataDir();
@@ -29,8 +47,12 @@ void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes);
 void WriteDataFile(const std::string& name, const std::string& bytes);
 std::vector<uint8_t> ReadDataFile(const std::string& name);
 
-// A fresh, empty temporary directory.
+// A fresh, empty temporary directory, removed after the test (by
+// InProcessRun) or else when the test program ends.
 std::string MakeTempDir();
+
+// Removes every folder MakeTempDir has made so far.
+void RemoveTempDirs();
 
 struct RunResult {
     int status = -1;

@@ -12,7 +12,7 @@
 //    and the screenshot button saves the frame as the snapshot PNG;
 //  - FACE.DAT read back through the page's hook is the native run's.
 //
-// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --sessions DIR
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -31,7 +31,7 @@ const BANNER_BOX = [0, 0, 640, 100];
 const PROMPT_BOX = [520, 350, 621, 451];
 const PARK = [634, 474];
 const PARK_BOX = [630, 470, 640, 480];
-// The scene each group of straight.txt is played in.
+// The scene each group of the straight session (the demo's) is played in.
 const kGroupScenes = ['Board1Scene', 'Board2Scene', 'Board3Scene', 'Board4Scene', 'Board5Scene', 'FinaleScene'];
 
 let passed = 0, failed = 0;
@@ -112,7 +112,7 @@ function differences(shown, scale, reference, boxes) {
 }
 
 // --- the session ---------------------------------------------------------
-// straight.txt in its groups: each comment line starts the next one; the
+// The session in its groups: each comment line starts the next one; the
 // first group's first line is board 1's, the last group is the finale's.
 function readSession(file) {
   const groups = [];
@@ -304,7 +304,7 @@ function serve(root) {
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
-  const sessionFile = path.join(args.sessions, 'straight.txt');
+  const sessionFile = args.session;
   const groups = readSession(sessionFile);
   const reference = headlessReference(sessionFile, groups, work);
   const server = await serve(path.join(args.web, 'site'));

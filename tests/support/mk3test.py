@@ -1,0 +1,104 @@
+# What the Python test scripts share: the reporter of their checks, their
+# work folder, a fresh copy of the data, and the mk3 window as the X display
+# shows it (found by its title, laid out at the largest whole scale).
+#
+# A script imports it after putting this folder on its path:
+#   sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+#   import mk3test
+
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+TITLE = "MORAVINKA 3 - Let's make our faces with me!"
+W, H = 640, 480
+
+failures = []
+
+
+def check(ok, what):
+    """Reports one check, "ok" or "FAIL", and notes a failure for finish()."""
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def finish():
+    """The last line of the report and the script's exit status."""
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+@contextlib.contextmanager
+def work_folder(prefix, keep=False):
+    """A fresh folder in the temporary folder, removed afterwards unless asked
+    to keep it or a check failed (then its path is printed)."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield work
+    finally:
+        if keep or failures:
+            print("work folder kept:", work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def fresh_data(source, workdir):
+    """A copy of the data folder in workdir, without any FACE.DAT of earlier runs."""
+    data = os.path.join(workdir, "data")
+    shutil.copytree(source, data)
+    if os.path.exists(os.path.join(data, "FACE.DAT")):
+        os.remove(os.path.join(data, "FACE.DAT"))
+    return data
+
+
+# --- the window on the X display ----------------------------------------------
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
+
+
+def find_window(timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$").split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    return None
+
+
+def geometry(window):
+    """The window's inside on the screen: x, y, width, height. xwininfo says
+    where it really is also when a window manager has put a frame around it."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
+
+
+def layout(geo):
+    """Where the window lays out its picture: the largest whole scale, centred."""
+    _, _, width, height = geo
+    scale = max(1, min(width // W, height // H))
+    return scale, (width - W * scale) // 2, (height - H * scale) // 2
+
+
+def to_window(geo, x, y):
+    """The window's point that shows the program's pixel (x, y)."""
+    scale, left, top = layout(geo)
+    return left + x * scale + scale // 2, top + y * scale + scale // 2
+
+
+def as_shown(snapshot):
+    """A headless snapshot (a PIL image) as the window shows it, with its 16
+    colours: the snapshot's palette holds the window's very colours."""
+    palette = snapshot.getpalette()[:48]
+    return snapshot.convert("RGB"), [tuple(palette[i * 3:i * 3 + 3]) for i in range(16)]
