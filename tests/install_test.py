@@ -133,6 +133,10 @@ def check_help_and_page(program, page, work):
     keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines()]
     keys_page = text.split("\nKEYS", 1)[-1].split("\nFILES", 1)[0]
     check(keys and all(k in keys_page for k in keys), f"the page's KEYS are those of --help: {keys}")
+    statuses_help = re.findall(r"^  (\d+) ", r.stdout.split("Exit status:\n", 1)[-1].split("\n\n", 1)[0], re.M)
+    statuses_page = re.findall(r"^\s{7}(\d+)\s", text.split("\nEXIT STATUS", 1)[-1].split("\nCOPYRIGHT", 1)[0], re.M)
+    check(statuses_help and statuses_page == statuses_help,
+          f"the page's EXIT STATUS is that of --help: {statuses_page} / {statuses_help}")
     for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME"):
         check(part in text, f"the page names {part}")
 
