@@ -92,6 +92,19 @@ std::string FileCannotBeWritten(const std::string& path) {
     return "";
 }
 
+std::string ParentFolder(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+// Whether making `made` (and the folders above it) makes `folder`.
+bool MadeWith(const std::string& folder, const std::string& made) {
+    std::error_code ec;
+    const fs::path a = fs::absolute(folder, ec).lexically_normal(), b = fs::absolute(made, ec).lexically_normal();
+    const fs::path rest = b.lexically_relative(a);
+    return !ec && !rest.empty() && *rest.begin() != "..";
+}
+
 bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -157,15 +170,10 @@ Refusal PrepareRunFiles(RunOptions& o) {
     const bool have_write_dir = SettleFolders(o, refusal);
     LoadScript(o, refusal);
 
-    if (!o.trace_path.empty()) {
-        const std::string why = FileCannotBeWritten(o.trace_path);
-        if (!why.empty()) refusal.Add(kUsage, "cannot write trace '" + o.trace_path + "': " + why);
-    }
-
     // The folders that may be missing, to be made once the run can go.
     bool make_snap_dir = false, make_write_dir = false;
+    int error = 0;
     if (!o.snap_dir.empty()) {
-        int error = 0;
         std::string why;
         switch (Look(o.snap_dir, error)) {
             case Found::kFolder:
@@ -186,10 +194,19 @@ Refusal PrepareRunFiles(RunOptions& o) {
         }
     }
 
+    // A trace may go into the snapshot folder that is still to be made
+    // ("--snap out --trace out/trace"): it is tried once that folder is.
+    const bool trace_waits_for_snap_dir = !o.trace_path.empty() && make_snap_dir &&
+                                          Look(ParentFolder(o.trace_path), error) == Found::kMissing &&
+                                          MadeWith(ParentFolder(o.trace_path), o.snap_dir);
+    if (!o.trace_path.empty() && !trace_waits_for_snap_dir) {
+        const std::string why = FileCannotBeWritten(o.trace_path);
+        if (!why.empty()) refusal.Add(kUsage, "cannot write trace '" + o.trace_path + "': " + why);
+    }
+
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
     // take it is found before the user starts, not after.
     if (have_write_dir) {
-        int error = 0;
         std::string why;
         const Found found = Look(o.write_dir, error);
         if (found == Found::kFolder) {
@@ -212,8 +229,13 @@ Refusal PrepareRunFiles(RunOptions& o) {
         fs::create_directories(o.snap_dir, ec);
         if (ec) refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + ec.message());
     }
-    std::string error;
-    if (make_write_dir && !MakeFolder(o.write_dir, error)) refusal.Add(kFailedStart, error);
+    if (trace_waits_for_snap_dir && !ec) {
+        const std::string why = FileCannotBeWritten(o.trace_path);
+        if (!why.empty()) refusal.Add(kUsage, "cannot write trace '" + o.trace_path + "': " + why);
+    }
+    std::string made_error;
+    if (make_write_dir && !refusal.Refused() && !MakeFolder(o.write_dir, made_error))
+        refusal.Add(kFailedStart, made_error);
     return refusal;
 }
 

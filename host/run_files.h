@@ -6,8 +6,9 @@
 //     user's own folder);
 //   - the pointer script, read from --mouse's file (or the built-in
 //     session of --demo);
-//   - every output it was asked for: the trace file, the snapshot folder
-//     and the folder for FACE.DAT, each able to take its files.
+//   - every output it was asked for: the snapshot folder, the trace file
+//     (which may go into the snapshot folder) and the folder for FACE.DAT,
+//     each able to take its files.
 // ValidateOptions, before it, looks at the options' values alone.
 #pragma once
 #include <string>
@@ -32,7 +33,8 @@ struct Refusal {
 // Settles read_dir, write_dir and script in options and checks the rest.
 // Nothing is made or left behind for a run that is refused: a missing
 // snapshot folder or user's folder is only found able to be made, and is
-// made once nothing else stands in the way.
+// made once nothing else stands in the way (a trace that goes into a
+// snapshot folder still to be made is tried once it is).
 Refusal PrepareRunFiles(RunOptions& options);
 
 // Says the refusal on standard error, "mk3: LINE" for each line, then for a

@@ -84,8 +84,8 @@ TEST(FrontEnd, EveryFileARunCannotHaveIsNamedInALineOfItsOwn) {
         {{"--headless", "--demo", "--trace", dir + "/old-trace", "--snap", dir + "/snap"}, 1, no_user_folder},
         {{"--headless", "--demo", "--trace", dir + "/missing/trace", "--snap", dir + "/a-file/snap"},
          2,
-         "mk3: cannot write trace '" + dir + "/missing/trace': No such file or directory\n" +
-             "mk3: cannot make snapshot directory '" + dir + "/a-file/snap': Not a directory\n" + no_user_folder +
+         "mk3: cannot make snapshot directory '" + dir + "/a-file/snap': Not a directory\n" +
+             "mk3: cannot write trace '" + dir + "/missing/trace': No such file or directory\n" + no_user_folder +
              try_help},
         {{"--headless", "--data", dir + "/nowhere", "--mouse", dir + "/bad.mouse", "--trace", dir, "--snap",
           dir + "/snap"},

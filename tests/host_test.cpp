@@ -202,7 +202,11 @@ TEST(Options, RefusesWhatDoesNotFit) {
 TEST(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
     const std::string dir = testing_support::MakeTempDir();
     host::RunOptions o;
-    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", dir + "/nowhere", "--snap", dir + "/snap"}, o), "");
+    // The trace may go into the snapshot folder the run makes.
+    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", dir + "/nowhere", "--snap", dir + "/snap",
+                                  "--trace", dir + "/snap/t"},
+                                 o),
+              "");
     ASSERT_EQ(host::ValidateOptions(o), "");
     EXPECT_EQ(o.speed, host::Speed::kInstant);
     EXPECT_TRUE(o.script.empty());
@@ -215,6 +219,7 @@ TEST(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
     EXPECT_EQ(o.write_dir, dir);
     EXPECT_FALSE(o.script.empty());
     EXPECT_TRUE(fs::is_directory(dir + "/snap"));
+    EXPECT_FALSE(fs::exists(dir + "/snap/t")) << "the run writes it, not the check";
     fs::remove_all(dir);
 }
 
