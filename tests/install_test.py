@@ -10,7 +10,8 @@
 #   or the start folder; moved to another prefix it still finds its data;
 #   without them it says where it looked, in one line, with status 1. The
 #   desktop file and the AppStream data pass their validators, and the man
-#   page renders with every option of --help and no other, and its keys.
+#   page renders with every option of --help and no other, its keys and its
+#   exit statuses.
 # package: CPack makes the Debian package; it holds the same files under
 #   /usr, says what it depends on, passes lintian without an error, and the
 #   program unpacked from it plays the demo.
