@@ -1,7 +1,8 @@
 # Writes the man page PAGE_OUT from the written page PAGE_IN, putting in place of
-# @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists and in place of
-# @MK3_PAGE_KEYS@ the window's keys it lists, so that the page and the
-# program never disagree.
+# @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists, in place of
+# @MK3_PAGE_KEYS@ the window's keys it lists and in place of
+# @MK3_PAGE_EXIT_STATUS@ its exit statuses, so that the page and the program
+# never disagree.
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
 #         -DPROJECT_VERSION=0.1.0 -P cmake/make_manpage.cmake
@@ -35,9 +36,21 @@ string(REPLACE ";" "\\;" _help "${_help}")
 string(REPLACE "\n" ";" _lines "${_help}")
 set(_options "")
 set(_keys "")
+set(_statuses "")
 set(_count 0)
 set(_in_keys FALSE)
+set(_in_statuses FALSE)
 foreach(_line IN LISTS _lines)
+  # The exit statuses: "  STATUS", blanks, then what it means.
+  if(_line STREQUAL "Exit status:")
+    set(_in_statuses TRUE)
+    continue()
+  elseif(_in_statuses AND _line MATCHES "^  ([0-9]+) +([^ ].*)$")
+    _mk3_roff("${CMAKE_MATCH_2}" _text)
+    string(APPEND _statuses ".TP\n.B ${CMAKE_MATCH_1}\n${_text}\n")
+    continue()
+  endif()
+  set(_in_statuses FALSE)
   # The window's keys: "  KEYS", two blanks or more, then what they do.
   if(_line STREQUAL "Keys in the window:")
     set(_in_keys TRUE)
@@ -70,8 +83,12 @@ endforeach()
 if(_count EQUAL 0)
   message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no options")
 endif()
+if(_statuses STREQUAL "")
+  message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no exit statuses")
+endif()
 string(REGEX REPLACE "\n$" "" MK3_PAGE_OPTIONS "${_options}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
+string(REGEX REPLACE "\n$" "" MK3_PAGE_EXIT_STATUS "${_statuses}")
 
 # The date of the page: SOURCE_DATE_EPOCH when set, for a reproducible page.
 string(TIMESTAMP MK3_PAGE_DATE "%Y-%m-%d" UTC)

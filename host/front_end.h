@@ -8,6 +8,7 @@
 
 #include "host/backend_stack.h"
 #include "host/display_backend.h"
+#include "host/exit_status.h"
 #include "host/options.h"
 
 namespace host {
@@ -25,15 +26,12 @@ struct RunHooks {
 };
 
 // Runs the program on the platform that validated options ask for and
-// returns its exit status: 0 after the closing screen, 1 for a failed
-// start-up check or a fatal error, 2 when the trace cannot be written, 3 for
-// a headless run that outlived its script, 129/130/143 for a signal.
+// returns its exit status (host/exit_status.h). First the run's files are
+// settled and checked (PrepareRunFiles): a run that cannot have them is
+// refused, each thing that fails said in a line, before the play.
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
 
-// "" when a file can be made in folder, else what stands in the way.
-std::string CheckWritable(const std::string& folder);
-
-// main() of a build: the options, then the run. Usage errors return 2.
+// main() of a build: the options read and validated, then the run.
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
 
 }  // namespace host

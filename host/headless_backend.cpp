@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/exit_status.h"
 #include "host/host_queries.h"
 #include "platform/poll_point.h"
 #include "platform/program_end.h"
@@ -52,7 +53,7 @@ private:
                          "in %s; stopped\n",
                          static_cast<unsigned long long>(settings_.deadline_after_script_us / 1'000'000),
                          platform::CurrentSceneName().c_str());
-            EndProgram(3);
+            EndProgram(kScriptOutlived);
         }
     }
 

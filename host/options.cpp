@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "host/demo_session.h"
+#include "host/exit_status.h"
 #include "host/user_folders.h"
 
 namespace host {
@@ -47,7 +45,6 @@ const Option kOptions[] = {
      false,
      [](RunOptions& o, const std::string& v) {
          o.data_dir = v;
-         o.data_given = true;
          return std::string();
      }},
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
@@ -184,52 +181,8 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
         return "--speed original needs the window; headless runs are always instant";
     if (options.headless) options.speed = Speed::kInstant;
-    std::error_code ec;
-    if (options.data_given && !std::filesystem::exists(options.data_dir, ec))
-        return "data directory '" + options.data_dir + "' not found";
-    if (options.data_given && !std::filesystem::is_directory(options.data_dir, ec))
-        return "data directory '" + options.data_dir + "' is not a directory";
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
-    if (!options.snap_dir.empty()) {
-        std::filesystem::create_directories(options.snap_dir, ec);
-        if (!std::filesystem::is_directory(options.snap_dir, ec))
-            return "cannot make snapshot directory '" + options.snap_dir + "'";
-    }
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
-    std::string error;
-    if (!options.mouse_path.empty()) {
-        std::ifstream in(options.mouse_path, std::ios::binary);
-        if (!in) return "cannot read mouse script '" + options.mouse_path + "'";
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!ParseMouseScript(text.str(), options.script, error))
-            return "mouse script '" + options.mouse_path + "' " + error;
-    }
-    if (options.demo && (!ParseMouseScript(DemoSessionScript(), options.script, error) || options.script.empty()))
-        return "the built-in session is broken: " + error;
-    return "";
-}
-
-namespace {
-
-std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidates(ExecutablePath())); }
-
-std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
-
-}  // namespace
-
-std::string UseDefaultFolders(RunOptions& options) {
-    options.data_dir = DefaultDataFolder();
-    if (options.data_dir.empty()) {
-        const std::vector<std::string> tried = DataFolderCandidates(ExecutablePath());
-        if (tried.empty()) return "cannot tell where the program is, so where its data files are: give --data DIR";
-        return "data folder " + tried[0] + " is missing or unreadable (and so is " + tried[1] +
-               "); give one with --data DIR";
-    }
-    options.write_dir = DefaultUserFolder();
-    if (options.write_dir.empty()) return "no folder to write FACE.DAT to: HOME is not set (or give --data DIR)";
-    std::string error;
-    if (!MakeFolder(options.write_dir, error)) return error;
     return "";
 }
 
@@ -248,7 +201,7 @@ std::string HelpText() {
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
         "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n";
-    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder());
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }
 
 }  // namespace host

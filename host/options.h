@@ -3,6 +3,7 @@
 // defined once, in the table of options.cpp, with its help line.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,35 +21,33 @@ enum class Request { kRun, kHelp, kVersion };
 
 struct RunOptions {
     Request request = Request::kRun;
-    std::string data_dir = ".";        // --data: read from and written to
-    bool data_given = false;           // else UseDefaultFolders sets both
-    std::string write_dir;             // FACE.DAT and screenshots; "": data_dir
-    std::string trace_path;            // --trace
-    std::string snap_dir;              // --snap
-    std::vector<uint64_t> snap_at_us;  // --snap-at, ascending
-    bool headless = false;             // --headless
-    Speed speed = Speed::kOriginal;    // --speed; ValidateOptions makes a headless run instant
+    std::optional<std::string> data_dir;  // --data: read from and written to
+    std::string trace_path;               // --trace
+    std::string snap_dir;                 // --snap
+    std::vector<uint64_t> snap_at_us;     // --snap-at, ascending
+    bool headless = false;                // --headless
+    Speed speed = Speed::kOriginal;       // --speed; ValidateOptions makes a headless run instant
     bool speed_given = false;
     std::string mouse_path;              // --mouse
     bool demo = false;                   // --demo
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
     bool headless_only_given = false;
-    // The pointer script to play: from --mouse or --demo, filled in by
-    // ValidateOptions.
+
+    // Settled before the play by PrepareRunFiles (host/run_files.h), from
+    // the options above and the file system:
+    std::string read_dir;   // the data files: --data, or the folder beside the program
+    std::string write_dir;  // FACE.DAT and screenshots: --data, or the user's folder
+    // The pointer script to play: from --mouse's file or --demo's session.
     std::vector<ScriptedPointer> script;
 };
 
 // Reads the arguments into options. Returns "" or what is wrong.
 std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options);
 
-// Checks the options against each other and against the file system, and
-// loads the pointer script. Returns "" or what is wrong.
+// Checks the options against each other, by their values alone: it looks
+// at no file (what the files and folders named allow is PrepareRunFiles's
+// to find). Makes a headless run instant. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
-
-// Without --data: the data files from beside the executable, FACE.DAT and
-// the screenshots into the user's own folder, made if missing. Returns ""
-// or, in one line, which folder is missing or cannot be made.
-std::string UseDefaultFolders(RunOptions& options);
 
 // The text of --help.
 std::string HelpText();

@@ -30,6 +30,10 @@ std::string UserFolder(const char* xdg_data_home, const char* home) {
     return "";
 }
 
+std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidates(ExecutablePath())); }
+
+std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
+
 std::string ExecutablePath() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -20,7 +20,13 @@ std::vector<std::string> DataFolderCandidates(const std::string& exe_path);
 // XDG_DATA_HOME is ignored, as the XDG base directories say it must be.
 std::string UserFolder(const char* xdg_data_home, const char* home);
 
-// ---- what the two above need from the running system ----
+// The two above for this run: the first readable candidate beside the
+// running executable ("" when none is), and the user's folder from the
+// environment's XDG_DATA_HOME and HOME ("" when they give none).
+std::string DefaultDataFolder();
+std::string DefaultUserFolder();
+
+// ---- what these need from the running system ----
 
 // The running executable's path, from /proc/self/exe; "" when unknown.
 std::string ExecutablePath();

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "host/mouse_script.h"
@@ -77,6 +79,63 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// Before the play, every file and folder the run cannot have is named, one
+// line each; the run is refused whole, and the refusal leaves every file as
+// it was and makes no folder. XDG_DATA_HOME under a file stands for a
+// user's folder that cannot be made.
+TEST_F(FrontEnd, EveryFileARunCannotHaveIsNamedInALineOfItsOwn) {
+    const std::string dir = testing_support::MakeTempDir();
+    std::ofstream(dir + "/a-file") << "x";
+    std::ofstream(dir + "/old-trace") << "kept\n";
+    std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
+    const auto contents = [&dir] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            files[entry.path().string()] = entry.is_regular_file() ? testing_support::ReadFile(entry.path()) : "/";
+        return files;
+    };
+    const auto before = contents();
+    const std::string no_user_folder = "mk3: cannot make the folder '" + dir + "/a-file/mk3': Not a directory\n";
+    const std::string try_help = "Try 'mk3 --help'.\n";
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--headless", "--demo", "--trace", dir + "/old-trace", "--snap", dir + "/snap"}, 1, no_user_folder},
+        {{"--headless", "--demo", "--trace", dir + "/missing/trace", "--snap", dir + "/a-file/snap"},
+         2,
+         "mk3: cannot make snapshot directory '" + dir + "/a-file/snap': Not a directory\n" +
+             "mk3: cannot write trace '" + dir + "/missing/trace': No such file or directory\n" + no_user_folder +
+             try_help},
+        {{"--headless", "--data", dir + "/nowhere", "--mouse", dir + "/bad.mouse", "--trace", dir, "--snap",
+          dir + "/snap"},
+         2,
+         "mk3: data directory '" + dir + "/nowhere' not found\n" + "mk3: mouse script '" + dir +
+             "/bad.mouse' line 3: expected DELAY_MS X Y BUTTONS: 100 five 5 0\n" + "mk3: cannot write trace '" + dir +
+             "': Is a directory\n" + try_help},
+        {{"--headless", "--data", dir + "/a-file", "--mouse", dir + "/none.mouse"},
+         2,
+         "mk3: data directory '" + dir + "/a-file' is not a directory\n" + "mk3: cannot read mouse script '" + dir +
+             "/none.mouse': No such file or directory\n" + try_help},
+    };
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", (dir + "/a-file").c_str(), 1);
+    for (const Case& c : cases) {
+        auto r = RunMk3(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "") << "the program did not start";
+        EXPECT_EQ(contents(), before) << c.err;
+    }
+    if (xdg)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    fs::remove_all(dir);
 }
 
 TEST_F(FrontEnd, HelpAndVersion) {

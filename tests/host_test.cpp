@@ -1,6 +1,6 @@
 // The host's parts that need no display: the click queue, the idle rests,
-// the frame composer and its colours, the option table, screenshot names
-// and the machine's memory.
+// the frame composer and its colours, the option table, the run's files,
+// the exit statuses, screenshot names and the machine's memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "host/click_queue.h"
+#include "host/exit_status.h"
 #include "host/frame.h"
 #include "host/host_queries.h"
 #include "host/idle_rest.h"
 #include "host/options.h"
+#include "host/run_files.h"
 #include "host/snapshot.h"
 #include "platform/graphics.h"
 #include "support/test_support.h"
@@ -215,12 +217,53 @@ TEST_F(Options, HelpAnswersWhateverFollowsAndMomentsAreSorted) {
     EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
 }
 
-TEST_F(Options, HeadlessRunsAreInstantAndScriptsAreLoaded) {
+// Validation weighs the values alone; the files and folders named, and the
+// pointer script, are the one step's before the play.
+TEST_F(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
+    const std::string dir = testing_support::MakeTempDir();
     host::RunOptions o;
-    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", testing_support::MakeTempDir()}, o), "");
+    // The trace may go into the snapshot folder the run makes.
+    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", dir + "/nowhere", "--snap", dir + "/snap",
+                                  "--trace", dir + "/snap/t"},
+                                 o),
+              "");
     ASSERT_EQ(host::ValidateOptions(o), "");
     EXPECT_EQ(o.speed, host::Speed::kInstant);
+    EXPECT_TRUE(o.script.empty());
+    EXPECT_FALSE(fs::exists(dir + "/snap"));
+
+    o.data_dir = dir;
+    const host::Refusal refusal = host::PrepareRunFiles(o);
+    EXPECT_FALSE(refusal.Refused()) << refusal.lines.front();
+    EXPECT_EQ(o.read_dir, dir);
+    EXPECT_EQ(o.write_dir, dir);
     EXPECT_FALSE(o.script.empty());
+    EXPECT_TRUE(fs::is_directory(dir + "/snap"));
+    EXPECT_FALSE(fs::exists(dir + "/snap/t")) << "the run writes it, not the check";
+    fs::remove_all(dir);
+}
+
+// ---- the exit statuses ---------------------------------------------------------
+
+// The README's list says, word for word, what the program's list says.
+TEST(ExitStatus, TheReadmeListsEveryStatusInTheProgramsWords) {
+    std::istringstream readme(testing_support::ReadFile(MK3_SOURCE_DIR "/README.md"));
+    std::vector<std::string> listed;
+    bool in_list = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("Exit status, as `mk3 --help` lists it", 0) == 0) {
+            in_list = true;
+        } else if (in_list && line.rfind("- ", 0) == 0) {
+            listed.push_back(line);
+        } else if (!listed.empty()) {
+            break;
+        }
+    }
+    std::vector<std::string> want;
+    for (const host::ExitStatusMeaning& s : host::kExitStatuses)
+        want.push_back("- " + std::to_string(s.status) + ": " + s.meaning);
+    EXPECT_EQ(listed, want);
+    EXPECT_NE(host::HelpText().find(host::ExitStatusHelp()), std::string::npos);
 }
 
 // ---- the machine ---------------------------------------------------------------

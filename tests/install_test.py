@@ -10,7 +10,8 @@
 #   or the start folder; moved to another prefix it still finds its data;
 #   without them it says where it looked, in one line, with status 1. The
 #   desktop file and the AppStream data pass their validators, and the man
-#   page renders with every option of --help and no other, and its keys.
+#   page renders with every option of --help and no other, its keys and its
+#   exit statuses.
 # package: CPack makes the Debian package; it holds the same files under
 #   /usr, says what it depends on, passes lintian without an error, and the
 #   program unpacked from it plays the demo.
@@ -126,6 +127,10 @@ def check_help_and_page(program, page, work):
     keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines()]
     keys_page = text.split("\nKEYS", 1)[-1].split("\nFILES", 1)[0]
     check(keys and all(k in keys_page for k in keys), f"the page's KEYS are those of --help: {keys}")
+    statuses_help = re.findall(r"^  (\d+) ", r.stdout.split("Exit status:\n", 1)[-1].split("\n\n", 1)[0], re.M)
+    statuses_page = re.findall(r"^\s{7}(\d+)\s", text.split("\nEXIT STATUS", 1)[-1].split("\nCOPYRIGHT", 1)[0], re.M)
+    check(statuses_help and statuses_page == statuses_help,
+          f"the page's EXIT STATUS is that of --help: {statuses_page} / {statuses_help}")
     for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME"):
         check(part in text, f"the page names {part}")
 
