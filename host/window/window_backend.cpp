@@ -31,6 +31,7 @@
 #include <string>
 #include <thread>
 
+#include "host/exit_status.h"
 #include "host/frame.h"
 #include "host/host_queries.h"
 #include "host/idle_rest.h"
@@ -185,9 +186,10 @@ void WindowBackend::ActOnEndRequests() {
         ending_ = true;
         EndRunOnSignal();
     }
+    // The close button ends the run as its closing screen would.
     if (mailbox_.close_requested.load(std::memory_order_relaxed)) {
         ending_ = true;
-        EndProgram(0);
+        EndProgram(kNormalEnd);
     }
 }
 
