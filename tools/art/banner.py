@@ -125,10 +125,15 @@ def mascot(im, state):
     fm = Mask(0, 0, face)
     fm.dilate(1, square=True).paint(im, 0)
     fm.paint(im, 9)
-    # shading on the right side of the face
+    # the jaw in shade: a solid line inside the outline round the lower
+    # right of the face, thickening towards the chin's right
     for x, y in face:
-        if ((x + 0.5 - cx + 6) / 20) ** 2 + ((y + 0.5 - cy + 4) / 23) ** 2 > 1.0:
-            px(im, x, y, 8 if (x + y) % 2 else 9)
+        if y < cy + 2 or x < cx - 10:
+            continue
+        edge = any((x + dx, y + dy) not in face for dx, dy in ((1, 0), (0, 1), (1, 1)))
+        inner = ((x + 0.5 - cx + 2) / 19) ** 2 + ((y + 0.5 - cy + 2) / 22.5) ** 2 > 1.0
+        if edge or (inner and x > cx - 2 and y > cy + 10):
+            px(im, x, y, 8)
     # fringe
     fringe = set()
     for x, y in ellipse_pts(cx, cy - 18, 23, 14):
@@ -167,10 +172,11 @@ def mascot(im, state):
         for dx, dy in [(-3, 0), (-2, -1), (-1, -2), (0, -2), (1, -2), (2, -1), (3, 0)]:
             px(im, rx + dx, ly + dy + 1, 0)
             px(im, rx + dx, ly + dy + 2, 0 if abs(dx) < 3 else 9)
-    # cheeks
-    for x, y in ellipse_pts(cx - 12, cy + 6, 3, 2) | ellipse_pts(cx + 12, cy + 6, 3, 2):
-        if (x + y) % 2 == 0:
-            px(im, x, y, 6)
+    # blush: three short hatches on each cheek
+    for bx in (cx - 15, cx + 9):
+        for i in range(3):
+            px(im, bx + 2 * i + 1, cy + 5, 6)
+            px(im, bx + 2 * i, cy + 6, 6)
     # mouth: smile widens while winking
     w = 5 if state < 3 else 6
     for dx in range(-w, w + 1):

@@ -51,7 +51,7 @@ def buttons():
 
 
 def face_area():
-    """A dark drafting grid with measuring ticks, faint guides for the head
+    """A dark drafting grid with measuring ticks, faint guides for the skull
     and the ears around the outline, and a shaded neck and shoulders under
     the chin, lit from the left like the finished face.  No colour 14
     anywhere: the board finds the outline by that colour."""
@@ -70,46 +70,80 @@ def face_area():
             on_grid = (X - 285) % 10 == 0 or (Y - 223) % 10 == 0
             put(X, Y, 4 if on_grid and (X + Y) % 2 == 0 else 5)
 
-    # neck and shoulders: the neck a cylinder from the chin, the shoulder
-    # line a smooth curve out to the frame; shading from a light at the left
-    def top(X):
-        d = abs(X - 285)
-        if d <= 9:
-            return 281
-        return 296 + 18 * (1 - 1 / (1 + ((d - 9) / 15.0) ** 2))
+    # neck and shoulders, lit from the left: the neck tapers up from the
+    # shoulders and tucks under the jaw in a shallow curve (still hidden at
+    # the narrowest jaw the sliders allow), the shoulder line flares out of
+    # it and rounds down to the frame.  Shading in solid bands that follow
+    # the shoulder line, one dithered row between two bands.
+    flare = bezier((9.0, 289), (10.5, 297), (30, 298), 64, (60, 313))
+
+    def top(d):
+        """The body's top row at column offset d from the centre line."""
+        d = abs(d + 0.5)
+        if d <= 9.0:
+            return 281 - 4 * (d / 8.5) ** 2
+        for (x0, y0), (x1, y1) in zip(flare, flare[1:]):
+            if x0 <= d <= x1:
+                return y0 + (y1 - y0) * (d - x0) / max(1e-6, x1 - x0)
+        return 999
 
     def neck_half(Y):
-        return 9.5 - 1.2 * math.sin(min(1.0, max(0.0, (Y - 281) / 18.0)) * math.pi)
+        """The neck's half-width on row Y, above the flare."""
+        return 7.0 + 2.0 * max(0.0, min(1.0, (Y - 277) / 12.0)) ** 1.5
+
+    def band(level, X, Y):
+        """Levels 0, 1, 2 are the solid colours 2, 3, 4 (lit to shade); a
+        half level is the checker of its two neighbours, on the single row
+        or column between two bands."""
+        lo = int(level)
+        if level - lo and (X + Y) % 2:
+            return 2 + lo + 1
+        return 2 + lo
+
+    def neck_base(d):
+        """The row where the neck meets the chest, lower at the centre."""
+        return 296 + 2.5 * (1 - min(1.0, (d / 9.0) ** 2))
 
     body = {}
-    for Y in range(281, sy + AH - 2):
+    for Y in range(276, sy + AH - 2):
         for X in range(sx + 2, sx + AW - 2):
             d = X - 285
-            if Y >= top(X) or (Y < 300 and abs(d + 0.5) <= neck_half(Y)):
-                if abs(d + 0.5) <= neck_half(Y) and Y < 302:
-                    t = 0.15 + 0.75 * (d + 10) / 20       # the neck, round
+            if Y < 289 and abs(d + 0.5) > neck_half(Y):
+                continue
+            if Y < top(d):
+                continue
+            if abs(d + 0.5) <= neck_half(Y) + 0.5 and Y < neck_base(d):
+                # the neck, round: lit on the left, in shade on the right,
+                # the chin's shadow across its top
+                under = Y - int(math.ceil(top(d)))
+                if under < 3:
+                    level = 2
+                elif under == 3:
+                    level = 1.5
                 else:
-                    t = 0.25 + 0.5 * (d + 60) / 120 + 0.35 * (Y - top(X)) / 20
-                body[(X, Y)] = t
-    for (X, Y), t in body.items():
-        # the chin's shadow falls on the top of the neck
-        if Y < 287 and abs(X - 285) <= 9:
-            t += 0.35 * (287 - Y) / 6
-        put(X, Y, ramp_pick([2, 3, 4, 5], t, X, Y))
-    # rim light along the shoulder line and the lit side of the neck
-    for X in range(sx + 2, sx + AW - 2):
-        if abs(X - 285) > 9:
-            Y = int(math.ceil(top(X)))
-            put(X, Y, 2 if X < 285 else 3)
-    for Y in range(287, 299):
-        put(285 - int(round(neck_half(Y))), Y, 2)
+                    level = 0 if d < -5 else 0.5 if d == -5 else 1 if d < 4 else 1.5 if d == 4 else 2
+                if Y + 1 >= neck_base(d) and level < 2:
+                    level = max(level, 1.5)
+            else:
+                depth = Y - int(math.ceil(top(d)))
+                if d < 12:
+                    level = 0 if depth < 6 else 0.5 if depth == 6 else 1 if depth < 14 else 1.5 if depth == 14 else 2
+                else:
+                    # the right shoulder, turned from the light
+                    level = 0 if depth < 1 else 1 if depth < 6 else 1.5 if depth == 6 else 2
+            body[(X, Y)] = level
+    for (X, Y), level in body.items():
+        put(X, Y, band(level, X, Y))
+    # rim light along the shoulder line on the lit side
+    for X in range(sx + 2, 285 - 9):
+        put(X, int(math.ceil(top(X - 285))), 1)
 
-    # faint guides: the skull around the outline and the ears beside it
-    for a in range(0, 360, 4):
-        r = math.radians(a)
-        X, Y = 285 + 30 * math.cos(r), 246 + 41 * math.sin(r)
-        if Y < 262:
-            put(int(round(X)), int(round(Y)), 3)
+    # faint guides: the skull, an arc closing the outline's open top, and
+    # the ears beside it
+    n = 26
+    for i in range(n + 1):
+        r = math.pi * i / n
+        put(int(round(285 - 23 * math.cos(r))), int(round(223 - 25 * math.sin(r))), 3)
     for sgn in (-1, 1):
         for a in range(-70, 71, 14):
             r = math.radians(a)
@@ -135,9 +169,6 @@ def face_area():
         for X in range(sx + 3, sx + 11):
             put(X, Y, 2)
         tiny(im, "123"[k], 12, Y - sy - 2, 1)
-    # top guide: where the outline starts
-    for X in range(262, 309, 3):
-        put(X, 221, 3)
     assert 14 not in im.getdata()
     return im
 

@@ -9,11 +9,14 @@ shadow).  The eyes, the mouths and the captions sit in the bands between
 (rows 17-29, 47-59, 77-89, 107-119); what lies under the text is solid
 hair, plain outline or the neck, so the page reads as a drawing behind the
 text.  The drawings are made at four times the size and reduced, so the
-2-3 px strokes keep an even weight on the curves.
+2-3 px strokes keep an even weight on the curves; then cleaned as by hand:
+each thin stroke's 1-px spine is laid back in where the reduction broke it,
+and single pixels and pin holes are taken out (clean()).
 
 Run from the repository root: /usr/bin/python3 tools/art/faces.py"""
 from PIL import ImageDraw
 from artlib import *
+from artlib import _line_pixels
 
 FW, FH = 158, 130
 SS = 4                      # drawing scale before the reduction
@@ -30,23 +33,42 @@ class Ink:
     def __init__(self):
         self.im = Image.new("L", (FW * SS, FH * SS), 0)
         self.d = ImageDraw.Draw(self.im)
+        # the 1-px spine of every thin stroke, in picture pixels: the
+        # reduction can break a 2-px stroke where it runs between pixel
+        # rows, and the spine joins it again
+        self.spine = set()
+        self.erased = set()
 
     @staticmethod
     def _p(pts):
         return [(x * SS, y * SS) for x, y in pts]
 
-    def line(self, pts, w=2):
+    def line(self, pts, w=2, c=255):
+        if w < 3:
+            spine = set()
+            for a, b in zip(pts, pts[1:]):
+                spine.update(_line_pixels(int(a[0]), int(a[1]), int(b[0]), int(b[1])))
+            (self.spine if c else self.erased).update(spine)
+            if c:
+                self.erased -= spine
+            else:
+                self.spine -= spine
         pts = self._p(pts)
-        self.d.line(pts, fill=255, width=int(w * SS), joint="curve")
+        self.d.line(pts, fill=c, width=int(w * SS), joint="curve")
         r = w * SS / 2
         for x, y in (pts[0], pts[-1]):          # round ends
-            self.d.ellipse([x - r, y - r, x + r, y + r], fill=255)
+            self.d.ellipse([x - r, y - r, x + r, y + r], fill=c)
 
-    def curve(self, p0, p1, p2, w=2, p3=None):
-        self.line(bezier(p0, p1, p2, 24, p3), w)
+    def curve(self, p0, p1, p2, w=2, p3=None, c=255):
+        self.line(bezier(p0, p1, p2, 24, p3), w, c)
 
     def fill(self, pts, c=255):
         self.d.polygon(self._p(pts), fill=c)
+        if not c:
+            # a fill in white cuts through the spines drawn before it
+            region = Image.new("L", (FW, FH), 0)
+            ImageDraw.Draw(region).polygon(pts, fill=255)
+            self.spine = {p for p in self.spine if not region.getpixel(p)}
 
     def blob(self, cx, cy, rx, ry, c=255):
         self.d.ellipse([(cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS], fill=c)
@@ -58,12 +80,42 @@ class Ink:
 
     def pixels(self):
         small = self.im.resize((FW, FH), Image.BOX)
-        return {(x, y) for y in range(FH) for x in range(FW) if small.getpixel((x, y)) >= 118}
+        ink = {(x, y) for y in range(FH) for x in range(FW) if small.getpixel((x, y)) >= 118}
+        ink |= {p for p in self.spine if 0 <= p[0] < FW and 0 <= p[1] < FH}
+        return clean(ink - self.erased)
+
+
+def clean(ink):
+    """What the reduction leaves that a pen would not: single pixels with no
+    ink around them, and pin holes (white with ink on all four sides or on
+    three sides and both corners of the fourth) inside strokes and fills."""
+    def n8(p):
+        x, y = p
+        return sum((x + dx, y + dy) in ink for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                   if dx or dy)
+    ink = {p for p in ink if n8(p) > 0}
+    xs = range(FW)
+    holes = set()
+    for y in range(FH):
+        for x in xs:
+            if (x, y) in ink:
+                continue
+            sides = [(x - 1, y) in ink, (x + 1, y) in ink, (x, y - 1) in ink, (x, y + 1) in ink]
+            if all(sides):
+                holes.add((x, y))
+    return ink | holes
 
 
 def side(pts):
     """Left half of a symmetric shape given as its right half."""
     return [(2 * CX - x, y) for x, y in pts]
+
+
+def shoulder(s):
+    """The line of one shoulder (s = -1 left, 1 right) from the foot of the
+    neck to the picture's edge."""
+    return bezier((CX + s * 10, 109), (CX + s * 16, 113), (CX + s * 36, 114), 24,
+                  (CX + s * 56, 124))
 
 
 def head(k):
@@ -86,12 +138,12 @@ def head(k):
     # the outline of the cheeks and the jaw
     k.line(face, 2.5)
     k.line(side(face), 2.5)
-    # neck, and the shoulders sweeping out in the band under the last text row
+    # the neck, the shoulders sloping out of the picture's foot, and a
+    # round collar: the same in every view
     for s in (-1, 1):
-        k.curve((CX + s * 10, 96), (CX + s * 9, 104), (CX + s * 10, 110), 2)
-        k.curve((CX + s * 10, 110), (CX + s * 22, 113), (CX + s * 46, 123), 2.5,
-                (CX + s * 38, 115))
-    k.curve((CX - 7, 113), (CX, 119), (CX + 7, 113), 2)
+        k.curve((CX + s * 10, 96), (CX + s * 9, 103), (CX + s * 10, 109), 2)
+        k.line(shoulder(s), 2.5)
+    k.curve((CX - 11, 109.5), (CX, 123), (CX + 11, 109.5), 2)
 
 
 def caption(text, x, y):
@@ -102,10 +154,11 @@ def caption(text, x, y):
 def young():
     """View 1: young, long straight hair, bright open eyes."""
     k = Ink()
-    # the bob grows into long hair that falls over the shoulders
+    # the bob grows into long hair that falls behind the shoulders
     for s in (-1, 1):
-        k.fill([(CX + s * 27, 70), (CX + s * 37, 66), (CX + s * 41, 92), (CX + s * 47, 117),
-                (CX + s * 34, 119), (CX + s * 29, 104), (CX + s * 22, 90)])
+        foot = [(x, y + 0.5) for x, y in shoulder(s) if 21 <= s * (x - CX) <= 45]
+        k.fill([(CX + s * 27, 70), (CX + s * 37, 66), (CX + s * 41, 92), (CX + s * 45, 114)]
+               + foot[::-1] + [(CX + s * 21, 100), (CX + s * 23, 88)])
     # brows: slim arcs, thicker at their inner ends
     for s in (-1, 1):
         k.curve((CX + s * 6, 47.5), (CX + s * 14, 43.5), (CX + s * 23, 46.5), 2)
@@ -125,7 +178,7 @@ def young():
     k.curve((CX - 5, 87.5), (CX, 89), (CX + 5, 87.5), 1.4)
     for s in (-1, 1):
         k.line([(CX + s * 10, 81), (CX + s * 12, 79.5)], 1.6)
-    return k.pixels() | caption("기대!", 108, 15)
+    return k.pixels() | caption("기대!", 108, 15), k.spine
 
 
 def old():
@@ -161,49 +214,55 @@ def old():
         k.curve((CX + s * 25, 80), (CX + s * 27, 90), (CX + s * 18, 96), 1.8)
     for y in (105, 109):
         k.curve((CX - 7, y), (CX, y + 3), (CX + 7, y), 1.2)
-    return k.pixels() | caption("헉!", 114, 16)
+    return k.pixels() | caption("헉!", 114, 16), k.spine
 
 
 def happy():
     """View 3: the same face laughing, eyes shut, pigtails flying."""
     k = Ink()
-    # pigtails bouncing out from under the bob, tied with a ring
+    # bunches at both sides of the bob: the hair gathered through a tie (a
+    # band between two white cuts), then a tuft that swells into a round
+    # end tipped up, a strand drawn into it
     for s in (-1, 1):
-        for tip, ctrl, w in (((53, 27), (46, 32), 4.5), ((56, 36), (48, 38), 4.5),
-                             ((52, 46), (46, 44), 4)):
-            k.curve((CX + s * 37, 43), (CX + s * ctrl[0], ctrl[1]), (CX + s * tip[0], tip[1]), w)
-        k.fill([(CX + s * 37, 39), (CX + s * 47, 30), (CX + s * 53, 27), (CX + s * 50, 33),
-                (CX + s * 56, 36), (CX + s * 51, 40), (CX + s * 52, 46), (CX + s * 44, 45),
-                (CX + s * 37, 47)])
-        k.blob(CX + s * 37.5, 43, 2.6, 4.2)
+        end = (CX + s * 51, 36.5)
+        k.fill([(CX + s * 36, 38.5), (CX + s * 43, 39.5), (CX + s * 43, 45.5), (CX + s * 36, 46.5)])
+        k.fill([(CX + s * 42, 39.5), (CX + s * 47, 30), end, (CX + s * 50, 46), (CX + s * 42, 45.5)])
+        k.blob(end[0], end[1], 7, 7.5)
+        k.curve((CX + s * 46.5, 43), (CX + s * 53, 42.5), (CX + s * 55.5, 35), 1.0, c=0)
+        for x in (39.2, 42.4):
+            k.line([(CX + s * x, 37.5), (CX + s * x, 47.5)], 1.0, c=0)
     # brows raised high, eyes shut in upward arcs: ^ ^
     for s in (-1, 1):
         ex = CX + s * 14
         k.curve((ex - 6, 46.5), (ex, 44), (ex + 6, 46.5), 1.8)
         k.curve((ex - 8, 58), (ex, 48.5), (ex + 8, 58), 2.6)
-    # blush: short hatches on each cheek beside the grin
+    # blush: two short hatches on each cheek beside the grin
     for s in (-1, 1):
-        for i in range(3):
-            x = CX + s * (18 + i * 3.2)
-            k.line([(x - 1, 82), (x + 1, 78.5)], 1.2)
+        for i in range(2):
+            x = CX + s * (15.5 + i * 3)
+            k.line([(x - 1, 82.5), (x + 1, 79)], 1.2)
     # a small nose
-    k.curve((CX - 1, 67), (CX + 3, 72), (CX - 1, 75), 1.8)
-    # wide open grin in the band 77-89: dark mouth, white teeth along the top
-    k.fill([(CX - 13, 78)] + bezier((CX - 13, 78), (CX, 97), (CX + 13, 78), 16) + [(CX + 13, 78)])
-    k.fill([(CX - 10, 79.6), (CX + 10, 79.6), (CX + 8.5, 82.4), (CX - 8.5, 82.4)], 0)
-    k.blob(CX + 1, 86.8, 4.5, 1.7, 0)                               # tongue
+    k.curve((CX - 1, 67), (CX - 4, 70.5), (CX - 1, 73.5), 1.8)
+    # wide open grin in the band 77-89: a dark mouth round a broad curve
+    # of upper teeth, which holds view 1's smile (no colour is dark in
+    # views 1 and 3 alone, so the two must not cross)
+    k.fill([(CX - 13, 78)] + bezier((CX - 13, 78), (CX, 97.5), (CX + 13, 78), 16) + [(CX + 13, 78)])
+    k.fill(bezier((CX - 10.5, 79.5), (CX, 80.5), (CX + 10.5, 79.5), 12)
+           + bezier((CX + 9.5, 82), (CX, 88.2), (CX - 9.5, 82), 12), 0)
     # a sweat drop by the caption
     k.fill([(CX + 86, 45)] + bezier((CX + 82.5, 54), (CX + 86, 60), (CX + 89.5, 54), 10))
     k.blob(CX + 86, 54.5, 3.5, 3.5)
     k.blob(CX + 85, 53.5, 0.9, 1.4, 0)
-    return k.pixels() | caption("^^;", 114, 45)
+    return k.pixels() | caption("^^;", 114, 45), k.spine
 
 
-def resolve(views):
+def resolve(views, spines):
     """Colour per pixel.  No colour is dark in views 1 and 3 only; such a
     pixel goes dark in view 2 too where view 2 has ink beside it (a thicker
-    stroke there), else it stays with the view in which it has more ink
-    around it, where losing it shows least."""
+    stroke there) or where it is on the spine of a stroke in both views (a
+    crossing, which either view would lose a gap at); else it stays with
+    the view whose stroke it is the spine of, or the view in which it has
+    more ink around it, where losing it shows least."""
     out = {}
     allpts = set().union(*views)
 
@@ -213,8 +272,11 @@ def resolve(views):
     for (x, y) in allpts:
         key = tuple(1 if (x, y) in v else 0 for v in views)
         if key == (1, 0, 1):
-            if around(views[1], x, y) >= 2:
+            on = [(x, y) in spines[0], (x, y) in spines[2]]
+            if around(views[1], x, y) >= 2 or all(on):
                 key = (1, 1, 1)
+            elif on[0] or on[1]:
+                key = (1, 0, 0) if on[0] else (0, 0, 1)
             elif around(views[0], x, y) >= around(views[2], x, y):
                 key = (0, 0, 1)
             else:
@@ -228,7 +290,9 @@ def faces():
     head(k)
     common = k.pixels()
     im = new(FW, FH, AFTER, 15)
-    for (x, y), c in resolve([v | common for v in (young(), old(), happy())]).items():
+    drawn = [young(), old(), happy()]
+    views = [clean(ink | common) for ink, spine in drawn]
+    for (x, y), c in resolve(views, [spine for ink, spine in drawn]).items():
         im.putpixel((x, y), c)
     return im
 

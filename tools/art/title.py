@@ -32,12 +32,35 @@ def face_mask():
     return Mask(0, 0, pts)
 
 
+def _bump(x, y, cx, cy, rx, ry):
+    """A soft round hill, 1 at (cx, cy), falling off over (rx, ry)."""
+    return math.exp(-(((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2))
+
+
 def shade(x, y, extra=0.0):
+    """Light on the plaster face, 0 (dark) .. 1, lit from the upper left:
+    a rounded base, then the planes a sculptor would cut: the brow ridge
+    and the forehead catching the light, the eye sockets, the bridge of the
+    nose, the cheekbones with the hollow under them, the jaw turning away
+    and the chin's ball."""
     w = max(1.0, half_width(y))
     u = max(-1.0, min(1.0, (x + 0.5 - CX) / (w + 4)))
     v = (y - (TOP + CHIN) / 2) / ((CHIN - TOP) / 2)
     nz = math.sqrt(max(0.0, 1 - u * u))
-    lum = 0.62 * (-u * 0.8 + nz * 0.6) + 0.12 - 0.3 * max(0.0, v) ** 2 + 0.1 * (1 - abs(v)) + extra
+    lum = 0.55 * (-u * 0.8 + nz * 0.6) + 0.2 - 0.15 * max(0.0, v) ** 2 + extra
+    lum += 0.22 * _bump(x, y, CX - 14, 168, 34, 14)                       # forehead
+    for s in (-1, 1):
+        lum -= (0.30 if s > 0 else 0.22) * _bump(x, y, CX + s * 22, 194, 15, 9)  # sockets
+        lum -= 0.18 * _bump(x, y, CX + s * 10, 198, 5, 9)                  # inner corners
+        lum += (0.22 if s < 0 else 0.10) * _bump(x, y, CX + s * 32, 219, 13, 7)  # cheekbones
+        lum -= (0.16 if s < 0 else 0.30) * _bump(x, y, CX + s * 38, 245, 10, 14)  # under them
+    lum += 0.28 * _bump(x, y, CX - 2, 222, 2.5, 22)                       # bridge
+    lum += 0.22 * _bump(x, y, CX - 3, 283, 9, 5)                          # chin
+    lum -= 0.20 * _bump(x, y, CX, 275, 10, 2.5)                           # under the lip
+    # the jaw turning away: darker near the outline below the cheeks
+    if y > 235:
+        edge = w - abs(x + 0.5 - CX)
+        lum -= (0.3 if x > CX else 0.18) * max(0.0, 1 - edge / 7) * min(1.0, (y - 235) / 20)
     return lum
 
 
@@ -71,14 +94,14 @@ def card(im):
 def body(im):
     # shoulders: red sweater with orange light
     sh = set()
-    for x, y in ellipse_pts(CX, 384, 128, 80):
+    for x, y in ellipse_pts(CX, 376, 128, 80):
         if y < TH - 5 and 5 <= x < TW - 5:
             sh.add((x, y))
     m = Mask(0, 0, sh)
     m.dilate(1, square=True).paint(im, 0)
     for x, y in sh:
         u = (x - CX) / 128
-        lum = 0.6 - 0.8 * u - (y - 304) / 120
+        lum = 0.6 - 0.8 * u - (y - 296) / 120
         if lum > 0.55:
             c = 7 if (lum > 0.8 or (x + y) % 2 == 0) else 6
         elif lum > 0.0:
@@ -87,21 +110,21 @@ def body(im):
             c = 6 if (x + y) % 2 == 0 else 0
         px(im, x, y, c)
     # collar
-    for x, y in ellipse_pts(CX, 308, 42, 16):
-        if y >= 306:
+    for x, y in ellipse_pts(CX, 300, 40, 15):
+        if y >= 298:
             px(im, x, y, 0)
     # neck
     neck = set()
-    for y in range(262, 314):
-        w = 27 + max(0, y - 300) * 0.9
+    for y in range(266, 306):
+        w = 25 + max(0, y - 292) * 0.9
         for x in range(int(CX - w), int(CX + w) + 1):
-            if (x - CX) ** 2 / 42 ** 2 + (y - 308) ** 2 / 16 ** 2 > 1 or y < 308:
+            if (x - CX) ** 2 / 40 ** 2 + (y - 300) ** 2 / 15 ** 2 > 1 or y < 300:
                 neck.add((x, y))
     nm = Mask(0, 0, neck)
     nm.dilate(1, square=True).paint(im, 0)
     for x, y in neck:
         u = (x - CX) / 30
-        lum = 0.45 - 0.5 * u - 0.15 - max(0, 0.35 - (y - 262) / 60)
+        lum = 0.45 - 0.5 * u - 0.15 - max(0, 0.35 - (y - 266) / 60)
         px(im, x, y, ramp_pick(GREY, lum, x, y))
 
 
@@ -140,13 +163,14 @@ def head(im):
 
 def features(im):
     ey = 196
-    # brows
+    # brows: 3 px at the head, 2 at the tail, arched, in the hair's dark blue
     for side in (-1, 1):
         for i in range(-13, 14):
             x = CX + side * 26 + i
             y = ey - 17 - int(round(3 * math.cos(i / 13 * 1.4))) + (1 if side * i > 8 else 0)
-            for t in range(3 if abs(i) < 10 else 2):
-                px(im, x, y + t, 5 if t else 4)
+            rows = [5, 0, 0] if side * i < 6 else [5, 0]
+            for t, c in enumerate(rows):
+                px(im, x, y + t, c)
     # eyes: almond shape, white, blue iris, black pupil, lash line
     for side in (-1, 1):
         ex = CX + side * 26
@@ -214,7 +238,7 @@ def features(im):
         px(im, x, 280, 11)
 
 
-def fringe(im, fm):
+def fringe(im, fm, hb):
     fr = set()
     for x in range(CX - 80, CX + 81):
         base = 150 + 10 * math.cos((x - CX) / 80 * 1.5)
@@ -224,18 +248,22 @@ def fringe(im, fm):
                 fr.add((x, y))
     # side locks in front of the ears
     for side in (-1, 1):
-        for y in range(150, 250):
-            w = 12 - (y - 150) / 12
+        for y in range(120, 250):
+            w = 12 - max(0, y - 150) / 12
             x0 = CX + side * 64
             for x in range(int(x0 - w), int(x0 + w) + 1):
-                if y < 250 - abs(x - x0) * 2:
+                if y < 250 - abs(x - x0) * 2 and (x - CX) ** 2 / 82 ** 2 + (y - 170) ** 2 / 86 ** 2 <= 1:
                     fr.add((x, y))
     m = Mask(0, 0, fr)
     for x, y in m.dilate(1, square=True).minus(m).s:
         if (x, y) in fm:
             px(im, x, y, 0)
+        elif (x, y) in hb:
+            # over the back hair: a dark line, so the silhouette keeps one
+            # closed outline, the back hair's
+            px(im, x, y, 5)
         elif im.getpixel((x, y)) in BLUE:
-            px(im, x, y, 5 if y > 150 else 0)
+            px(im, x, y, 0)
     for x, y in m.s:
         u = (x - CX) / 80
         streak = 0.3 * math.sin((x - CX) * 0.42 + (y - 86) * 0.02 * (x - CX) / 20)
@@ -307,7 +335,7 @@ def title():
     body(im)
     fm = head(im)
     features(im)
-    fringe(im, fm)
+    fringe(im, fm, hb)
     lettering(im)
     return im
 

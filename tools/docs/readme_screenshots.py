@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Remakes the README's screenshots in docs/screenshots/ from a headless
-replay of the demo session: the title, a board, the finale's face and the
-afterword page, each a 640 x 480 paletted PNG as the program showed it.
+"""Remakes the README's screenshots in docs/screenshots/ from headless
+replays: the title, a board and the afterword page from the demo session,
+each a 640 x 480 paletted PNG as the program showed it, and finale.png, the
+finished faces of the three pick sessions side by side, cut out of the
+finale and enlarged three times (the face is small on the finale's black
+screen, and a newcomer should see one).
 
   tools/docs/readme_screenshots.py --mk3 build/mk3 --data build/data
 
@@ -17,19 +20,82 @@ import tempfile
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEMO = os.path.join(SOURCE, "assets", "sessions", "demo.txt")
+PICKS = [os.path.join(SOURCE, "tests", "sessions", "picks-%d.txt" % n) for n in (1, 2, 3)]
 OUT = os.path.join(SOURCE, "docs", "screenshots")
 
 # Moments of the demo session, in milliseconds of the program's own time.
 SHOTS = [
     ("title.png", 13800),     # the title with its caption
     ("board.png", 23000),     # board 2, the hair, waiting for a pick
-    ("finale.png", 37810),    # the finale: the picked parts over the face
     ("afterword.png", 67900), # the afterword page, typed out
 ]
 
+# The finale's faces: the part of the screen each is cut from (x, y, width,
+# height), how long after the finale starts (the parts laid and smoothed),
+# the enlargement and the room around and between them.
+FACE_BOX = (284, 178, 74, 94)
+FACE_AFTER_MS = 500
+FACE_SCALE = 3
+FACE_GAP = 8
+FACE_MARGIN = 6
+
+
+def snaps(mk3, data, session, moments, work):
+    """The snapshots of a headless run at the moments (ms), in their order."""
+    snap = os.path.join(work, "snap")
+    shutil.rmtree(snap, ignore_errors=True)
+    result = subprocess.run([mk3, "--headless", "--data", data, "--mouse", session, "--snap", snap,
+                             "--snap-at", ",".join(str(ms) for ms in moments)], stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        sys.exit("readme_screenshots: %s ended with status %d" % (os.path.basename(session), result.returncode))
+    # A timed snapshot is named by the moment it was taken, at the first
+    # poll point from its time on: they come in the order asked for.
+    taken = sorted(e for e in os.listdir(snap) if e.startswith("t") and e.endswith(".png"))
+    if len(taken) != len(moments):
+        sys.exit("readme_screenshots: %d snapshots for %d moments" % (len(taken), len(moments)))
+    return [os.path.join(snap, t) for t in taken]
+
+
+def finale_start(mk3, data, session, work):
+    """When the finale starts in a run of the session, in ms."""
+    trace = os.path.join(work, "trace.txt")
+    result = subprocess.run([mk3, "--headless", "--data", data, "--mouse", session, "--trace", trace],
+                            stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        sys.exit("readme_screenshots: %s ended with status %d" % (os.path.basename(session), result.returncode))
+    with open(trace) as f:
+        for line in f:
+            words = line.split()
+            if words[1:3] == ["scene", "FinaleScene"]:
+                return int(words[0]) // 1000
+    sys.exit("readme_screenshots: %s never comes to the finale" % os.path.basename(session))
+
+
+def faces_strip(mk3, data, work):
+    """The three pick sessions' finished faces side by side, enlarged, in
+    the finale's palette."""
+    from PIL import Image
+    x, y, w, h = FACE_BOX
+    tw, th = w * FACE_SCALE, h * FACE_SCALE
+    strip = None
+    for n, session in enumerate(PICKS):
+        face = os.path.join(data, "FACE.DAT")
+        if os.path.exists(face):
+            os.remove(face)
+        shot, = snaps(mk3, data, session, [finale_start(mk3, data, session, work) + FACE_AFTER_MS], work)
+        with Image.open(shot) as im:
+            if strip is None:
+                strip = Image.new("P", (2 * FACE_MARGIN + 3 * tw + 2 * FACE_GAP, 2 * FACE_MARGIN + th), 0)
+                strip.putpalette(im.getpalette())
+            elif im.getpalette() != strip.getpalette():
+                sys.exit("readme_screenshots: the finale's palette differs between the pick sessions")
+            tile = im.crop((x, y, x + w, y + h)).resize((tw, th), Image.NEAREST)
+            strip.paste(tile, (FACE_MARGIN + n * (tw + FACE_GAP), FACE_MARGIN))
+    return strip
+
 
 def main():
-    parser = argparse.ArgumentParser(description="Remake docs/screenshots/ from the demo session.")
+    parser = argparse.ArgumentParser(description="Remake docs/screenshots/ from the demo and pick sessions.")
     parser.add_argument("--mk3", required=True)
     parser.add_argument("--data", required=True)
     args = parser.parse_args()
@@ -40,21 +106,14 @@ def main():
         face = os.path.join(data, "FACE.DAT")
         if os.path.exists(face):
             os.remove(face)
-        snap = os.path.join(work, "snap")
-        moments = ",".join(str(ms) for _, ms in SHOTS)
-        result = subprocess.run([args.mk3, "--headless", "--data", data, "--mouse", DEMO, "--snap", snap,
-                                 "--snap-at", moments], stdout=subprocess.DEVNULL)
-        if result.returncode != 0:
-            sys.exit("readme_screenshots: the demo ended with status %d" % result.returncode)
-        # A timed snapshot is named by the moment it was taken, at the first
-        # poll point from its time on: they come in the order asked for.
-        taken = sorted(e for e in os.listdir(snap) if e.startswith("t") and e.endswith(".png"))
-        if len(taken) != len(SHOTS):
-            sys.exit("readme_screenshots: %d snapshots for %d moments" % (len(taken), len(SHOTS)))
+        taken = snaps(args.mk3, data, DEMO, [ms for _, ms in SHOTS], work)
         os.makedirs(OUT, exist_ok=True)
         for (name, ms), picture in zip(SHOTS, taken):
-            shutil.copyfile(os.path.join(snap, picture), os.path.join(OUT, name))
+            shutil.copyfile(picture, os.path.join(OUT, name))
             print("readme_screenshots: docs/screenshots/%s (%d ms into the demo)" % (name, ms))
+        faces_strip(args.mk3, data, work).save(os.path.join(OUT, "finale.png"), optimize=True)
+        print("readme_screenshots: docs/screenshots/finale.png (the pick sessions' faces, enlarged %d times)"
+              % FACE_SCALE)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
