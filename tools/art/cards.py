@@ -145,7 +145,7 @@ def plain_eyes(pen, dx=10.5):
     for sx in (-1, 1):
         cx = 320 + sx * dx
         pen.poly(bezier((cx - 4.6 * sx, 216.4), (cx, 213.6), (cx + 5 * sx, 215.6), 6) +
-                 bezier((cx + 5 * sx, 215.6), (cx, 215.0), (cx - 4.6 * sx, 217.6), 6), 8)
+                 bezier((cx + 5 * sx, 215.6), (cx, 216.4), (cx - 4.6 * sx, 217.8), 6), 8)
         pen.ellipse(cx, 222, 3.9, 1.7, 15)
         pen.ellipse(cx, 222.2, 1.6, 1.6, 5)
         pen.dot(cx, 222.2, 0)
