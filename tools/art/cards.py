@@ -163,8 +163,8 @@ def plain_nose(pen):
 def plain_mouth(pen):
     """A closed mouth at rest, the upper lip's bow a shade over the line."""
     pen.line(bezier((312.6, 247.2), (320, 248.6), (327.4, 247.2), 6), 8, 1)
-    pen.line(bezier((316.4, 245.6), (318.4, 244.9), (320, 245.6), 3) +
-             bezier((320, 245.6), (321.6, 244.9), (323.6, 245.6), 3)[1:], 6, 0.6)
+    pen.line(bezier((316.8, 245.5), (318.4, 244.9), (320, 245.6), 3) +
+             bezier((320, 245.6), (321.6, 244.9), (323.2, 245.5), 3)[1:], 6, 0.6)
 
 
 # Codes above 15 that the close-up cards paint with: each turns into an
