@@ -104,14 +104,42 @@ def icon_eyes(pen):
 
 
 def icon_nose(pen):
-    # a face in profile, the nose leading
-    pts = [(-6, -16), (-3, -12), (-2, -7), (4, 4), (6, 8), (3, 9.5),
-           (-1, 9.5), (-2, 12), (-1, 16), (-14, 16), (-14, -16)]
-    pen.poly(pts, 0)
-    pen.poly([(x - 1.2, y) for x, y in pts], 9)
-    pen.line([(-3, 7), (0, 8)], 8, 1)
-    pen.line([(-9, -7), (-5, -7.5)], 0, 1)
-    pen.line([(-5, 13), (-2, 13)], 8, 1)
+    # a head in profile looking right, the nose leading: skin with a dark
+    # outline of even weight down the brow, the nose, the lips and the chin
+    prof = art.bezier((2, -22), (4.6, -14), (5.2, -8.6), 6) + \
+        art.bezier((5.2, -8.6), (4.4, -6.6), (5.2, -5.4), 3)[1:] + \
+        art.bezier((5.2, -5.4), (11, 0), (14.4, 3.2), 6)[1:] + \
+        art.bezier((14.4, 3.2), (15.6, 5.6), (12, 6), 4)[1:] + \
+        art.bezier((12, 6), (9.4, 6.0), (8.0, 7.0), 3)[1:] + \
+        art.bezier((8.0, 7.0), (9.6, 8.6), (8.8, 10.6), 3)[1:] + \
+        [(7.4, 11.2)] + \
+        art.bezier((7.4, 11.2), (9.0, 12.6), (7.8, 14.4), 3)[1:] + \
+        art.bezier((7.8, 14.4), (5.6, 15.6), (6.4, 17.4), 3)[1:] + \
+        art.bezier((6.4, 17.4), (8.4, 20.4), (5, 23), 4)[1:]
+    pen.poly(prof + [(-30, 23), (-30, -22)], 9)
+    # hair over the crown and the back of the head, the ear in front of it
+    hair = art.bezier((-30, -6), (-22, -8), (-16, -14), 6) + \
+        art.bezier((-16, -14), (-8, -18), (3, -17.6), 6)[1:] + [(3, -22), (-30, -22)]
+    pen.poly(hair, 8)
+    pen.line(art.bezier((-30, -6), (-22, -8), (-16, -14), 6) +
+             art.bezier((-16, -14), (-8, -18), (3, -17.6), 6)[1:], 0, 1)
+    pen.line(art.bezier((-24, -16), (-14, -19), (-4, -20), 6), 6, 1)
+    pen.poly(art.bezier((-17, -5), (-24, -6), (-22, 4), 6) +
+             art.bezier((-22, 4), (-20, 8), (-16, 5), 4)[1:], 9)
+    pen.line(art.bezier((-17, -5), (-24, -6), (-22, 4), 6) +
+             art.bezier((-22, 4), (-20, 8), (-16, 5), 4)[1:], 8, 1)
+    pen.line(art.bezier((-18.6, -2), (-21, -1), (-19, 3), 3), 8, 1)
+    # the jaw running back to the ear
+    pen.line(art.bezier((3.6, 19.4), (-6, 16), (-15, 6.4), 6), 8, 1)
+    # brow, eye, the nose's wing and nostril, the mouth
+    pen.line(art.bezier((-5, -10.4), (-1, -11.6), (2.8, -10), 4), 8, 1)
+    pen.poly([(-1.4, -6.4), (2.6, -4.6), (-1.4, -3.4)], 15)
+    pen.ellipse(0.6, -4.8, 1.1, 1.2, 0)
+    pen.line(art.bezier((-2.2, -7), (0.6, -7.4), (2.8, -4.6), 3), 0, 1)
+    pen.line(art.bezier((8.6, 1.2), (6.2, 3.2), (8.4, 5.4), 4), 8, 1)
+    pen.poly([(9.4, 5.0), (11.6, 5.2), (11.4, 6.0), (9.4, 5.8)], 7)
+    pen.line([(7.4, 11.2), (4.6, 11.4)], 8, 1)
+    pen.line(prof, 0, 1)
 
 
 def icon_mouth(pen):

@@ -120,34 +120,51 @@ def draw_plain_features(pen):
 
 def neutral_fringe(pen):
     """A plain dark fringe for the close-up cards, so the skin reads as a
-    face and not as a flat plate."""
+    face and not as a flat plate: short hair combed from a parting at the
+    left, its edge a row of locks, a few strands catching the light."""
     top = [(292, 207), (296, 196), (305, 189), (320, 186), (335, 189),
            (344, 196), (348, 207)]
-    edge = [(344.5, 214), (340, 208), (330, 204.5), (320, 203.5),
-            (310, 204.5), (300, 208), (295.5, 214)]
+    # the hairline, right to left: locks that end in points towards the brow
+    edge = bezier((344.5, 214), (342.5, 207), (337, 205), 4) + \
+        bezier((337, 205), (333, 206.2), (330, 207.4), 3)[1:] + \
+        bezier((330, 207.4), (327, 204.4), (322, 204), 3)[1:] + \
+        bezier((322, 204), (318, 205.2), (314, 206.6), 3)[1:] + \
+        bezier((314, 206.6), (311, 203.8), (305, 204.4), 3)[1:] + \
+        bezier((305, 204.4), (298, 206), (295.5, 214), 4)[1:]
     pen.poly(top + edge, 8)
-    pen.line(edge[1:-1], 0, 1)
-    for x in range(302, 340, 5):
-        pen.line([(x, 190), (x + (x - 320) * 0.1, 203)], 6, 1)
+    pen.line(edge, 0, 1)
+    # strands from the parting, curving down with the locks
+    for x0, x1, y1 in ((314, 300, 205), (316, 308, 203.4), (318, 326, 203.2),
+                       (320, 334, 204.2), (322, 340, 206.4)):
+        pen.line(bezier((x0, 190), (x0 + (x1 - x0) * 0.3, 197), (x1, y1), 6), 6, 0.6)
+    pen.line(bezier((312.6, 189), (312, 194), (311, 199), 4), 0, 0.6)
 
 
-def plain_eyes(pen):
+def plain_eyes(pen, dx=10.5):
+    """Quiet eyes and brows for the nose's cards, at the eyes' spacing."""
     for sx in (-1, 1):
-        cx = 320 + sx * 10
-        pen.line([(cx - 4 * sx, 216), (cx, 214.8), (cx + 4 * sx, 216)], 8, 1)
-        pen.ellipse(cx, 222, 3.6, 1.7, 15)
-        pen.ellipse(cx, 222.2, 1.5, 1.5, 5)
+        cx = 320 + sx * dx
+        pen.poly(bezier((cx - 4.6 * sx, 216.4), (cx, 213.6), (cx + 5 * sx, 215.6), 6) +
+                 bezier((cx + 5 * sx, 215.6), (cx, 216.4), (cx - 4.6 * sx, 217.8), 6), 8)
+        pen.ellipse(cx, 222, 3.9, 1.7, 15)
+        pen.ellipse(cx, 222.2, 1.6, 1.6, 5)
         pen.dot(cx, 222.2, 0)
-        pen.line(bezier((cx - 3.8, 222), (cx, 219.4), (cx + 3.8, 222), 6), 0, 1)
+        pen.line(bezier((cx - 4.2, 222.2), (cx, 219.2), (cx + 4.2, 222.2), 6), 0, 1)
 
 
 def plain_nose(pen):
-    pen.line([(321, 229), (322.5, 236), (320, 237.5)], 8, 1)
-    pen.line([(316.5, 237), (318, 238)], 8, 1)
+    """One stroke: down the shadow side of the bridge, round the right wing
+    and along the base of the nose to the left nostril."""
+    pen.line([(321.4, 228.6), (322.6, 234)] +
+             bezier((322.6, 234), (326.4, 236), (323.4, 238.4), 6)[1:] +
+             bezier((323.4, 238.4), (321, 239.4), (318.4, 238.4), 4)[1:], 8, 1)
 
 
 def plain_mouth(pen):
-    pen.line([(313, 247), (320, 248), (327, 247)], 8, 1)
+    """A closed mouth at rest, the upper lip's bow a shade over the line."""
+    pen.line(bezier((312.6, 247.2), (320, 248.6), (327.4, 247.2), 6), 8, 1)
+    pen.line(bezier((316.8, 245.5), (318.4, 244.9), (320, 245.6), 3) +
+             bezier((320, 245.6), (321.6, 244.9), (323.2, 245.5), 3)[1:], 6, 0.6)
 
 
 # Codes above 15 that the close-up cards paint with: each turns into an

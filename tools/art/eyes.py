@@ -22,7 +22,28 @@ COOL = dict(lash=0, iris=5, pupil=0, white=15, shine=15, brow=0, browlit=8,
             lid=9, crease=8, rim=0, glare=15, lens=14, w=1.0)
 
 Y = 222          # eye line
-DX = 10          # eye centres at 320 -/+ DX
+DX = 10.5        # eye centres at 320 -/+ DX, about 8 px of skin between
+#                  the inner corners
+
+
+def mirrored(pen, draw_left):
+    """Draws the left eye with draw_left(pen, sx=-1) and puts its mirror
+    image about the face's centre column beside it, pixel for pixel, so the
+    two eyes of a pair are one shape with one gaze."""
+    c = pen.ox
+    assert c == int(c), c
+    c = int(c)
+    img = pen.img
+    left = art.canvas(img.width, img.height, 255)
+    draw_left(art.Pen(left, pen.s, pen.fx, pen.fy, pen.ox, pen.oy), -1)
+    for y in range(img.height):
+        for x in range(min(c + 1, img.width)):
+            v = left.getpixel((x, y))
+            if v == 255:
+                continue
+            img.putpixel((x, y), v)
+            if 0 <= 2 * c - x < img.width:
+                img.putpixel((2 * c - x, y), v)
 
 
 def brow(pen, k, cx, sx, inner, peak, outer, w_in, w_out):
@@ -47,69 +68,81 @@ def brow(pen, k, cx, sx, inner, peak, outer, w_in, w_out):
 
 def eyes1(pen, k):
     """Big round eyes, wide open under high arched brows."""
-    for sx in (-1, 1):
-        cx = 320 + sx * DX
-        brow(pen, k, cx, sx, (-5, 216.8), (0, 211.2), (6.5, 215.6), 1.9, 0.7)
-        pen.line(art.bezier((cx - 4, Y - 4.5), (cx, Y - 6.8), (cx + 4, Y - 4.5), 6),
-                 k['crease'], 1)
-        # a rim of lid, the white, then the iris clear of the rim on both sides
-        pen.ellipse(cx, Y + 0.3, 6.8, 4.7, k['lid'])
-        pen.ellipse(cx, Y, 6.0, 4.0, k['white'])
-        pen.ellipse(cx + 0.2, Y + 0.2, 2.3, 3.0, k['iris'])
-        pen.ellipse(cx + 0.2, Y + 0.4, 1.2, 1.4, k['pupil'])
-        pen.dot(cx - 0.8, Y - 1.0, k['shine'])
-        # upper lash line along the top of the white, flicked at the outer corner
-        pen.line(art.bezier((cx - 6.6, Y + 0.2), (cx, Y - 9.8), (cx + 6.6, Y + 0.2), 12),
-                 k['lash'], 1.1 * k['w'])
-        pen.line([(cx + 6.0 * sx, Y - 1.4), (cx + 8.0 * sx, Y - 3.0)], k['lash'], 0.9 * k['w'])
+    mirrored(pen, lambda pen, sx: eye1(pen, k, sx))
+
+
+def eye1(pen, k, sx):
+    cx = 320 + sx * DX
+    brow(pen, k, cx, sx, (-5, 216.8), (0, 211.2), (6.5, 215.6), 1.9, 0.7)
+    pen.line(art.bezier((cx - 4, Y - 4.5), (cx, Y - 6.8), (cx + 4, Y - 4.5), 6),
+             k['crease'], 1)
+    # a rim of lid, the white, then the iris clear of the rim on both sides
+    pen.ellipse(cx, Y + 0.3, 6.5, 4.7, k['lid'])
+    pen.ellipse(cx, Y, 5.7, 4.0, k['white'])
+    pen.ellipse(cx, Y + 0.2, 2.3, 3.0, k['iris'])
+    pen.ellipse(cx, Y + 0.4, 1.2, 1.4, k['pupil'])
+    pen.dot(cx + 0.8 * sx, Y - 1.0, k['shine'])
+    # upper lash line along the top of the white, flicked at the outer corner
+    pen.line(art.bezier((cx - 6.3, Y + 0.2), (cx, Y - 9.8), (cx + 6.3, Y + 0.2), 12),
+             k['lash'], 1.1 * k['w'])
+    pen.line([(cx + 5.7 * sx, Y - 1.4), (cx + 7.4 * sx, Y - 2.8)], k['lash'], 0.9 * k['w'])
 
 
 def eyes2(pen, k):
     """Narrow almond eyes, tilted up at the outer corners, under straight
     brows that rise to a point."""
-    for sx in (-1, 1):
-        cx = 320 + sx * DX
-        brow(pen, k, cx, sx, (-5.5, 216.0), (2.5, 212.6), (7.5, 215.2), 2.2, 0.7)
-        up = -1.2                                     # lift of the outer corner
-        outer = cx + 7.0 * sx
-        inner = cx - 6.4 * sx
-        lid = [(inner, Y + 0.6), (cx - 2 * sx, Y - 2.5), (cx + 2 * sx, Y - 2.7),
-               (outer, Y + up)]
-        low = [(outer, Y + up), (cx + 2.5 * sx, Y + 2.6), (cx - 2 * sx, Y + 2.8)]
-        pen.poly([(x, y + 0.9) for x, y in lid + low], k['lid'])
-        pen.poly(lid + low, k['white'])
-        pen.ellipse(cx + 0.2 * sx, Y + 0.1, 2.1, 2.5, k['iris'])
-        pen.ellipse(cx + 0.2 * sx, Y, 1.1, 1.1, k['pupil'])
-        pen.dot(cx - 0.8, Y - 1, k['shine'])
-        pen.line([(x, y - 0.7) for x, y in lid] + [(outer + 1.4 * sx, Y + up - 1.6)], k['lash'],
-                 1.0 * k['w'])
-        pen.line(art.bezier((cx - 3.5 * sx, Y - 3.8), (cx + 1, Y - 4.6), (cx + 4.5 * sx, Y - 3.6), 6),
-                 k['crease'], 1)
-        pen.line(low[1:] + [(inner + 0.6 * sx, Y + 1)], k['lid'], 1)
+    mirrored(pen, lambda pen, sx: eye2(pen, k, sx))
+
+
+def eye2(pen, k, sx):
+    cx = 320 + sx * DX
+    brow(pen, k, cx, sx, (-5.5, 216.0), (2.5, 212.6), (7.5, 215.2), 2.2, 0.7)
+    up = -1.2                                     # lift of the outer corner
+    outer = cx + 7.0 * sx
+    inner = cx - 6.4 * sx
+    lid = [(inner, Y + 0.6), (cx - 2 * sx, Y - 2.5), (cx + 2 * sx, Y - 2.7),
+           (outer, Y + up)]
+    low = [(outer, Y + up), (cx + 2.5 * sx, Y + 2.6), (cx - 2 * sx, Y + 2.8)]
+    pen.poly([(x, y + 0.9) for x, y in lid + low], k['lid'])
+    pen.poly(lid + low, k['white'])
+    pen.ellipse(cx, Y + 0.1, 2.1, 2.5, k['iris'])
+    pen.ellipse(cx, Y, 1.1, 1.1, k['pupil'])
+    pen.dot(cx + 0.8 * sx, Y - 1, k['shine'])
+    pen.line([(x, y - 0.7) for x, y in lid] + [(outer + 1.4 * sx, Y + up - 1.6)], k['lash'],
+             1.0 * k['w'])
+    pen.line(art.bezier((cx - 3.5 * sx, Y - 3.8), (cx + 1 * sx, Y - 4.6), (cx + 4.5 * sx, Y - 3.6), 6),
+             k['crease'], 1)
+    pen.line(low[1:] + [(inner + 0.6 * sx, Y + 1)], k['lid'], 1)
 
 
 def eyes3(pen, k):
     """Hooded eyes behind round spectacles: the heavy upper lid covers the
     top of the iris."""
+    mirrored(pen, lambda pen, sx: eye3(pen, k, sx))
+    # glare across the upper left of each lens, from the one light
     for sx in (-1, 1):
         cx = 320 + sx * DX
-        brow(pen, k, cx, sx, (-4.5, 214.8), (0.5, 212.6), (6, 214.4), 1.7, 0.7)
-        pen.ellipse(cx, Y, 5.6, 5.2, k['rim'])
-        pen.ellipse(cx, Y, 4.6, 4.2, k['lens'])
-        pen.ellipse(cx, Y + 0.6, 3.8, 2.2, k['white'])
-        pen.ellipse(cx, Y + 0.8, 1.9, 2.0, k['iris'])
-        pen.dot(cx, Y + 0.9, k['pupil'])
-        # the hood: a fold of lid straight across the top of the eye
-        pen.poly([(cx - 4.0, Y - 0.2), (cx - 2, Y - 1.5), (cx + 2, Y - 1.5), (cx + 4.0, Y - 0.2),
-                  (cx + 4.2, Y - 2.4), (cx - 4.2, Y - 2.4)], k['lid'])
-        pen.line([(cx - 4.0, Y - 0.3), (cx - 2, Y - 1.0), (cx + 2, Y - 1.0), (cx + 4.0, Y - 0.3)],
-                 k['lash'], 0.9 * k['w'])
-        pen.line([(cx - 3.6, Y - 2.6), (cx + 3.6, Y - 2.6)], k['crease'], 1)
-        # glare across the upper left of each lens
         pen.line([(cx - 3.5, Y - 1.2), (cx - 1.4, Y - 3.4)], k['glare'], 1)
-        # arm to the ear
-        pen.line([(cx + 5.2 * sx, Y - 1), (cx + 9 * sx, Y - 1.6)], k['rim'], 1)
-    pen.line(art.bezier((315, Y - 1), (320, Y - 3.2), (325, Y - 1), 4), k['rim'], 1)
+
+
+def eye3(pen, k, sx):
+    cx = 320 + sx * DX
+    brow(pen, k, cx, sx, (-4.5, 214.8), (0.5, 212.6), (6, 214.4), 1.7, 0.7)
+    pen.ellipse(cx, Y, 5.6, 5.2, k['rim'])
+    pen.ellipse(cx, Y, 4.6, 4.2, k['lens'])
+    pen.ellipse(cx, Y + 0.6, 3.8, 2.2, k['white'])
+    pen.ellipse(cx, Y + 0.8, 1.9, 2.0, k['iris'])
+    pen.dot(cx, Y + 0.9, k['pupil'])
+    # the hood: a fold of lid straight across the top of the eye
+    pen.poly([(cx - 4.0, Y - 0.2), (cx - 2, Y - 1.5), (cx + 2, Y - 1.5), (cx + 4.0, Y - 0.2),
+              (cx + 4.2, Y - 2.4), (cx - 4.2, Y - 2.4)], k['lid'])
+    pen.line([(cx - 4.0, Y - 0.3), (cx - 2, Y - 1.0), (cx + 2, Y - 1.0), (cx + 4.0, Y - 0.3)],
+             k['lash'], 0.9 * k['w'])
+    pen.line([(cx - 3.6, Y - 2.6), (cx + 3.6, Y - 2.6)], k['crease'], 1)
+    # arm to the ear
+    pen.line([(cx + 5.2 * sx, Y - 1), (cx + 8 * sx, Y - 1.6)], k['rim'], 1)
+    # the left half of the bridge, mirrored with the rest
+    pen.line(art.bezier((cx + 5.4, Y - 1), (318, Y - 3.0), (320.4, Y - 3.2), 4), k['rim'], 1)
 
 
 EYES = {1: eyes1, 2: eyes2, 3: eyes3}
@@ -125,7 +158,7 @@ def card(opt, picked):
         cards.neutral_fringe(pen)
         EYES[opt](pen, COOL)
         cards.plain_nose(pen)
-    return cards.zoom_card(opt, picked, 1.9, 222, 44, content)
+    return cards.zoom_card(opt, picked, 1.8, 222, 44, content)
 
 
 def main():

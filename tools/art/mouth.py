@@ -6,6 +6,10 @@ Run from the repository root:  /usr/bin/python3 tools/art/mouth.py
 (add --preview to write composited previews to /tmp/mk3-art-preview/).
 
 Options: 1 a closed smile, 2 full lips at rest, 3 an open laugh.
+
+Lips in solid colours: the upper lip darker than the lower, the lower with
+a one-pixel highlight, a parting line between them.  Every mouth starts on
+row 244 or below, so skin shows between it and the nose (nose.py).
 """
 import sys
 
@@ -14,70 +18,92 @@ import cards
 
 # Lips come from the warmest colours each palette has: the dark reds and
 # the deep skin tones of the finale's ramp, and on the cards (board palette,
-# whose only warm colour is the skin 9) the skin mixed over the darkest
-# mauve (codes 24..26, see cards.DITHER) so they read rosy, not bruised.
-WARM = dict(line=1, upper=4, lower=6, lit=10, dimple=8, shade=10, inside=1,
-            teeth=15, tongue=5, w=1.6)
-COOL = dict(line=8, upper=24, lower=25, lit=15, dimple=8, shade=25, inside=0,
-            teeth=15, tongue=26, w=1.0)
+# whose only warm colour is the skin 9) the mauves, the darker 7 for the
+# upper lip and 6 for the lower.  smile is the closed smile's thickness at
+# its middle, in face pixels: 2 pixels of the finale, 2 of the card.
+WARM = dict(line=1, upper=4, lower=6, lit=10, part=1, dimple=8, crease=10,
+            inside=1, teeth=15, tshade=13, tline=10, tongue=5, smile=2.0, w=1.6)
+COOL = dict(line=8, upper=7, lower=6, lit=13, part=0, dimple=8, crease=6,
+            inside=0, teeth=15, tshade=13, tline=11, tongue=6, smile=0.8, w=1.0)
+
+# The highest row any mouth may reach (the noses end 5 rows above).
+HIGHEST_ROW = 244
 
 
 def mouth1(pen, k):
-    smile = art.bezier((312.5, 245), (320, 251), (327.5, 245), 10)
-    pen.line(smile, k['line'], k['w'])
-    pen.line([(312, 244), (312.5, 245.5)], k['dimple'], 1)
-    pen.line([(328, 244), (327.5, 245.5)], k['dimple'], 1)
-    pen.line(art.bezier((316.5, 251), (320, 252.5), (323.5, 251), 4),
-             k['shade'], 1)
+    """A closed smile: a crescent about ten face pixels wide, full at the
+    middle and tapering to a point at each corner, with a short tuck
+    there."""
+    t = k['smile']
+    top = art.bezier((315, 246.2), (320, 250 - t * 1.2), (325, 246.2), 10)
+    bot = art.bezier((325, 246.2), (320, 250 + t * 0.8), (315, 246.2), 10)
+    pen.poly(top + bot[1:], k['line'])
+    pen.line([(314.2, 245.2), (315, 246.4)], k['dimple'], 1)
+    pen.line([(325.8, 245.2), (325, 246.4)], k['dimple'], 1)
 
 
 def mouth2(pen, k):
-    upper = [(313, 247)] + art.bezier((313, 247), (316.5, 243.2), (320, 245), 5) + \
-        art.bezier((320, 245), (323.5, 243.2), (327, 247), 5)
-    lower = art.bezier((313, 247), (320, 253.5), (327, 247), 10)
+    """Full lips at rest."""
+    upper = [(313, 248.2)] + art.bezier((313, 248.2), (316.5, 244.4), (320, 246.2), 5) + \
+        art.bezier((320, 246.2), (323.5, 244.4), (327, 248.2), 5)
+    lower = art.bezier((313, 248.2), (320, 254.6), (327, 248.2), 10)
     # a fine rim first, so the lips have an edge on the skin
     pen.poly([(x, y - 0.5) for x, y in upper], k['line'])
     pen.poly([(x, y + 0.5) for x, y in lower], k['line'])
     pen.poly(upper, k['upper'])
     pen.poly(lower, k['lower'])
-    pen.line([(316, 249.5), (319, 250)], k['lit'], 1)
-    pen.line(art.bezier((313, 247), (320, 248.2), (327, 247), 8), k['line'], 1)
-    pen.line(art.bezier((317, 253.5), (320, 254.5), (323, 253.5), 4),
-             k['shade'], 1)
+    pen.line([(316.6, 250.4), (318.8, 250.7)], k['lit'], 0.4)
+    pen.line(art.bezier((313.8, 248.3), (320, 249.4), (326.2, 248.3), 8), k['part'], 0.4)
+    # one short crease under the lower lip
+    pen.line([(318.6, 256.4), (321.4, 256.4)], k['crease'], 1)
 
 
 def mouth3(pen, k):
-    opening = [(311, 244), (320, 245), (329, 244)] + \
-        art.bezier((329, 244), (326.5, 255), (320, 255), 6)[1:] + \
-        art.bezier((320, 255), (313.5, 255), (311, 244), 6)[1:]
+    """An open laugh: both rows of teeth, a tongue below them."""
+    opening = [(311, 245), (320, 246), (329, 245)] + \
+        art.bezier((329, 245), (326.5, 256), (320, 256), 6)[1:] + \
+        art.bezier((320, 256), (313.5, 256), (311, 245), 6)[1:]
     pen.poly(opening, k['upper'])
-    inner = [(312.8, 245.2), (320, 246.2), (327.2, 245.2)] + \
-        art.bezier((327.2, 245.2), (325.2, 253.4), (320, 253.4), 6)[1:] + \
-        art.bezier((320, 253.4), (314.8, 253.4), (312.8, 245.2), 6)[1:]
+    inner = [(312.8, 246.2), (320, 247.2), (327.2, 246.2)] + \
+        art.bezier((327.2, 246.2), (325.2, 254.4), (320, 254.4), 6)[1:] + \
+        art.bezier((320, 254.4), (314.8, 254.4), (312.8, 246.2), 6)[1:]
     pen.poly(inner, k['inside'])
-    # the upper teeth: a band three rows deep, so it stays white when the
-    # finale softens the mouth
-    pen.poly([(313.2, 245.6), (320, 246.6), (326.8, 245.6), (326.0, 249.2),
-              (320, 249.8), (314.0, 249.2)], k['teeth'])
-    pen.ellipse(320, 252.4, 3.8, 1.6, k['tongue'])
-    pen.line([(310, 243), (311.2, 244.8)], k['dimple'], 1)
-    pen.line([(330, 243), (328.8, 244.8)], k['dimple'], 1)
-    pen.line(art.bezier((316, 257), (320, 258), (324, 257), 4), k['shade'], 1)
+    # the upper teeth, three rows deep so they stay white when the finale
+    # softens the mouth, shaded where they turn into the corners
+    upper = [(313.2, 246.6), (320, 247.6), (326.8, 246.6), (326.0, 250.2),
+             (320, 250.8), (314.0, 250.2)]
+    pen.poly(upper, k['teeth'])
+    for sx in (-1, 1):
+        pen.poly([(320 + sx * 6.8, 246.6), (320 + sx * 5.0, 247.0), (320 + sx * 4.8, 250.4),
+                  (320 + sx * 6.0, 250.2)], k['tshade'])
+    # the lower teeth under them, a line between the rows
+    pen.poly([(315.6, 251.2), (324.4, 251.2), (323.4, 252.4), (316.6, 252.4)], k['teeth'])
+    for sx in (-1, 1):
+        pen.poly([(320 + sx * 4.4, 251.2), (320 + sx * 3.2, 251.2), (320 + sx * 3.0, 252.4),
+                  (320 + sx * 3.4, 252.4)], k['tshade'])
+    pen.line(art.bezier((314.2, 250.6), (320, 251.6), (325.8, 250.6), 6), k['tline'], 1)
+    pen.ellipse(320, 253.6, 3.2, 1.0, k['tongue'])
+    pen.line([(310, 244), (311.2, 245.8)], k['dimple'], 1)
+    pen.line([(330, 244), (328.8, 245.8)], k['dimple'], 1)
 
 
 MOUTHS = {1: mouth1, 2: mouth2, 3: mouth3}
 
 
 def layer(opt):
-    return art.layer_pair(lambda pen: MOUTHS[opt](pen, WARM), art.MOUTH_SIZE,
-                        art.MOUTH_POS)
+    mask, img = art.layer_pair(lambda pen: MOUTHS[opt](pen, WARM), art.MOUTH_SIZE,
+                               art.MOUTH_POS)
+    rows = [y for y in range(mask.height)
+            if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))]
+    assert art.MOUTH_POS[1] + min(rows) >= HIGHEST_ROW, (opt, art.MOUTH_POS[1] + min(rows))
+    return mask, img
 
 
 def card(opt, picked):
     def content(pen):
         cards.plain_nose(pen)
         MOUTHS[opt](pen, COOL)
-    return cards.zoom_card(opt, picked, 2.5, 248, 42, content)
+    return cards.zoom_card(opt, picked, 2.5, 249, 42, content)
 
 
 def main():
@@ -91,8 +117,8 @@ def main():
             sheet.paste(f, (2 + i * 76, 2))
         art.preview(sheet, 'mouth-cards', art.BOARD, 3)
         art.finale_sheet([(1, 1, 1, 1), (2, 2, 2, 2), (3, 3, 3, 3),
-                        (2, 1, 3, 3), (1, 3, 2, 2), (3, 2, 1, 1)],
-                       'mouth-finale')
+                          (2, 1, 3, 3), (1, 3, 2, 2), (3, 2, 1, 1)],
+                         'mouth-finale')
 
 
 if __name__ == '__main__':
