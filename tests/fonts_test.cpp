@@ -4,9 +4,12 @@
 // Unifont's own syllables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -108,7 +111,7 @@ int Mismatch(const std::array<uint16_t, 16>& a, const std::array<uint16_t, 16>& 
     return n;
 }
 
-// The bold style, written out again: each pixel grows one to the right, or
+// The English bold, written out again: each pixel grows one to the right, or
 // to the left where the right is blocked (a one-pixel gap or the kept-out
 // column), never closing a gap and never beside a pixel just above or below
 // the new one.
@@ -137,6 +140,30 @@ bool HasThinStem(const Rows& g) {
         }
     }
     return false;
+}
+
+// How many rows of a bold syllable lose a gap of its plain form. A gap is a
+// run of background pixels in a row of the plain syllable with ink on both
+// sides; the bold loses it when it sets every pixel from the ink on its left
+// to the ink on its right, so that the two strokes read as one. (A stroke
+// that moves one pixel over as it thickens leaves the gap beside its new
+// place, and the gap is kept.)
+int RowsLosingAGap(const Rows& plain, const Rows& bold) {
+    int rows = 0;
+    for (int r = 0; r < 16; ++r)
+        for (int bit = 14; bit > 0; --bit) {
+            if ((plain[r] >> bit & 1) || !(plain[r] >> (bit + 1) & 1)) continue;  // no gap starts here
+            int end = bit;
+            while (end >= 0 && !(plain[r] >> end & 1)) --end;
+            if (end < 0) break;  // background to the edge: no ink on the right
+            const auto span = static_cast<uint16_t>(((2u << (bit + 1)) - 1) & ~((1u << end) - 1));
+            if ((bold[r] & span) == span) {
+                ++rows;
+                break;
+            }
+            bit = end + 1;
+        }
+    return rows;
 }
 
 Rows Glyph(const HanWords& han, size_t n) {
@@ -192,38 +219,68 @@ TEST(Fonts, ComposedSyllablesMatchUnifont) {
     EXPECT_EQ(Mismatch(Compose(han, JohabCode(U'훨')), Unifont().at(U'훨')), 0);
 }
 
-TEST(Fonts, BoldHangulKeepsEverySyllableDistinct) {
+TEST(Fonts, PlainHangulIsUnchanged) {
+    // FNV-1a of HAN1.FNT as made from Debian's unifont 1:15.0.01; the bold
+    // set is made from it and must leave it as it is.
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (uint8_t byte : ReadBytes("HAN1.FNT")) hash = (hash ^ byte) * 0x100000001B3u;
+    EXPECT_EQ(hash, 0x411AB9A71A4EB7C3u) << "HAN1.FNT changed (or unifont.hex did)";
+}
+
+// A syllable counts as losing its gaps when 3 or more of its rows lose one.
+// The English bold, applied glyph by glyph, keeps the gaps inside each jamo
+// but closes those between the jamo of a syllable (ㅃ's last stem against ㅐ
+// in 빽, ㄱ against ㅏ in 과); the bold set must not.
+TEST(Fonts, BoldHangulKeepsTheGapsOfThePlainSet) {
     const HanWords plain = LoadHan("HAN1.FNT"), bold = LoadHan("HAN2.FNT");
+    HanWords by_glyph(plain.size());
     for (size_t n = 0; n < 360; ++n) {
-        const Rows want = BoldRows(Glyph(plain, n), 0x0001), got = Glyph(bold, n);
-        if (got == want) continue;
-        // Only a glyph that the rule leaves with a thin stem may differ, and
-        // only by its stem in column 14 taking the cell's last column.
-        ASSERT_TRUE(HasThinStem(want)) << "glyph " << n;
-        for (size_t r = 0; r < 16; ++r) {
-            ASSERT_EQ(got[r] & ~1u, want[r]) << "glyph " << n << " row " << r;
-            if (got[r] & 1) {
-                ASSERT_TRUE(want[r] & 2) << "glyph " << n << " row " << r;
-            }
-        }
-        EXPECT_FALSE(HasThinStem(got)) << "glyph " << n;
+        const Rows b = BoldRows(Glyph(plain, n), 0x0001);
+        std::copy(b.begin(), b.end(), by_glyph.begin() + static_cast<std::ptrdiff_t>(16 * n));
     }
-    std::set<std::array<uint16_t, 16>> seen;
+    int losing = 0, losing_by_glyph = 0;
+    for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) {
+        const Rows p = Compose(plain, JohabCode(cp));
+        losing += RowsLosingAGap(p, Compose(bold, JohabCode(cp))) >= 3;
+        losing_by_glyph += RowsLosingAGap(p, Compose(by_glyph, JohabCode(cp))) >= 3;
+    }
+    const double share = losing / 11172.0, share_by_glyph = losing_by_glyph / 11172.0;
+    std::printf(
+        "HAN2.FNT: %.2f %% of the syllables lose a gap of HAN1.FNT in 3 or more rows (%d of 11172; "
+        "the English bold glyph by glyph: %.2f %%)\n",
+        100 * share, losing, 100 * share_by_glyph);
+    EXPECT_LE(share, 0.02);
+    EXPECT_GE(share_by_glyph, 0.05) << "the measure should see the gaps that the English bold closes";
+}
+
+TEST(Fonts, BoldHangulKeepsEverySyllableDistinct) {
+    const HanWords bold = LoadHan("HAN2.FNT");
+    std::set<Rows> seen;
     for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) seen.insert(Compose(bold, JohabCode(cp)));
     EXPECT_EQ(seen.size(), 11172u);
 }
 
-TEST(Fonts, BoldHangulKeepsFewThinStems) {
+TEST(Fonts, BoldHangulThickensEveryStroke) {
     // Composed the program's way, all 11172 syllables: in the plain set many
-    // vowel stems are one pixel wide; in the bold set at most 1 % may be.
-    for (const auto& [name, at_least, at_most] :
-         {std::tuple{"HAN1.FNT", 5000, 11172}, std::tuple{"HAN2.FNT", 0, 111}}) {
+    // vowel stems are one pixel wide; in the bold set none is.
+    for (const auto& [name, at_least, at_most] : {std::tuple{"HAN1.FNT", 5000, 11172}, std::tuple{"HAN2.FNT", 0, 0}}) {
         const HanWords han = LoadHan(name);
         int thin = 0;
         for (uint32_t cp = 0xAC00; cp <= 0xD7A3; ++cp) thin += HasThinStem(Compose(han, JohabCode(cp)));
         EXPECT_GE(thin, at_least) << name;
         EXPECT_LE(thin, at_most) << name;
     }
+    // Thicker, and nothing lost: every plain pixel keeps ink in its own column
+    // or one beside it, and the bold draws at least a third more.
+    const HanWords plain = LoadHan("HAN1.FNT"), bold = LoadHan("HAN2.FNT");
+    long plain_ink = 0, bold_ink = 0;
+    for (size_t k = 0; k < plain.size(); ++k) {
+        const uint16_t near = static_cast<uint16_t>(bold[k] | (bold[k] << 1) | (bold[k] >> 1));
+        ASSERT_EQ(plain[k] & ~near, 0) << "glyph " << k / 16 << " row " << k % 16;
+        plain_ink += std::popcount(plain[k]);
+        bold_ink += std::popcount(bold[k]);
+    }
+    EXPECT_GE(3 * bold_ink, 4 * plain_ink);
 }
 
 TEST(Fonts, EnglishGlyphsAreUnifontsShiftedOntoTheDrawnBits) {

@@ -78,47 +78,59 @@ HexFont ReadHex(const std::string& path) {
 }
 
 // ---------------------------------------------------------------------------
-// The bold second style. A set pixel grows one pixel to the right unless that
-// would close a one-pixel gap (the pixel after the gap is set) or enter
-// `keep_out`, the column past the drawable area; so ㅐ and ㅔ stay open. A
-// pixel whose right is blocked so grows to the left instead, under the same
-// gap rule, unless the glyph has a pixel just above or below that spot:
-// there the growth would swallow a short tick, such as the ones of ㅕ that
-// reach only one pixel out of the stem. Growth to the left past the first
-// column is dropped. Without it the vowels ㅣ ㅓ ㅕ ㅐ ㅔ and their families
-// kept 1-pixel stems beside 2-pixel consonants.
+// The bold second style. Bit 0 of a row is the column past the drawable area
+// of an English glyph and, in a Hangul glyph, the last column of the cell,
+// which stays free as the space between syllables.
+constexpr uint16_t kLastColumn = 0x0001;
 
-uint16_t BoldRow(uint16_t r, uint16_t above, uint16_t below, uint16_t keep_out) {
-    const uint16_t right = static_cast<uint16_t>(r | ((r >> 1) & ~(r << 1) & ~keep_out));
-    const uint16_t blocked = static_cast<uint16_t>(r & ~(r << 1) & ((r << 2) | (keep_out << 1)));
-    const uint16_t left = static_cast<uint16_t>((blocked << 1) & ~right & ~(right >> 1) & ~above & ~below);
-    return static_cast<uint16_t>(right | left);
+// One row of a bold glyph, from its plain row p and the rows above and below.
+// A set pixel grows one pixel to the right, or to the left in the columns of
+// `left`, unless that would close a one-pixel gap (the pixel after the gap is
+// set, or was just grown) or enter the last column; so ㅐ and ㅔ stay open. A
+// pixel so blocked grows to the other side instead, under the same gap rule,
+// unless the glyph has a pixel just above or below that spot: there the
+// growth would swallow a short tick, such as the ones of ㅕ that reach only one
+// pixel out of the stem. Growth to the left past the first column is dropped.
+// In the columns of `move`, a pixel whose next two pixels to its side are
+// background, and the one after them not ink, takes both, and leaves its own
+// place if nothing stands on its other side: the stroke moves one pixel over
+// as it thickens. The English bold grows every column to the right.
+uint16_t BoldRow(uint16_t p, uint16_t above, uint16_t below, uint16_t left = 0, uint16_t move = 0) {
+    const auto to_move_right = static_cast<uint16_t>(p & move & ~left & ~(p << 1) & ~(p << 2) & ~(p << 3) & 0xFFF8);
+    const auto to_move_left = static_cast<uint16_t>(p & move & left & ~(p >> 1) & ~(p >> 2) & ~(p >> 3) & 0x3FFF);
+    const auto leaves = static_cast<uint16_t>((to_move_right & ~(p >> 1)) | (to_move_left & ~(p << 1)));
+    const auto stay = static_cast<uint16_t>(p & ~to_move_right & ~to_move_left);
+    const auto moved = static_cast<uint16_t>((p & ~leaves) | (to_move_right >> 1) | (to_move_right >> 2) |
+                                             (to_move_left << 1) | (to_move_left << 2));
+
+    const auto to_right = static_cast<uint16_t>(stay & ~left), to_left = static_cast<uint16_t>(stay & left);
+    auto grown = static_cast<uint16_t>(moved | ((to_right >> 1) & ~(moved << 1) & ~kLastColumn));
+    grown |= static_cast<uint16_t>((to_left << 1) & ~grown & ~(grown >> 1));
+    const auto blocked_right = static_cast<uint16_t>(to_right & ~(grown << 1));
+    const auto blocked_left = static_cast<uint16_t>(to_left & ~(grown >> 1));
+    const auto free = static_cast<uint16_t>(~above & ~below);
+    grown |= static_cast<uint16_t>((blocked_right << 1) & ~grown & ~(grown >> 1) & free);
+    grown |= static_cast<uint16_t>((blocked_left >> 1) & ~grown & ~(grown << 1) & ~kLastColumn & free);
+    return grown;
 }
 
 template <size_t N>
-std::array<uint16_t, N> BoldRows(const std::array<uint16_t, N>& g, uint16_t keep_out) {
+std::array<uint16_t, N> BoldRows(const std::array<uint16_t, N>& g, uint16_t left = 0, uint16_t move = 0) {
     std::array<uint16_t, N> b{};
-    for (size_t r = 0; r < N; ++r) b[r] = BoldRow(g[r], r > 0 ? g[r - 1] : 0, r + 1 < N ? g[r + 1] : 0, keep_out);
+    for (size_t r = 0; r < N; ++r) b[r] = BoldRow(g[r], r > 0 ? g[r - 1] : 0, r + 1 < N ? g[r + 1] : 0, left, move);
     return b;
 }
 
 // Whether some column holds a pixel with both side neighbours clear in 4 or
 // more rows running: a stroke that stayed one pixel wide.
-template <size_t N>
-bool HasThinStem(const std::array<uint16_t, N>& g) {
-    for (int bit = 0; bit < 16; ++bit) {
-        const uint32_t m = 1u << bit;
-        int run = 0;
-        for (uint16_t row : g) {
-            const bool lone = (row & m) && !(row & (m << 1)) && !(row & (m >> 1));
-            run = lone ? run + 1 : 0;
-            if (run >= 4) return true;
-        }
-    }
+bool HasThinStem(const std::array<uint16_t, 16>& g) {
+    std::array<uint16_t, 16> lone;
+    for (int r = 0; r < 16; ++r) lone[r] = static_cast<uint16_t>(g[r] & ~(g[r] << 1) & ~(g[r] >> 1));
+    for (int r = 0; r + 3 < 16; ++r)
+        if (lone[r] & lone[r + 1] & lone[r + 2] & lone[r + 3]) return true;
     return false;
 }
 
-// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Single-byte fonts. The program draws bits 7..1 of a row byte at pixels
 // x + 1..x + 7 of the cell and never draws bit 0. Unifont's ASCII uses
@@ -147,7 +159,7 @@ std::vector<uint8_t> MakeEnglishBold(const std::vector<uint8_t>& eng) {
         for (size_t r = 0; r < 16; ++r) rows[r] = eng[16 * code + r];
         // After the shift bit 0 of a row byte is the never-drawn column x + 8;
         // growth past bit 7 leaves the byte.
-        const auto b = BoldRows(rows, 0x01);
+        const auto b = BoldRows(rows);
         for (size_t r = 0; r < 16; ++r) bold[16 * code + r] = static_cast<uint8_t>(b[r] & 0xFF);
     }
     return bold;
@@ -427,14 +439,21 @@ std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {
     return fit.font;
 }
 
-// Column 15 (bit 0) is the last of the cell and stays free as the space
-// between syllables. The one exception: a glyph that would still keep a thin
-// stem after the bold, which are ㅐ ㅒ ㅔ ㅖ ㅙ ㅞ without a final, whose right
-// stem stands in column 14 with a one-pixel gap on its left. There the stem's
-// lone pixels take column 15, and so do the stem's other pixels next to them
-// (its crossing with the tick), so the stem stays straight.
-Glyph BoldHangulGlyph(const Glyph& g) {
-    Glyph b = BoldRows(g, 0x0001);
+// ---------------------------------------------------------------------------
+// The bold Hangul. Every stroke grows one pixel thicker, but the program draws
+// three glyphs over each other, and a jamo that thickens towards its neighbour
+// closes the gap between them: ㅃ's last stem runs into ㅐ in 빽, ㄱ into ㅏ in
+// 과. So each column of each glyph thickens to its own side, right as the
+// English bold does or left, or moves over as it thickens (BoldRow), and the
+// sides are chosen on the composed syllables (below).
+
+// The one use of the last column: a glyph that would still keep a thin stem,
+// which are ㅐ ㅒ ㅔ ㅖ ㅙ ㅞ without a final, whose right stem stands in
+// column 14 with a one-pixel gap on its left. There the stem's lone pixels
+// take column 15, and so do the stem's other pixels next to them (its
+// crossing with the tick), so the stem stays straight.
+Glyph BoldHangulGlyph(const Glyph& g, uint16_t left, uint16_t move) {
+    Glyph b = BoldRows(g, left, move);
     if (!HasThinStem(b)) return b;
     for (uint16_t& row : b) row |= static_cast<uint16_t>((row & 0x0002 & ~(row << 1) & ~(row >> 1)) >> 1);
     for (bool grown = true; grown;) {
@@ -450,11 +469,134 @@ Glyph BoldHangulGlyph(const Glyph& g) {
     return b;
 }
 
-std::vector<uint8_t> HangulBytes(const std::array<Glyph, kGlyphs>& font, bool bold) {
+// A gap of a plain syllable: in one row, a run of background pixels with ink
+// on both sides. The bold loses it when it sets every pixel from the ink on
+// its left to the ink on its right, so that the two strokes read as one; a
+// stroke that moves over as it thickens leaves the gap beside its new place.
+// `pixels` holds that span.
+struct Gap {
+    int row;
+    uint16_t pixels;
+};
+
+std::vector<Gap> GapsOf(const Glyph& g) {
+    std::vector<Gap> gaps;
+    for (int r = 0; r < 16; ++r)
+        for (int bit = 14; bit > 0; --bit) {
+            const auto m = static_cast<uint16_t>(1u << bit);
+            if ((g[r] & m) || !(g[r] & (m << 1))) continue;  // a gap starts right of ink
+            uint16_t run = 0;
+            int end = bit;
+            for (; end >= 0 && !(g[r] & (1u << end)); --end) run |= static_cast<uint16_t>(1u << end);
+            if (end >= 0) gaps.push_back({r, static_cast<uint16_t>(run | run << 1 | 1u << end)});
+        }
+    return gaps;
+}
+
+// The rows of `bold` in which a gap of `gaps` is lost.
+int LostRows(const Glyph& bold, const std::vector<Gap>& gaps) {
+    int rows = 0, last = -1;
+    for (const Gap& gap : gaps)
+        if (gap.row != last && (bold[gap.row] & gap.pixels) == gap.pixels) {
+            ++rows;
+            last = gap.row;
+        }
+    return rows;
+}
+
+// Pixels of a composed syllable that stay one pixel wide under or over
+// another such pixel: short thin strokes, which HasThinStem lets pass.
+int ThinPixels(const Glyph& g) {
+    std::array<uint16_t, 16> lone;
+    for (int r = 0; r < 16; ++r) lone[r] = static_cast<uint16_t>(g[r] & ~(g[r] << 1) & ~(g[r] >> 1));
+    int n = 0;
+    for (int r = 0; r < 16; ++r)
+        n += std::popcount(static_cast<uint16_t>(lone[r] & ((r > 0 ? lone[r - 1] : 0) | (r < 15 ? lone[r + 1] : 0))));
+    return n;
+}
+
+// The sides are chosen by descent: glyph by glyph, every choice of sides for
+// the columns where it matters, and then each column moving or not, is tried
+// on all the syllables that use the glyph, with the other glyphs as they
+// stand, and the cheapest is kept; the rounds go on until no glyph changes. A
+// syllable that keeps a thin stem costs most, then one that loses gaps in 3 or
+// more rows, then each row that loses one, then each pixel of a short thin
+// stroke. Last, and mostly to break ties, each column that grows left or moves
+// and each pixel that growth puts in the first column, against the last
+// column of the syllable before.
+struct BoldChoice {
+    std::array<uint16_t, kGlyphs> left{}, move{};
+    std::array<Glyph, kGlyphs> bold{};
+};
+
+BoldChoice ChooseBoldSides(const std::array<Glyph, kGlyphs>& plain) {
+    std::vector<Parts> parts(kSyllables);
+    std::vector<std::vector<Gap>> gaps(kSyllables);
+    std::array<std::vector<int>, kGlyphs> uses;
+    for (int s = 0; s < kSyllables; ++s) {
+        parts[s] = GlyphsOf(s / 588 + 1, (s % 588) / 28 + 1, s % 28);
+        gaps[s] = GapsOf(Or(Or(plain[parts[s].initial], plain[parts[s].medial]), plain[parts[s].final_]));
+        for (int g : {parts[s].initial, parts[s].medial, parts[s].final_}) uses[g].push_back(s);
+    }
+    BoldChoice choice;
+    for (int g = 0; g < kGlyphs; ++g) choice.bold[g] = BoldHangulGlyph(plain[g], 0, 0);
+
+    auto cost = [&](int g, uint16_t left, uint16_t move, const Glyph& bold) {
+        long total = std::popcount(left) + 3 * std::popcount(move);
+        for (int r = 0; r < 16; ++r) total += (bold[r] & ~plain[g][r]) >> 15;
+        for (int s : uses[g]) {
+            Glyph composed = bold;
+            for (int other : {parts[s].initial, parts[s].medial, parts[s].final_})
+                if (other != g) composed = Or(composed, choice.bold[other]);
+            if (HasThinStem(composed)) {
+                total += 1000000;
+                continue;
+            }
+            const int lost = LostRows(composed, gaps[s]);
+            total += 100 * lost + (lost >= 3 ? 10000 : 0) + 30 * ThinPixels(composed);
+        }
+        return total;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int g = 0; g < kGlyphs; ++g) {
+            // The columns in which some pixel has background beside it.
+            uint16_t open = 0;
+            for (uint16_t row : plain[g]) open |= static_cast<uint16_t>(row & ~((row << 1) & (row >> 1)));
+            long best = cost(g, choice.left[g], choice.move[g], choice.bold[g]);
+            auto consider = [&](uint16_t left, uint16_t move) {
+                const Glyph bold = BoldHangulGlyph(plain[g], left, move);
+                const long c = cost(g, left, move, bold);
+                if (c < best) {
+                    best = c;
+                    choice.left[g] = left;
+                    choice.move[g] = move;
+                    choice.bold[g] = bold;
+                    changed = true;
+                }
+            };
+            const uint16_t move = choice.move[g];
+            for (uint16_t left = open;; left = static_cast<uint16_t>((left - 1) & open)) {
+                consider(left, move);
+                if (left == 0) break;
+            }
+            for (int bit = 0; bit < 16; ++bit) {
+                const auto m = static_cast<uint16_t>(1u << bit);
+                if (!(open & m)) continue;
+                const uint16_t left = choice.left[g], toggled = static_cast<uint16_t>(choice.move[g] ^ m);
+                consider(static_cast<uint16_t>(left & ~m), toggled);
+                consider(static_cast<uint16_t>(left | m), toggled);
+            }
+        }
+    }
+    return choice;
+}
+
+std::vector<uint8_t> HangulBytes(const std::array<Glyph, kGlyphs>& font) {
     std::vector<uint8_t> bytes;
     bytes.reserve(kGlyphs * 32);
     for (const Glyph& g : font)
-        for (uint16_t r : bold ? BoldHangulGlyph(g) : g) {
+        for (uint16_t r : g) {
             bytes.push_back(static_cast<uint8_t>(r >> 8));
             bytes.push_back(static_cast<uint8_t>(r & 0xFF));
         }
@@ -547,8 +689,8 @@ int Run(int argc, char** argv) {
     WriteFile(dir + "/ENG2.FNT", MakeEnglishBold(eng));
 
     const std::array<Glyph, kGlyphs> han = MakeHangul(hex);
-    WriteFile(dir + "/HAN1.FNT", HangulBytes(han, false));
-    WriteFile(dir + "/HAN2.FNT", HangulBytes(han, true));
+    WriteFile(dir + "/HAN1.FNT", HangulBytes(han));
+    WriteFile(dir + "/HAN2.FNT", HangulBytes(ChooseBoldSides(han).bold));
 
     WriteFile(argv[3], MakeConsoleHeader(hex));
     return 0;
