@@ -246,11 +246,12 @@ TEST_P(BrokenDataFile, EndsWithAMessageOrIsNotChecked) {
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.rows[2], "  Thank you for using 'MK3'.");
         if (changed.size() < ReadFile((fs::path(MK3_DATA_DIR) / c.file).string()).size() &&
-            std::string(c.file).find(".FNT") != std::string::npos)
+            std::string(c.file).find(".FNT") != std::string::npos) {
             EXPECT_NE(o.err.find(std::string("warning: ") + c.file + " holds " + std::to_string(changed.size()) +
                                  " bytes, fewer than the "),
                       std::string::npos)
                 << o.err;
+        }
     } else {
         ExpectFatal(o, c.message);
     }

@@ -339,7 +339,7 @@ TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
     using host::AfterScript;
     // The wrapped backend's own pointer.
     const auto real = [] {
-        return host::CreatePointerReplay(host::CreateHeadlessBackend({}), host::ReplaySettings{{{0, 5, 6, 2}}});
+        return host::CreatePointerReplay(host::CreateHeadlessBackend({}), host::ReplaySettings{{{0, 5, 6, 2}}, host::AfterScript::kKeepLastState, {}, nullptr});
     };
     const std::vector<host::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
     struct Case {
@@ -352,7 +352,7 @@ TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
          {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {5, 6, 2}, {5, 6, 2}}},
     };
     for (const Case& c : cases) {
-        auto backend = host::CreatePointerReplay(real(), host::ReplaySettings{script, c.after});
+        auto backend = host::CreatePointerReplay(real(), host::ReplaySettings{script, c.after, {}, nullptr});
         std::vector<std::array<int, 3>> seen;
         for (int read = 1; read <= 7; ++read) {
             const platform::PointerState p = backend->ReadPointer();
