@@ -339,7 +339,9 @@ TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
     using host::AfterScript;
     // The wrapped backend's own pointer.
     const auto real = [] {
-        return host::CreatePointerReplay(host::CreateHeadlessBackend({}), host::ReplaySettings{{{0, 5, 6, 2}}, host::AfterScript::kKeepLastState, {}, nullptr});
+        return host::CreatePointerReplay(
+            host::CreateHeadlessBackend({}),
+            host::ReplaySettings{{{0, 5, 6, 2}}, host::AfterScript::kKeepLastState, {}, nullptr});
     };
     const std::vector<host::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
     struct Case {
