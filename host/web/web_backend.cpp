@@ -293,7 +293,9 @@ std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePn
 
 }  // namespace
 
-std::unique_ptr<host::DisplayBackend> CreateWebDisplay() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings&) {
+    return std::make_unique<WebBackend>();
+}
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
 
