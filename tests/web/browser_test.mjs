@@ -19,7 +19,7 @@
 //    the screen is the headless snapshot's colour, and a tap on a board
 //    button acts.
 //
-// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --sessions DIR [--only viewports]
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --sessions DIR [--only viewports|served]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -209,6 +209,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // `how` of a line index says how that press and its release are made:
 // 'mouse' (the default), 'tap' or 'keys'.
 async function playSession(page, groups, reference, how, onGroup) {
+  // The canvas is laid out once the program is loaded.
+  await waitFor(page, () => window.mk3.layout !== null, 60);
   let geo = await canvasGeometry(page);
   let at = { x: PARK[0], y: PARK[1] };
   await page.mouse.move(...toPage(geo, ...PARK));
@@ -351,7 +353,8 @@ function checkLayout(where, l) {
   // In device pixels: the picture, and the room the bar leaves it.
   const cw = Math.round((right - left) * l.ratio), ch = Math.round((bottom - top) * l.ratio);
   check(Math.abs(cw * 3 - ch * 4) <= 4, `${where}: the canvas is ${cw} x ${ch} device pixels, 4:3 within a pixel`);
-  check(l.backing[0] === cw && l.backing[1] === ch, `${where}: the canvas has a pixel for each device pixel`);
+  check(l.backing[0] % W === 0 && l.backing[1] % H === 0 && l.backing[0] >= cw && l.backing[1] >= ch,
+        `${where}: the canvas holds the frame enlarged ${l.backing[0] / W} x ${l.backing[1] / H} times`);
   const barHeight = l.compact ? 0 : l.bar ? l.bar[3] - l.bar[1] : 0;
   const roomWidth = Math.round(vw * l.ratio), roomHeight = Math.floor((vh - barHeight) * l.ratio);
   const fills = (Math.abs(cw - roomWidth) <= 1 && ch <= roomHeight) || (Math.abs(ch - roomHeight) <= 1 && cw <= roomWidth);
@@ -424,7 +427,7 @@ async function main() {
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    await everySizeOfScreen(browser, reference);
+    if (args.only !== 'served') await everySizeOfScreen(browser, reference);
     if (args.only === 'viewports') return;
     // 1. Served, instant speed, real mouse events, the trace on the console.
     {
