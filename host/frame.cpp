@@ -151,14 +151,26 @@ bool ChangedBox(const Frame& before, const Frame& after, int& x0, int& y0, int& 
     y0 = kFrameHeight;
     x1 = 0;
     y1 = 0;
+    // The colour indices whose colour changed: a palette animation changes
+    // the pixels of a few colours only.
+    unsigned recoloured = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (before.palette[i] != after.palette[i]) recoloured |= 1u << i;
+    }
+    const auto differ = [recoloured](uint8_t a, uint8_t b) { return a != b || ((recoloured >> (b & 15)) & 1u) != 0; };
     for (int y = 0; y < kFrameHeight; ++y) {
         const uint8_t* a = &before.pixels[y * kFrameWidth];
         const uint8_t* b = &after.pixels[y * kFrameWidth];
-        if (std::equal(a, a + kFrameWidth, b)) continue;
         int first = 0;
-        while (a[first] == b[first]) ++first;
+        if (recoloured == 0) {
+            if (std::equal(a, a + kFrameWidth, b)) continue;
+        } else {
+            while (first < kFrameWidth && !differ(a[first], b[first])) ++first;
+            if (first == kFrameWidth) continue;
+        }
+        while (!differ(a[first], b[first])) ++first;
         int last = kFrameWidth - 1;
-        while (a[last] == b[last]) --last;
+        while (!differ(a[last], b[last])) --last;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last + 1);
         if (y0 == kFrameHeight) y0 = y;
@@ -241,12 +253,23 @@ FrameScaler::Box FrameScaler::Draw(const Frame& frame, const std::array<uint32_t
                                    int pitch, int x0, int y0, int x1, int y1) const {
     const Box box = Touched(x0, y0, x1, y1);
     if (box.x0 >= box.x1) return box;
-    // A frame row in the drawable's colours, kept while rows repeat it.
-    std::array<uint32_t, kFrameWidth> upper{}, lower{};
+    // A frame row as the box's drawable columns show it (blended across),
+    // kept while drawable rows repeat it.
+    const int width = box.x1 - box.x0;
+    std::vector<uint32_t> upper(width), lower(width);
     int upper_row = -1, lower_row = -1;
-    const auto colour_row = [&](int row, std::array<uint32_t, kFrameWidth>& out) {
+    const auto across = [&](int row, std::vector<uint32_t>& out) {
         const uint8_t* in = &frame.pixels[row * kFrameWidth];
-        for (int i = 0; i < kFrameWidth; ++i) out[i] = colours[in[i] & 15];
+        for (int i = 0; i < width; ++i) {
+            const int q = box.x0 + i - layout_.left;
+            const uint32_t w = columns_.weight[q];
+            const uint32_t c = colours[in[columns_.first[q]] & 15];
+            out[i] = w == 0 ? c : Mix(c, colours[in[columns_.second[q]] & 15], w);
+        }
+    };
+    const auto row_at = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch) +
+               box.x0;
     };
     for (int y = box.y0; y < box.y1; ++y) {
         const int p = y - layout_.top;
@@ -257,23 +280,20 @@ FrameScaler::Box FrameScaler::Draw(const Frame& frame, const std::array<uint32_t
                 std::swap(upper, lower);
                 std::swap(upper_row, lower_row);
             } else {
-                colour_row(a, upper);
+                across(a, upper);
                 upper_row = a;
             }
         }
-        if (wy != 0 && b != lower_row) {
-            colour_row(b, lower);
+        uint32_t* out = row_at(y);
+        if (wy == 0) {
+            std::copy(upper.begin(), upper.end(), out);
+            continue;
+        }
+        if (b != lower_row) {
+            across(b, lower);
             lower_row = b;
         }
-        auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = box.x0; x < box.x1; ++x) {
-            const int q = x - layout_.left;
-            const int c = columns_.first[q], d = columns_.second[q];
-            const uint32_t wx = columns_.weight[q];
-            uint32_t v = Mix(upper[c], upper[d], wx);
-            if (wy != 0) v = Mix(v, Mix(lower[c], lower[d], wx), wy);
-            out[x] = v;
-        }
+        for (int i = 0; i < width; ++i) out[i] = Mix(upper[i], lower[i], wy);
     }
     return box;
 }

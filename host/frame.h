@@ -91,9 +91,9 @@ void FirstWindowSize(int usable_width, int usable_height, ScaleMode mode, int& w
 // edge).
 void ToFramePixel(const FrameLayout& layout, int x, int y, int16_t& frame_x, int16_t& frame_y);
 
-// The smallest box holding every pixel that differs between two frames of
-// the same palette, as x0, y0 (inclusive) and x1, y1 (exclusive); false when
-// they are the same.
+// The smallest box holding every pixel that looks different in two frames
+// (another colour index, or an index whose colour changed), as x0, y0
+// (inclusive) and x1, y1 (exclusive); false when they look the same.
 bool ChangedBox(const Frame& before, const Frame& after, int& x0, int& y0, int& x1, int& y1);
 
 // Draws frames into a 32-bit drawable of one layout, sharp as above. Made

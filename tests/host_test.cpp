@@ -234,6 +234,19 @@ TEST(Frame, AChangedBoxDrawsWhatAWholeFrameWould) {
     after.pixels[20 * 640 + 5] = 4;
     ASSERT_TRUE(host::ChangedBox(before, after, x0, y0, x1, y1));
     EXPECT_EQ((std::array<int, 4>{x0, y0, x1, y1}), (std::array<int, 4>{5, 10, 601, 21}));
+    // A new colour for an index changes the pixels of that index only.
+    host::Frame plain, recoloured;
+    for (int y = 30; y < 40; ++y) {
+        for (int x = 100; x < 120; ++x) plain.pixels[y * 640 + x] = 9;
+    }
+    recoloured = plain;
+    recoloured.palette[9] = {1, 2, 3};
+    int r[4];
+    ASSERT_TRUE(host::ChangedBox(plain, recoloured, r[0], r[1], r[2], r[3]));
+    EXPECT_EQ((std::array<int, 4>{r[0], r[1], r[2], r[3]}), (std::array<int, 4>{100, 30, 120, 40}));
+    recoloured.palette[9] = plain.palette[9];
+    recoloured.palette[5] = {1, 2, 3};
+    EXPECT_FALSE(host::ChangedBox(plain, recoloured, r[0], r[1], r[2], r[3]));
 
     std::array<uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | uint32_t(i * 17) << 16 | uint32_t(255 - i * 17) << 8 | i;

@@ -274,7 +274,7 @@ void WebBackend::Present(bool always) {
     host::CaptureFrameSource(pointer_visible_, source_);
     host::ComposeFrame(source_, arrow.x, arrow.y, next_);
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
-    if (presented_ && next_.palette == shown_.palette && !host::ChangedBox(shown_, next_, x0, y0, x1, y1)) {
+    if (presented_ && !host::ChangedBox(shown_, next_, x0, y0, x1, y1)) {
         x0 = y0 = x1 = y1 = 0;
     }
     shown_ = next_;

@@ -142,8 +142,8 @@ void SdlWindow::Run() {
             if (mailbox_.posted_seq != rendered_seq_) {
                 source_ = mailbox_.posted;
                 rendered_seq_ = mailbox_.posted_seq;
+                // Drawn as the box that looks different (host/frame.h).
                 news = true;
-                force_render_ = true;
             }
         }
         const PointerState arrow = ArrowPosition();
@@ -371,7 +371,9 @@ void SdlWindow::Render() {
     const FrameLayout layout = LayoutFor(std::min(width, surface->w), std::min(height, surface->h), settings_.scale);
     const bool new_layout = layout != scaler_.layout();
     if (new_layout) scaler_ = FrameScaler(layout);
-    const bool whole = force_render_ || new_layout || surface != drawn_surface_ || next_.palette != shown_.palette;
+    // A change of colours redraws only the pixels of the colours changed
+    // (the boards' indicator cycles a few colours of the banner).
+    const bool whole = force_render_ || new_layout || surface != drawn_surface_;
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
