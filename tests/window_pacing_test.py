@@ -26,7 +26,7 @@ import time
 
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
-from window_test import W, H, as_shown, find_window, fresh_data, geometry, xdotool, to_window
+from window_test import W, H, as_shown, find_window, fresh_data, geometry, picture, xdotool, to_window
 
 # Board 1's closing picture and where it goes.
 REGION = (220, 160, 420, 328)
@@ -145,14 +145,15 @@ def watch_closing(mk3, data, workdir, speed, dissolve):
                 print(f"{speed}: the program runs, but no window with its title was found")
             return frames
         geo = geometry(window)
-        scale = geo[2] // W
+        left, top, pw, ph = picture(geo)
         xdotool("mousemove", "--window", window, *to_window(geo, *REAL_MOUSE))
-        box = (geo[0], geo[1], geo[0] + W * scale, geo[1] + H * scale)
+        box = (geo[0] + left, geo[1] + top, geo[0] + left + pw, geo[1] + top + ph)
         board_since = None
         end = time.time() + 90
         while time.time() < end and process.poll() is None:
             shot = ImageGrab.grab(bbox=box, xdisplay="")
-            shown = shot.resize((W, H), Image.NEAREST) if scale > 1 else shot
+            # The screen pixel at each frame pixel's centre.
+            shown = shot.resize((W, H), Image.NEAREST) if (pw, ph) != (W, H) else shot
             if board_since is None:
                 if not dissolve.board_shown(shown):
                     continue
