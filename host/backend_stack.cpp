@@ -49,7 +49,7 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
     } else {
         std::unique_ptr<DisplayBackend> display;
         if (make_display) {
-            display = make_display();
+            display = make_display(DisplaySettings{options.scale});
         } else {
             std::fprintf(stderr, "mk3: this build has no window; use --headless\n");
             display = std::make_unique<NoDisplay>();

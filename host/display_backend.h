@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/frame.h"
 #include "platform/backend.h"
 
 namespace host {
@@ -16,9 +17,13 @@ public:
     virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
 };
 
-// Makes the display of a build: the window, the web page. When no display
+// Makes the display of a build (the window, the web page) with the
+// command line's settings for it. When no display
 // can be opened, the backend it returns answers "" to Adapter() (so the
 // start-up check ends the run) and has already said why on stderr.
-using DisplayFactory = std::unique_ptr<DisplayBackend> (*)();
+struct DisplaySettings {
+    ScaleMode scale = ScaleMode::kFit;  // how the picture fills the display
+};
+using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 
 }  // namespace host

@@ -75,6 +75,18 @@ const Option kOptions[] = {
          o.speed_given = true;
          return std::string();
      }},
+    {"--scale", "fit|integer",
+     "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
+     [](RunOptions& o, const std::string& v) {
+         if (v == "fit") {
+             o.scale = ScaleMode::kFit;
+         } else if (v == "integer") {
+             o.scale = ScaleMode::kInteger;
+         } else {
+             return "bad --scale '" + v + "', want fit or integer";
+         }
+         return std::string();
+     }},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
      [](RunOptions& o, const std::string& v) {
          o.trace_path = v;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/headless_backend.h"
 #include "host/mouse_script.h"
 
@@ -28,6 +29,7 @@ struct RunOptions {
     bool headless = false;                // --headless
     Speed speed = Speed::kOriginal;       // --speed; ValidateOptions makes a headless run instant
     bool speed_given = false;
+    ScaleMode scale = ScaleMode::kFit;   // --scale
     std::string mouse_path;              // --mouse
     bool demo = false;                   // --demo
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory

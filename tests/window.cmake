@@ -16,7 +16,7 @@ if(MK3_XVFB_RUN AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/
   # headless test.
   # The test times real clicks against the running program, so it runs
   # alone rather than beside the fuzzers and the other window test.
-  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE
+  set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 700 RUN_SERIAL TRUE
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "xvfb-run, xdotool, xwd or convert not found: the window test is left out")

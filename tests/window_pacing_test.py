@@ -25,8 +25,8 @@ import time
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, as_shown, check, find_window, finish, fresh_data, geometry, to_window, work_folder, \
-    xdotool  # noqa: E402
+from mk3test import W, H, as_shown, check, find_window, finish, fresh_data, geometry, picture, to_window, \
+    work_folder, xdotool  # noqa: E402
 
 # Board 1's closing picture and where it goes.
 REGION = (220, 160, 420, 328)
@@ -135,14 +135,15 @@ def watch_closing(mk3, data, workdir, speed, dissolve):
                 print(f"{speed}: the program runs, but no window with its title was found")
             return frames
         geo = geometry(window)
-        scale = geo[2] // W
+        left, top, pw, ph = picture(geo)
         xdotool("mousemove", "--window", window, *to_window(geo, *REAL_MOUSE))
-        box = (geo[0], geo[1], geo[0] + W * scale, geo[1] + H * scale)
+        box = (geo[0] + left, geo[1] + top, geo[0] + left + pw, geo[1] + top + ph)
         board_since = None
         end = time.time() + 90
         while time.time() < end and process.poll() is None:
             shot = ImageGrab.grab(bbox=box, xdisplay="")
-            shown = shot.resize((W, H), Image.NEAREST) if scale > 1 else shot
+            # The screen pixel at each frame pixel's centre.
+            shown = shot.resize((W, H), Image.NEAREST) if (pw, ph) != (W, H) else shot
             if board_since is None:
                 if not dissolve.board_shown(shown):
                     continue

@@ -2,7 +2,8 @@
 # The mk3 window on a real X display (run it under xvfb-run), started as a
 # user would start it and driven with xdotool:
 #
-#  - the window opens at the largest whole-number scale, with its title;
+#  - the window opens with its title, as large as fits in 9/10 of the
+#    screen (a whole-number scale from 2 x up), the picture 4:3 and centred;
 #  - what the X screen shows (an xwd screenshot) is exactly the headless
 #    snapshot of the same moment, colour for colour;
 #  - clicks (press and release sent together) reach the boards at the right
@@ -14,8 +15,13 @@
 #  - a close request, SIGINT, SIGTERM and SIGHUP end the program at once
 #    with the text screen printed and the statuses 0, 130, 143 and 129;
 #  - F11 and back, with no window manager and under openbox: the picture
-#    is laid out for the window's real size every time (the largest whole
-#    scale, centred), and the second F11 gives back the window at its size;
+#    is laid out for the window's real size every time (the largest 4:3
+#    picture, centred), and the second F11 gives back the window at its size;
+#  - on screens of 1366 x 768 and 1920 x 1080 of their own, with no window
+#    manager and under openbox: the first size, F11 (1024 x 768 and
+#    1440 x 1080 pictures, centred), and a window resized to 1000 x 700,
+#    each picture's every frame-pixel centre the headless colour, and a
+#    click on a board button acting through the layout;
 #  - the arrow keys move the pointer 8 pixels, 1 with Shift;
 #  - without a display the program says so and suggests --headless.
 #
@@ -33,8 +39,8 @@ import ctypes
 from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, TITLE, as_shown, check, find_window, finish, fresh_data, geometry, layout, to_window, \
-    work_folder, xdotool  # noqa: E402
+from mk3test import W, H, TITLE, as_shown, check, find_window, finish, first_window_size, fresh_data, geometry, \
+    layout, picture, to_window, work_folder, xdotool  # noqa: E402
 
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
 # the corner from there, which the comparisons leave out.
@@ -119,11 +125,12 @@ def capture_screen():
 
 
 def logical(screen, geo):
-    """The window's picture in 640 x 480 pixels (one sample per scaled pixel)."""
-    scale, left, top = layout(geo)
+    """The window's picture in 640 x 480 pixels: the screen pixel at the
+    centre of each frame pixel (which a nearest-neighbour resize takes)."""
+    left, top, pw, ph = picture(geo)
     x0, y0 = geo[0] + left, geo[1] + top
-    window = screen.crop((x0, y0, x0 + W * scale, y0 + H * scale))
-    return window.resize((W, H), Image.NEAREST) if scale > 1 else window
+    window = screen.crop((x0, y0, x0 + pw, y0 + ph))
+    return window.resize((W, H), Image.NEAREST) if (pw, ph) != (W, H) else window
 
 
 def masked(image, boxes):
@@ -210,9 +217,9 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             return
         geo = geometry(window)
         root = capture_screen().size
-        scale = min(root[0] // W, (root[1] - 32) // H)
-        check(geo[2:] == (W * scale, H * scale),
-              f"the window is {geo[2]} x {geo[3]}: 640 x 480 at scale {scale} on a {root[0]} x {root[1]} screen")
+        first = first_window_size(*root)
+        check(geo[2:] == first, f"the window is {geo[2]} x {geo[3]} (want {first[0]} x {first[1]}) "
+                                f"on a {root[0]} x {root[1]} screen")
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
 
         expected, _ = as_shown(logo)
@@ -407,6 +414,108 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
         wm.wait()
 
 
+def start_xvfb(width, height):
+    """An X server of its own at that size: the process and its display."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    return server, ":" + number.decode().strip()
+
+
+def start_openbox():
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.time() + 15
+    while time.time() < end:
+        said = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+        if "window id" in said:
+            break
+        time.sleep(0.2)
+    return wm
+
+
+def shows_board(window, geo, board, where, workdir, timeout=20):
+    """The mouse to rest, then the picture checked at every frame pixel's
+    centre; the picture's place is said."""
+    xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+    ok, shown = wait_for_picture(board, geo, (BANNER_BOX, PARK_BOX), timeout)
+    left, top, pw, ph = picture(geo)
+    if not check(ok, f"{where}: the {geo[2]} x {geo[3]} window shows the {pw} x {ph} picture at ({left}, {top}), "
+                     f"every frame pixel's centre the headless colour"):
+        if shown is not None:
+            shown.save(os.path.join(workdir, where.replace(" ", "-").replace(",", "") + ".png"))
+    if os.environ.get("MK3_KEEP_SHOTS"):
+        capture_screen().save(os.path.join(os.environ["MK3_KEEP_SHOTS"], where.replace(" ", "-").replace(",", "")
+                                           + ".png"))
+    return ok
+
+
+def one_screen(mk3, data, workdir, size, with_wm, board):
+    """The window on a screen of its own size: its first size, F11 and back,
+    a resize to 1000 x 700, and a click through the layout there."""
+    where = f"{size[0]} x {size[1]}, {'openbox' if with_wm else 'no window manager'}"
+    server, display = start_xvfb(*size)
+    saved_display = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = display
+    wm = start_openbox() if with_wm else None
+    cwd = os.path.join(workdir, where.replace(" ", "").replace(",", "-"))
+    os.makedirs(cwd)
+    process = start_mk3(mk3, data, cwd, ["--speed", "instant"])
+    try:
+        window = find_window()
+        if not check(window is not None, f"{where}: the window opens"):
+            return
+        geo = settled_geometry(window)
+        first = first_window_size(*size)
+        check(geo[2:] == first, f"{where}: the window opens at {geo[2]} x {geo[3]} (want {first[0]} x {first[1]})")
+        expected, _ = as_shown(board)
+        if not shows_board(window, geo, expected, f"{where}, first size", workdir, 60):
+            return
+        xdotool("key", "--window", window, "F11")
+        full = settled_geometry(window, size)
+        if with_wm:
+            check(full[2:] == size, f"{where}: F11 covers the screen (got {full[2]} x {full[3]})")
+        shows_board(window, full, expected, f"{where}, full screen", workdir)
+        xdotool("key", "--window", window, "F11")
+        back = settled_geometry(window, geo[2:])
+        check(back[2:] == geo[2:], f"{where}: the second F11 gives back the window at {geo[2]} x {geo[3]}")
+        xdotool("windowsize", window, 1000, 700)
+        resized = settled_geometry(window, (1000, 700))
+        check(resized[2:] == (1000, 700), f"{where}: the window is resized to 1000 x 700 "
+                                          f"(got {resized[2]} x {resized[3]})")
+        if not shows_board(window, resized, expected, f"{where}, resized", workdir):
+            return
+        # Board 1's first button widens the face's top row: the board changes
+        # outside the banner, the resting corner and the arrow at the button.
+        x, y = BOARD_CLICKS[0][1:]
+        click(window, resized, x, y)
+        still, end = True, time.time() + 5
+        while still and time.time() < end:
+            still = same(logical(capture_screen(), resized), expected, (BANNER_BOX, PARK_BOX, (x, y, x + 12, y + 19)))
+        check(not still, f"{where}: a click at ({x}, {y}) in the resized window acts on board 1")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        if wm is not None:
+            wm.terminate()
+            wm.wait()
+        server.terminate()
+        server.wait()
+        if saved_display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = saved_display
+
+
 def ending_by(mk3, data, workdir, how, status):
     cwd = os.path.join(workdir, "end-" + how)
     os.makedirs(cwd)
@@ -469,6 +578,12 @@ def main():
         no_display(mk3, data)
         whole_session(mk3, data, workdir, face_dat, snaps)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
+        if shutil.which("Xvfb") is not None:
+            for size in ((1366, 768), (1920, 1080)):
+                for with_wm in (False, True):
+                    one_screen(mk3, data, workdir, size, with_wm, snaps[1])
+        else:
+            check(False, "Xvfb is installed (Debian package xvfb)")
     return finish()
 
 if __name__ == "__main__":

@@ -10,8 +10,10 @@
 // up to their sum and not to the sum of each sleep's overshoot.
 //
 // Frames are the shared ones (host/frame.h) turned into RGBA by the
-// snapshot rule and put on the page's 640 x 480 canvas; the page
-// scales it by CSS. The mouse, touch and keyboard changes that the page
+// snapshot rule and handed to the page with the box that changed; the page
+// lays its canvas out and scales the frame by the shared rule (the layout
+// and the mapping of the pointer back come from here, mk3_layout and
+// mk3_frame_point). The mouse, touch and keyboard changes that the page
 // collects in a list are moved into the shared click queue at each look.
 #include <emscripten.h>
 
@@ -36,8 +38,9 @@
 
 // clang-format off
 // The page's side (host/web/shell.html keeps the rest of it in Module.mk3page).
-EM_JS(void, mk3_page_present, (const uint8_t* rgba), {
-    Module.mk3page.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+// The frame's pixels x0 <= x < x1, y0 <= y < y1 changed.
+EM_JS(void, mk3_page_present, (const uint8_t* rgba, int x0, int y0, int x1, int y1), {
+    Module.mk3page.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), x0, y0, x1, y1);
 });
 EM_JS(void, mk3_page_scene, (const char* name), {
     Module.mk3page.scene(UTF8ToString(name));
@@ -180,6 +183,7 @@ private:
     std::string shown_scene_;
     host::FrameSource source_;
     host::Frame shown_;
+    host::Frame next_;
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kWidth * kHeight * 4, 255);
 };
 
@@ -268,21 +272,28 @@ void WebBackend::Present(bool always) {
         !arrow_moved)
         return;
     host::CaptureFrameSource(pointer_visible_, source_);
-    host::ComposeFrame(source_, arrow.x, arrow.y, shown_);
+    host::ComposeFrame(source_, arrow.x, arrow.y, next_);
+    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    if (presented_ && !host::ChangedBox(shown_, next_, x0, y0, x1, y1)) {
+        x0 = y0 = x1 = y1 = 0;
+    }
+    shown_ = next_;
     std::array<std::array<uint8_t, 4>, 16> colours{};
     for (int i = 0; i < 16; ++i) {
         const auto& level = shown_.palette[i];
         colours[i] = {host::Level8(level[0]), host::Level8(level[1]), host::Level8(level[2]), 255};
     }
-    uint8_t* out = rgba_.data();
-    for (const uint8_t index : shown_.pixels) {
-        const auto& c = colours[index & 15];
-        out[0] = c[0];
-        out[1] = c[1];
-        out[2] = c[2];
-        out += 4;
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* out = &rgba_[(y * kWidth + x0) * 4];
+        for (int x = x0; x < x1; ++x) {
+            const auto& c = colours[shown_.pixels[y * kWidth + x] & 15];
+            out[0] = c[0];
+            out[1] = c[1];
+            out[2] = c[2];
+            out += 4;
+        }
     }
-    mk3_page_present(rgba_.data());
+    if (x1 > x0) mk3_page_present(rgba_.data(), x0, y0, x1, y1);
     presented_ = true;
     shown_generation_ = screen.generation;
     shown_pointer_visible_ = pointer_visible_;
@@ -293,7 +304,9 @@ std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePn
 
 }  // namespace
 
-std::unique_ptr<host::DisplayBackend> CreateWebDisplay() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings&) {
+    return std::make_unique<WebBackend>();
+}
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
 
@@ -307,4 +320,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
     png = host_web::g_backend->Screenshot();
     *data = png.data();
     return static_cast<int>(png.size());
+}
+
+// The page's layout of the picture in a drawable of w x h device pixels
+// (host/frame.h): out gets left, top, width, height and the whole numbers
+// the frame is enlarged by across and down before the linear step.
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_layout(int w, int h, int integer, int32_t* out) {
+    const host::FrameLayout l = host::LayoutFor(w, h, integer != 0 ? host::ScaleMode::kInteger : host::ScaleMode::kFit);
+    out[0] = l.left;
+    out[1] = l.top;
+    out[2] = l.picture_width;
+    out[3] = l.picture_height;
+    out[4] = host::SharpMultiple(host::kFrameWidth, l.picture_width);
+    out[5] = host::SharpMultiple(host::kFrameHeight, l.picture_height);
+}
+
+// The frame pixel under the device pixel (x, y) of that drawable, as
+// x + 65536 y.
+extern "C" EMSCRIPTEN_KEEPALIVE int mk3_frame_point(int w, int h, int integer, int x, int y) {
+    const host::FrameLayout l = host::LayoutFor(w, h, integer != 0 ? host::ScaleMode::kInteger : host::ScaleMode::kFit);
+    int16_t fx = 0, fy = 0;
+    host::ToFramePixel(l, x, y, fx, fy);
+    return fx + 65536 * fy;
 }

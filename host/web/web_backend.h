@@ -7,7 +7,7 @@
 
 namespace host_web {
 
-std::unique_ptr<host::DisplayBackend> CreateWebDisplay();
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings& settings);
 
 // Copies an output file just put in place into the page's saved folder and
 // waits until the browser has stored it (it survives a reload).

@@ -61,7 +61,7 @@ int16_t ButtonBit(uint8_t sdl_button) {
 
 class SdlWindow final : public SdlDisplay {
 public:
-    explicit SdlWindow(DisplayMailbox& mailbox) : mailbox_(mailbox) {}
+    SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings) : mailbox_(mailbox), settings_(settings) {}
 
     void Run() override;
     void WakeLocked() override;
@@ -86,6 +86,7 @@ private:
     void SaveScreenshot();
 
     DisplayMailbox& mailbox_;
+    const DisplaySettings settings_;
     // Under the mailbox's mutex: a wake event is in SDL's queue.
     bool wake_pending_ = false;
     // Set before the mailbox says the display runs.
@@ -95,7 +96,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* shadow_ = nullptr;         // a 32-bit copy for window surfaces of other depths
     SDL_Surface* drawn_surface_ = nullptr;  // the window surface last drawn into
-    FrameLayout layout_;                    // as last drawn; mouse positions are read through it
+    FrameScaler scaler_;                    // as last drawn; mouse positions are read through its layout
     int windowed_width_ = 0;                // the window's size before it went full screen
     int windowed_height_ = 0;
     Frame next_;
@@ -141,8 +142,8 @@ void SdlWindow::Run() {
             if (mailbox_.posted_seq != rendered_seq_) {
                 source_ = mailbox_.posted;
                 rendered_seq_ = mailbox_.posted_seq;
+                // Drawn as the box that looks different (host/frame.h).
                 news = true;
-                force_render_ = true;
             }
         }
         const PointerState arrow = ArrowPosition();
@@ -216,22 +217,23 @@ bool SdlWindow::OpenWindow() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
     wake_event_ = SDL_RegisterEvents(1);
 
-    // The largest whole-number scale whose window fits the desktop, leaving
-    // room for a title bar.
-    int scale = 1;
+    // As large as fits in most of the desktop (host/frame.h); 640 x 480
+    // when the desktop does not say how large it is.
+    int width = kWidth;
+    int height = kHeight;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::max(1, std::min(usable.w / kWidth, (usable.h - 32) / kHeight));
-    }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale, kHeight * scale,
-                               SDL_WINDOW_RESIZABLE);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        FirstWindowSize(usable.w, usable.h, settings_.scale, width, height);
+    window_ =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return fail("cannot open a window");
-    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
+    // Any size the user likes; the picture follows, smaller than the frame
+    // too, down to a quarter of it.
+    SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
 
-    // The frame is drawn into the window's own surface, scaled by whole
-    // numbers here, and only the part that changed is sent to the screen:
-    // the indicator's frames touch a corner of the picture, and a board
-    // waiting for a click then costs next to nothing.
+    // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
+    // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
+    // nothing.
     if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
     // The program's own arrow is the pointer; the system's would be a second.
     SDL_ShowCursor(SDL_DISABLE);
@@ -242,7 +244,7 @@ bool SdlWindow::OpenWindow() {
         int wx = 0;
         int wy = 0;
         SDL_GetMouseState(&wx, &wy);
-        ToFramePixel(layout_, wx, wy, mouse_.x, mouse_.y);
+        ToFramePixel(scaler_.layout(), wx, wy, mouse_.x, mouse_.y);
         QueuePointer(mouse_, false);
     }
     return true;
@@ -293,14 +295,14 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         }
         case SDL_MOUSEMOTION:
             // Window pixels into frame pixels, through the layout shown.
-            ToFramePixel(layout_, event.motion.x, event.motion.y, mouse_.x, mouse_.y);
+            ToFramePixel(scaler_.layout(), event.motion.x, event.motion.y, mouse_.x, mouse_.y);
             QueuePointer(mouse_, false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int16_t bit = ButtonBit(event.button.button);
             if (bit == 0) break;
-            ToFramePixel(layout_, event.button.x, event.button.y, mouse_.x, mouse_.y);
+            ToFramePixel(scaler_.layout(), event.button.x, event.button.y, mouse_.x, mouse_.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
             } else {
@@ -366,9 +368,12 @@ void SdlWindow::Render() {
     int width = 0;
     int height = 0;
     DrawableSize(width, height);
-    const FrameLayout layout = LayoutFor(std::min(width, surface->w), std::min(height, surface->h));
-    const bool whole =
-        force_render_ || layout != layout_ || surface != drawn_surface_ || next_.palette != shown_.palette;
+    const FrameLayout layout = LayoutFor(std::min(width, surface->w), std::min(height, surface->h), settings_.scale);
+    const bool new_layout = layout != scaler_.layout();
+    if (new_layout) scaler_ = FrameScaler(layout);
+    // A change of colours redraws only the pixels of the colours changed
+    // (the boards' indicator cycles a few colours of the banner).
+    const bool whole = force_render_ || new_layout || surface != drawn_surface_;
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
@@ -388,18 +393,17 @@ void SdlWindow::Render() {
                                 Level8(next_.palette[i][2]));
     }
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    DrawScaled(next_, colours, layout, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
+    const FrameScaler::Box box =
+        scaler_.Draw(next_, colours, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     SDL_Rect rect{0, 0, surface->w, surface->h};
-    if (!whole) {
-        rect = SDL_Rect{layout.left + x0 * layout.scale, layout.top + y0 * layout.scale, (x1 - x0) * layout.scale,
-                        (y1 - y0) * layout.scale};
+    if (!whole) rect = SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    if (rect.w > 0 && rect.h > 0) {
+        if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
-    if (target != surface) SDL_BlitSurface(target, &rect, surface, &rect);
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     shown_ = next_;
-    layout_ = layout;
     drawn_surface_ = surface;
     force_render_ = false;
 }
@@ -453,6 +457,8 @@ void SdlWindow::SaveScreenshot() {
 }
 }  // namespace
 
-std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox) { return std::make_unique<SdlWindow>(mailbox); }
+std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings) {
+    return std::make_unique<SdlWindow>(mailbox, settings);
+}
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "host/click_queue.h"
+#include "host/display_backend.h"
 #include "host/frame.h"
 #include "platform/backend.h"
 
@@ -62,6 +63,6 @@ public:
     virtual void WakeLocked() = 0;
 };
 
-std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox);
+std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings);
 
 }  // namespace host

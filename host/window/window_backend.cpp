@@ -79,7 +79,8 @@ void SleepUntilMonotonic(uint64_t target_us) {
 
 class WindowBackend final : public DisplayBackend {
 public:
-    WindowBackend() : mailbox_(MonotonicMicros()), display_(CreateSdlDisplay(mailbox_)), start_us_(mailbox_.start_us) {}
+    explicit WindowBackend(const DisplaySettings& settings)
+        : mailbox_(MonotonicMicros()), display_(CreateSdlDisplay(mailbox_, settings)), start_us_(mailbox_.start_us) {}
     ~WindowBackend() override { Shutdown(); }
 
     // Starts the display thread and waits until its window is open (true)
@@ -313,8 +314,8 @@ int WindowBackend::ReadClockSeconds() {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> CreateWindowBackend() {
-    auto backend = std::make_unique<WindowBackend>();
+std::unique_ptr<DisplayBackend> CreateWindowBackend(const DisplaySettings& settings) {
+    auto backend = std::make_unique<WindowBackend>(settings);
     backend->Open();
     return backend;
 }

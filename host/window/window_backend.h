@@ -8,6 +8,6 @@ namespace host {
 
 // Opens the window. When none can be opened, the backend answers "" to
 // Adapter() (so the start-up check ends the run) and has said why on stderr.
-std::unique_ptr<DisplayBackend> CreateWindowBackend();
+std::unique_ptr<DisplayBackend> CreateWindowBackend(const DisplaySettings& settings);
 
 }  // namespace host

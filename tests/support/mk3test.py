@@ -84,17 +84,37 @@ def geometry(window):
             int(values["Height"]))
 
 
-def layout(geo):
-    """Where the window lays out its picture: the largest whole scale, centred."""
+def picture(geo):
+    """Where the window lays out its picture: the largest 4:3 rectangle that
+    fits, centred (host/frame.h): left, top, width, height."""
     _, _, width, height = geo
-    scale = max(1, min(width // W, height // H))
-    return scale, (width - W * scale) // 2, (height - H * scale) // 2
+    if width * 3 <= height * 4:
+        pw, ph = width, (width * 3 + 2) // 4
+    else:
+        pw, ph = (height * 4 + 1) // 3, height
+    return (width - pw) // 2, (height - ph) // 2, pw, ph
+
+
+def first_window_size(screen_width, screen_height):
+    """A new window's size: the picture as large as fits in 9/10 of the
+    screen, a whole-number scale when 2 x or more fits."""
+    room_width, room_height = screen_width * 9 // 10, screen_height * 9 // 10
+    whole = min(room_width // W, room_height // H)
+    if whole >= 2:
+        return W * whole, H * whole
+    return picture((0, 0, room_width, room_height))[2:]
+
+
+def layout(geo):
+    """The picture's scale, left and top in the window."""
+    left, top, pw, _ = picture(geo)
+    return round(pw / W, 3), left, top
 
 
 def to_window(geo, x, y):
-    """The window's point that shows the program's pixel (x, y)."""
-    scale, left, top = layout(geo)
-    return left + x * scale + scale // 2, top + y * scale + scale // 2
+    """The window's point at the centre of the program's pixel (x, y)."""
+    left, top, pw, ph = picture(geo)
+    return left + (2 * x + 1) * pw // (2 * W), top + (2 * y + 1) * ph // (2 * H)
 
 
 def as_shown(snapshot):

@@ -10,9 +10,16 @@
 //    the same session with one press made by a tap and one by the
 //    keyboard gives the same FACE.DAT, which is still there after a reload,
 //    and the screenshot button saves the frame as the snapshot PNG;
-//  - FACE.DAT read back through the page's hook is the native run's.
+//  - FACE.DAT read back through the page's hook is the native run's;
+//  - at board 1, the page resized to a phone upright and on its side, a
+//    tablet, a laptop and a 4K screen: nothing scrolls, the canvas lies in
+//    the viewport in the 4:3 shape and fills the side that limits it (less
+//    the bar, which a phone on its side opens from a corner button), the
+//    controls are inside the viewport, the centre of every frame pixel on
+//    the screen is the headless snapshot's colour, and a tap on a board
+//    button acts.
 //
-// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE [--only viewports|served]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -85,26 +92,20 @@ function readPng(bytes) {
 
 const inBox = (x, y, b) => x >= b[0] && y >= b[1] && x < b[2] && y < b[3];
 
-// Where the shown picture (scale s, from a screenshot of the canvas) is not
-// the 640 x 480 reference outside the boxes: every screen pixel of each
-// s x s block must be the reference pixel's colour.
-function differences(shown, scale, reference, boxes) {
+// Where the shown picture (a screenshot of the page and the canvas's box in
+// it, in device pixels) is not the 640 x 480 reference outside the boxes:
+// the screen pixel at the centre of each frame pixel must be the reference
+// pixel's colour.
+function differences(shot, reference, boxes) {
   let count = 0, first = null;
   for (let y = 0; y < H; ++y) {
     for (let x = 0; x < W; ++x) {
       if (boxes.some((b) => inBox(x, y, b))) continue;
       const r = (y * W + x) * 3;
-      for (let dy = 0; dy < scale; ++dy) {
-        for (let dx = 0; dx < scale; ++dx) {
-          const s = ((y * scale + dy) * shown.width + x * scale + dx) * 3;
-          if (shown.rgb[s] !== reference.rgb[r] || shown.rgb[s + 1] !== reference.rgb[r + 1] ||
-              shown.rgb[s + 2] !== reference.rgb[r + 2]) {
-            if (!first) first = `(${x}, ${y}) shows ${[...shown.rgb.subarray(s, s + 3)]}, ` +
-                                `the snapshot ${[...reference.rgb.subarray(r, r + 3)]}`;
-            ++count;
-            dy = dx = scale;
-          }
-        }
+      const c = shot.colour(x, y);
+      if (c[0] !== reference.rgb[r] || c[1] !== reference.rgb[r + 1] || c[2] !== reference.rgb[r + 2]) {
+        if (!first) first = `(${x}, ${y}) shows ${c}, the snapshot ${[...reference.rgb.subarray(r, r + 3)]}`;
+        ++count;
       }
     }
   }
@@ -150,14 +151,24 @@ function headlessReference(session, groups, work) {
 async function canvasGeometry(page) {
   return page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, scale: r.width / 640 };
+    return { left: r.left, top: r.top, width: r.width, height: r.height, scale: r.width / 640,
+             ratio: window.devicePixelRatio };
   });
 }
-const toPage = (geo, x, y) => [geo.left + (x + 0.5) * geo.scale, geo.top + (y + 0.5) * geo.scale];
+const toPage = (geo, x, y) => [geo.left + (x + 0.5) * geo.width / W, geo.top + (y + 0.5) * geo.height / H];
 
+// The page as the screen shows it, in device pixels, with the colour at the
+// centre of each frame pixel of the canvas.
 async function screenshotCanvas(page, geo) {
-  const png = await page.screenshot({ clip: { x: geo.left, y: geo.top, width: W * geo.scale, height: H * geo.scale } });
-  return readPng(Buffer.from(png));
+  const shown = readPng(Buffer.from(await page.screenshot()));
+  const left = Math.round(geo.left * geo.ratio), top = Math.round(geo.top * geo.ratio);
+  const width = Math.round(geo.width * geo.ratio), height = Math.round(geo.height * geo.ratio);
+  const colour = (x, y) => {
+    const at = ((top + Math.floor(((2 * y + 1) * height) / (2 * H))) * shown.width +
+                left + Math.floor(((2 * x + 1) * width) / (2 * W))) * 3;
+    return [...shown.rgb.subarray(at, at + 3)];
+  };
+  return { shown, left, top, width, height, colour };
 }
 
 // Waits until the canvas is the snapshot outside the boxes (compared in the
@@ -166,7 +177,7 @@ async function waitForPicture(page, snapshot, boxes, seconds) {
   const expected = snapshot.rgb.toString('base64');
   return page.evaluate(async (expected, boxes, ms) => {
     const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
-    const context = document.getElementById('screen').getContext('2d');
+    const context = window.mk3.frame.getContext('2d');
     const end = performance.now() + ms;
     while (performance.now() < end && !window.mk3.ended) {
       const got = context.getImageData(0, 0, 640, 480).data;
@@ -198,6 +209,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // `how` of a line index says how that press and its release are made:
 // 'mouse' (the default), 'tap' or 'keys'.
 async function playSession(page, groups, reference, how, onGroup) {
+  // The canvas is laid out once the program is loaded.
+  await waitFor(page, () => window.mk3.layout !== null, 60);
   let geo = await canvasGeometry(page);
   let at = { x: PARK[0], y: PARK[1] };
   await page.mouse.move(...toPage(geo, ...PARK));
@@ -302,6 +315,107 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// --- every size of screen -----------------------------------------------
+const VIEWPORTS = [
+  { name: 'a phone upright', width: 390, height: 844, ratio: 3 },
+  { name: 'a phone on its side', width: 844, height: 390, ratio: 3 },
+  { name: 'a tablet', width: 820, height: 1180, ratio: 2 },
+  { name: 'a 1366 x 768 laptop', width: 1366, height: 768, ratio: 1 },
+  { name: 'a 4K screen', width: 3840, height: 2160, ratio: 1 },
+];
+
+// What the page looks like now: the viewport, the scrolling, the canvas,
+// the bar and every control shown, in CSS pixels.
+async function pageLayout(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    const root = document.documentElement;
+    const canvas = document.getElementById('screen');
+    return {
+      view: [root.clientWidth, root.clientHeight], ratio: window.devicePixelRatio,
+      scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
+      canvas: box(canvas), backing: [canvas.width, canvas.height],
+      bar: shown(document.getElementById('bar')) ? box(document.getElementById('bar')) : null,
+      compact: document.body.classList.contains('compact'),
+      controls: [...document.querySelectorAll('button, select')].filter(shown).map((e) => [e.id, box(e)]),
+    };
+  });
+}
+
+function checkLayout(where, l) {
+  const [vw, vh] = l.view;
+  check(l.scroll.every((v, i) => v <= l.view[i % 2]),
+        `${where}: nothing scrolls (content ${l.scroll.join(', ')} in ${vw} x ${vh})`);
+  const [left, top, right, bottom] = l.canvas;
+  check(left >= 0 && top >= 0 && right <= vw + 0.01 && bottom <= vh + 0.01,
+        `${where}: the canvas lies in the viewport (${l.canvas.map((v) => v.toFixed(1)).join(', ')})`);
+  // In device pixels: the picture, and the room the bar leaves it.
+  const cw = Math.round((right - left) * l.ratio), ch = Math.round((bottom - top) * l.ratio);
+  check(Math.abs(cw * 3 - ch * 4) <= 4, `${where}: the canvas is ${cw} x ${ch} device pixels, 4:3 within a pixel`);
+  check(l.backing[0] % W === 0 && l.backing[1] % H === 0 && l.backing[0] >= cw && l.backing[1] >= ch,
+        `${where}: the canvas holds the frame enlarged ${l.backing[0] / W} x ${l.backing[1] / H} times`);
+  const barHeight = l.compact ? 0 : l.bar ? l.bar[3] - l.bar[1] : 0;
+  const roomWidth = Math.round(vw * l.ratio), roomHeight = Math.floor((vh - barHeight) * l.ratio);
+  const fills = (Math.abs(cw - roomWidth) <= 1 && ch <= roomHeight) || (Math.abs(ch - roomHeight) <= 1 && cw <= roomWidth);
+  check(fills && barHeight <= vh / 4,
+        `${where}: the canvas fills the ${roomWidth} x ${roomHeight} device pixels the bar leaves (bar ${barHeight.toFixed(0)} px${l.compact ? ', behind a corner button' : ''})`);
+  const outside = l.controls.filter(([, b]) => b[0] < 0 || b[1] < 0 || b[2] > vw + 0.01 || b[3] > vh + 0.01);
+  check(l.controls.length > 0 && outside.length === 0,
+        `${where}: the ${l.controls.length} controls shown are inside the viewport ${outside.map(([id]) => id).join(' ')}`);
+}
+
+async function everySizeOfScreen(browser, reference) {
+  const { page } = await newPage(browser);
+  await page.goto('file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant');
+  if (!check(await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90), 'viewports: board 1 comes')) return;
+  const boxes = [BANNER_BOX, PARK_BOX];
+  for (const v of VIEWPORTS) {
+    const where = `${v.name} (${v.width} x ${v.height} at ${v.ratio})`;
+    await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const l = await pageLayout(page);
+    checkLayout(where, l);
+    if (l.compact) {
+      await page.tap('#menu');
+      const open = await pageLayout(page);
+      checkLayout(`${where}, the bar opened`, open);
+      check(open.controls.length > 2, `${where}: the corner button opens the bar (${open.controls.length} controls)`);
+      await page.tap('#menu');
+    }
+    const geo = await canvasGeometry(page);
+    await page.mouse.move(...toPage(geo, ...PARK));
+    if (!check(await waitForPicture(page, reference.snaps[0], boxes, 20), `${where}: board 1 is the headless picture`)) continue;
+    await sleep(200);
+    const shot = await screenshotCanvas(page, geo);
+    const diff = differences(shot, reference.snaps[0], boxes);
+    check(diff === '', `${where}: the centre of every frame pixel on the screen is the snapshot's colour ${diff}`);
+    if (process.env.MK3_KEEP_SHOTS) fs.writeFileSync(path.join(process.env.MK3_KEEP_SHOTS, `${v.width}x${v.height}.png`), await page.screenshot());
+  }
+  // A tap on board 1's first button, on the phone upright.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const geo = await canvasGeometry(page);
+  const [x, y] = [365, 203];
+  await page.touchscreen.tap(...toPage(geo, x, y));
+  const changed = await page.evaluate(async (expected, boxes) => {
+    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const context = window.mk3.frame.getContext('2d');
+    for (let tries = 0; tries < 50; ++tries) {
+      const got = context.getImageData(0, 0, 640, 480).data;
+      for (let i = 0; i < 640 * 480; ++i) {
+        const x = i % 640, y = (i / 640) | 0;
+        if (boxes.some((b) => x >= b[0] && y >= b[1] && x < b[2] && y < b[3])) continue;
+        if (got[i * 4] !== want[i * 3] || got[i * 4 + 1] !== want[i * 3 + 1] || got[i * 4 + 2] !== want[i * 3 + 2]) return true;
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  }, reference.snaps[0].rgb.toString('base64'), [...boxes, [x, y, x + 12, y + 19]]);
+  check(changed, `a phone upright: a tap on board 1's button at (${x}, ${y}) acts on the board`);
+  await page.close();
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -313,6 +427,8 @@ async function main() {
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
   });
   try {
+    if (args.only !== 'served') await everySizeOfScreen(browser, reference);
+    if (args.only === 'viewports') return;
     // 1. Served, instant speed, real mouse events, the trace on the console.
     {
       const { page, trace } = await newPage(browser);
@@ -320,16 +436,15 @@ async function main() {
       const played = await playSession(page, groups, reference, {}, async (g, geo) => {
         if (g !== 0 && g !== groups.length - 1) return;
         const where = g === 0 ? "board 1's loop" : 'the finale';
-        const shown = await screenshotCanvas(page, geo);
+        const shot = await screenshotCanvas(page, geo);
         const boxes = g === 0 ? [BANNER_BOX, PARK_BOX] : [PROMPT_BOX, PARK_BOX];
-        const diff = differences(shown, geo.scale, reference.snaps[g], boxes);
-        check(diff === '', `served: the canvas at ${where} (scale ${geo.scale}) is the headless snapshot ${diff}`);
+        const diff = differences(shot, reference.snaps[g], boxes);
+        check(diff === '', `served: the canvas at ${where} (${shot.width} x ${shot.height}) is the headless snapshot ${diff}`);
         if (g === 0) {
           // The arrow's outline (colour 0) and inside (colour 15) at its tip.
-          const colour = (x, y) => [...shown.rgb.subarray(((y * geo.scale) * shown.width + x * geo.scale) * 3).subarray(0, 3)];
           const pal = (i) => [...reference.snaps[0].palette.subarray(i * 3, i * 3 + 3)];
-          check(String(colour(PARK[0], PARK[1])) === String(pal(0)) &&
-                String(colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
+          check(String(shot.colour(PARK[0], PARK[1])) === String(pal(0)) &&
+                String(shot.colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
                 'served: the arrow is drawn where the mouse is, in colours 0 and 15');
         }
       });
