@@ -32,6 +32,7 @@
 #include <string>
 
 #include "host/frame.h"
+#include "host/output_failures.h"
 #include "host/snapshot.h"
 #include "platform/file_names.h"
 
@@ -447,8 +448,11 @@ void SdlWindow::SaveScreenshot() {
     std::error_code ec;
     const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
     const std::string path = NextScreenshotPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
-    if (WriteFramePng(path, shown_.pixels, shown_.palette)) {
+    std::string error;
+    if (WriteFramePng(path, shown_.pixels, shown_.palette, error)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
+    } else {
+        ReportOutputFailure(OutputKind::kScreenshot, path, error);
     }
 }
 }  // namespace
