@@ -148,7 +148,7 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
     } else if (name == "ANI2.SPR" || name == "ANI3.SPR" || name == "AFTB.SPR") {
         EXPECT_EQ(o.last_scene, "FinaleScene");
         ExpectFatal(o, "File not found");
-        EXPECT_EQ(o.err, "mk3: File not found\n");
+        EXPECT_EQ(o.err, "mk3: File not found: " + name + "\n");
     } else {
         // The check's list spells a few names in other letter cases.
         auto lower = [](std::string t) {
