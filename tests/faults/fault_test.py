@@ -46,7 +46,7 @@ class Run:
     def __init__(self, row, args):
         self.row = row
         self.args = args
-        self.work = tempfile.mkdtemp(prefix=row["name"].replace(" ", "-") + "-")
+        self.work = tempfile.mkdtemp(prefix=re.sub(r"[^A-Za-z0-9.]+", "-", row["name"]) + "-")
         self.data = fresh_data(args.data, self.work)
         with open(os.path.join(self.data, "FACE.DAT"), "wb") as f:
             f.write(SENTINEL)
@@ -427,6 +427,7 @@ def main():
     parser.add_argument("--only", help="run the rows whose name holds this")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
+    args.mk3, args.data, args.tmp = (os.path.abspath(p) for p in (args.mk3, args.data, args.tmp))
 
     shutil.rmtree(args.tmp, ignore_errors=True)
     os.makedirs(args.tmp)
