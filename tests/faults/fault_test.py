@@ -395,6 +395,8 @@ def run_row(row, args, demo_face):
                 took = after[-1][0] - after[0][0]
                 run.note(took >= paused * 0.98 - 20000,
                          f"the pauses after the continue took their {paused / 1e6:.2f} s ({took / 1e6:.2f} s)")
+    except Exception as e:  # a row that breaks is a failed row, the others still run
+        run.note(False, f"the row runs ({e!r})")
     finally:
         run.close()
         with report_lock:
@@ -460,15 +462,12 @@ def main():
         for future in [pool.submit(run_row, r, args, demo_face) for r in runnable]:
             future.result()
 
-    left = os.listdir(args.tmp)
-    if not failures_kept():
+    # A failed row keeps its folder to look at; otherwise nothing may be left.
+    if not mk3test.failures:
+        left = os.listdir(args.tmp)
         check(not left, f"the temporary folder is left empty (got {left})")
         shutil.rmtree(args.tmp, ignore_errors=True)
     return finish()
-
-
-def failures_kept():
-    return bool(mk3test.failures)
 
 
 if __name__ == "__main__":
