@@ -11,6 +11,7 @@ enum ExitStatus : int {
     kFailedStart = 1,
     kUsage = 2,
     kScriptOutlived = 3,
+    kOutputFailed = 4,
     // 128 + the signal's number, as shells report a process a signal ended.
     kHangUp = 129,
     kInterrupt = 130,
@@ -30,6 +31,8 @@ inline constexpr ExitStatusMeaning kExitStatuses[] = {
      "for FACE.DAT cannot be made or written"},
     {kUsage, "a bad command line, or a file or folder it names cannot be used"},
     {kScriptOutlived, "a headless run outlived its mouse script by 120 virtual seconds"},
+    {kOutputFailed,
+     "the run ended but an output could not be written (the trace, a snapshot, a screenshot or the text screen)"},
     {kHangUp, "the run was ended by SIGHUP"},
     {kInterrupt, "the run was ended by SIGINT (Ctrl+C)"},
     {kTerminate, "the run was ended by SIGTERM"},

@@ -1,5 +1,7 @@
 #include "host/front_end.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "host/host_queries.h"
+#include "host/output_failures.h"
 #include "host/recorder.h"
 #include "host/run_files.h"
 #include "host/snapshot.h"
@@ -23,6 +26,47 @@ namespace {
 
 int UsageError(const std::string& message) { return Refuse(Refusal{kUsage, {message}}); }
 
+// While one lives, a write into a pipe nobody reads any more (mk3 ... |
+// head -1) fails with EPIPE instead of killing the process on the spot:
+// the run still takes its closing steps, and FACE.DAT is never cut off.
+class IgnoreBrokenPipes {
+public:
+    IgnoreBrokenPipes() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &before_);
+    }
+    ~IgnoreBrokenPipes() { sigaction(SIGPIPE, &before_, nullptr); }
+    IgnoreBrokenPipes(const IgnoreBrokenPipes&) = delete;
+    IgnoreBrokenPipes& operator=(const IgnoreBrokenPipes&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
+// A standard stream started closed (mk3 >&-) would give its number to the
+// next file opened, the trace say, and the text screen would be printed
+// into it: each closed one is held by /dev/null instead.
+void HoldClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held != fd && held >= 0) close(held);
+    }
+}
+
+// Prints the closing text screen. A reader that went away (EPIPE) wanted
+// no more of it; any other failure (a full disk behind a redirection) is
+// an output lost.
+void PrintTextScreen() {
+    const std::string screen = TextScreenForTerminal(isatty(STDOUT_FILENO) != 0);
+    const bool written = std::fwrite(screen.data(), 1, screen.size(), stdout) == screen.size();
+    if (std::fflush(stdout) == 0 && written) return;
+    if (errno != EPIPE) ReportOutputFailure(OutputKind::kTextScreen, "standard output", std::strerror(errno));
+    std::clearerr(stdout);
+}
+
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
@@ -30,6 +74,8 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     const Refusal refusal = PrepareRunFiles(run);
     if (refusal.Refused()) return Refuse(refusal);
     const EndSignalHandling end_signals;
+    const IgnoreBrokenPipes broken_pipes;
+    ResetOutputFailures();
 
     platform::ResetPlatform();
     platform::SetDataFolders(run.read_dir, run.write_dir);
@@ -54,16 +100,16 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     platform::SetRunEvents(nullptr);
     platform::CurrentBackend().Shutdown();
     platform::SetPeriodCostSink(nullptr);
-    if (hooks.print_text_screen) {
-        const std::string screen = TextScreenForTerminal(isatty(STDOUT_FILENO) != 0);
-        std::fwrite(screen.data(), 1, screen.size(), stdout);
-    }
+    if (hooks.print_text_screen) PrintTextScreen();
     std::fflush(stdout);
     std::fflush(stderr);
-    return status;
+    // The trace's exit line said how the play ended; an output lost on the
+    // way makes a normal end a failure all the same.
+    return StatusWithOutputs(status);
 }
 
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    HoldClosedStandardStreams();
     RunOptions options;
     std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!error.empty()) return UsageError(error);

@@ -1,7 +1,10 @@
 #include "host/recorder.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
+#include "host/output_failures.h"
 #include "host/snapshot.h"
 #include "platform/backend.h"
 
@@ -19,7 +22,16 @@ bool RunRecorder::Open() {
 
 void RunRecorder::Event(const std::string& event) {
     if (!trace_) return;
-    std::fprintf(trace_, "%" PRIu64 " %s\n", platform::CurrentBackend().NowMicros(), event.c_str());
+    if (std::fprintf(trace_, "%" PRIu64 " %s\n", platform::CurrentBackend().NowMicros(), event.c_str()) < 0)
+        TraceFailed(errno);
+}
+
+void RunRecorder::TraceFailed(int error) {
+    // A trace with lines missing in the middle would mislead whoever reads
+    // it: the first failure ends it, and the play goes on.
+    ReportOutputFailure(OutputKind::kTrace, settings_.trace_path, std::strerror(error));
+    std::fclose(trace_);
+    trace_ = nullptr;
 }
 
 void RunRecorder::SceneEntered(int count, const std::string& name) {
@@ -47,21 +59,35 @@ void RunRecorder::OutputCommitted(const std::string& path) {
 void RunRecorder::Finish(int status) {
     Event("exit " + std::to_string(status));
     if (trace_) {
-        std::fclose(trace_);
+        // The buffered end of the trace meets a full disk here.
+        const bool written = std::fflush(trace_) == 0;
+        const int error = errno;
+        if (std::fclose(trace_) != 0 || !written)
+            ReportOutputFailure(OutputKind::kTrace, settings_.trace_path, std::strerror(written ? errno : error));
         trace_ = nullptr;
     }
     if (settings_.snap_dir.empty()) return;
     Snap("end.png");
-    if (std::FILE* f = std::fopen((settings_.snap_dir + "/text.txt").c_str(), "w")) {
-        const std::string text = TextScreenAsText();
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+    const std::string path = settings_.snap_dir + "/text.txt";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        ReportOutputFailure(OutputKind::kSnapshot, path, std::strerror(errno));
+        return;
+    }
+    const std::string text = TextScreenAsText();
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int error = errno;
+    if (std::fclose(f) != 0 || !written) {
+        ReportOutputFailure(OutputKind::kSnapshot, path, std::strerror(written ? errno : error));
+        std::remove(path.c_str());
     }
 }
 
 void RunRecorder::Snap(const std::string& file_name) {
     if (settings_.snap_dir.empty()) return;
-    WriteScreenPng(settings_.snap_dir + "/" + file_name);
+    const std::string path = settings_.snap_dir + "/" + file_name;
+    std::string error;
+    if (!WriteScreenPng(path, error)) ReportOutputFailure(OutputKind::kSnapshot, path, error);
 }
 
 }  // namespace host

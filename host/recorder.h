@@ -1,6 +1,7 @@
 // What a run leaves behind for whoever asked: the trace (one line per
 // event, "MICROSECONDS EVENT ARGS"), PNG snapshots at every scene entry and
-// at given times, and at the end end.png and text.txt.
+// at given times, and at the end end.png and text.txt. A file that cannot
+// be written is reported (host/output_failures.h) and the play goes on.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,7 @@ public:
 
 private:
     void Snap(const std::string& file_name);
+    void TraceFailed(int error);
 
     RecorderSettings settings_;
     std::FILE* trace_ = nullptr;

@@ -23,13 +23,8 @@ pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHei
 }  // namespace
 
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                   const Palette& palette) {
-    std::string error;
-    if (!pngio::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error)) {
-        std::fprintf(stderr, "mk3: cannot write %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+                   const Palette& palette, std::string& error) {
+    return pngio::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error);
 }
 
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
@@ -40,8 +35,8 @@ std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFra
     return png;
 }
 
-bool WriteScreenPng(const std::string& path) {
-    return WriteFramePng(path, platform::Screen().pixels, platform::Screen().dac);
+bool WriteScreenPng(const std::string& path, std::string& error) {
+    return WriteFramePng(path, platform::Screen().pixels, platform::Screen().dac, error);
 }
 
 std::string TextScreenAsText() {

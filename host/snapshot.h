@@ -12,17 +12,18 @@
 namespace host {
 
 // Writes the 640 x 480 indices as an 8-bit paletted PNG of 16 entries, the
-// palette's 6-bit levels in 8 bits by the rule of Level8. Returns false
-// (and says why on stderr) when the file cannot be written.
+// palette's 6-bit levels in 8 bits by the rule of Level8. Returns false,
+// with the reason in `error`, when the file cannot be written (and leaves
+// no part of it behind).
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                   const Palette& palette);
+                   const Palette& palette, std::string& error);
 
 // The same PNG in memory (empty when it cannot be encoded).
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                                     const Palette& palette);
 
 // The graphics surface of the moment through the DAC of the moment.
-bool WriteScreenPng(const std::string& path);
+bool WriteScreenPng(const std::string& path, std::string& error);
 
 // The 25 rows of the text screen, trailing blanks removed, one per line.
 std::string TextScreenAsText();

@@ -106,7 +106,7 @@ void OpenFile(const std::string& name, int16_t mode) {
     channel.name = name;
     if (mode == ForInput || mode == ForBytes) {
         const std::string path = platform::FindDataFile(name);
-        if (path.empty() || !ReadWholeFile(path, channel.bytes)) FatalError("File not found");
+        if (path.empty() || !ReadWholeFile(path, channel.bytes)) FatalError("File not found", name);
     } else if (mode == ForOutput) {
         const std::string path = platform::OutputFilePath(name);
         if (path.empty()) FatalError("Bad file name: " + name);
@@ -184,7 +184,7 @@ std::string ReadTextItem() {
         Take();
         c = Peek();
     }
-    if (c < 0) FatalError("Input past end of file");
+    if (c < 0) FatalError("Input past end of file", channel.name);
     std::string item;
     if (c == '"') {
         Take();
@@ -209,7 +209,7 @@ int16_t ReadIntItem() {
         Take();
         c = Peek();
     }
-    if (c < 0) FatalError("Input past end of file");
+    if (c < 0) FatalError("Input past end of file", channel.name);
     std::string text;
     for (c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
         text.push_back(static_cast<char>(c));
@@ -253,7 +253,7 @@ void LoadBlockFile(const std::string& name, std::span<int16_t> target) {
     PollPoint();
     std::vector<uint8_t> bytes;
     const std::string path = platform::FindDataFile(name);
-    if (path.empty() || !ReadWholeFile(path, bytes)) FatalError("File not found");
+    if (path.empty() || !ReadWholeFile(path, bytes)) FatalError("File not found", name);
     platform::ChargePeriod(platform::PeriodOp::kFileLoad, bytes.size());
     if (bytes.size() < 7) FatalError("Broken block file " + name + ": shorter than its header");
     const size_t length = bytes[5] | (bytes[6] << 8);

@@ -6,6 +6,9 @@
 // Stops the program with a one-line message on the text screen and on
 // standard error, exit status 1.
 [[noreturn]] void FatalError(const std::string& message);
+// The same, for an error in a file: the text screen has the period's words
+// alone, standard error names the file too ("File not found: ANI2.SPR").
+[[noreturn]] void FatalError(const std::string& message, const std::string& file);
 
 // Ends the program with the given status, leaving the text screen as it is.
 // A reason, when given, is said in one line on standard error too (for a

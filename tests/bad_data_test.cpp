@@ -108,12 +108,13 @@ void ExpectNothingHalfWritten(const std::string& data) {
 }
 
 // A fatal end: one line on standard error, the same line at the top of a
-// fresh text screen.
+// fresh text screen (standard error may name the file after it).
 void ExpectFatal(const Outcome& o, const std::string& message_start) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err.rfind("mk3: " + message_start, 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_EQ(o.rows[0], o.err.substr(5, o.err.size() - 6));
+    const std::string said = o.err.substr(5, o.err.size() - 6);
+    EXPECT_TRUE(said == o.rows[0] || said.rfind(o.rows[0] + ": ", 0) == 0) << said << " / " << o.rows[0];
 }
 
 // ---- a data file missing ----------------------------------------------------
@@ -148,7 +149,7 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
     } else if (name == "ANI2.SPR" || name == "ANI3.SPR" || name == "AFTB.SPR") {
         EXPECT_EQ(o.last_scene, "FinaleScene");
         ExpectFatal(o, "File not found");
-        EXPECT_EQ(o.err, "mk3: File not found\n");
+        EXPECT_EQ(o.err, "mk3: File not found: " + name + "\n");
     } else {
         // The check's list spells a few names in other letter cases.
         auto lower = [](std::string t) {

@@ -48,7 +48,8 @@ TEST_F(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
             host::kFrameWidth, host::kFrameHeight, std::vector<uint8_t>(pixels.begin(), pixels.end()), palette8);
         std::ofstream(dir + "/stored.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        ASSERT_TRUE(host::WriteFramePng(dir + "/libpng.png", pixels, dac));
+        std::string error;
+        ASSERT_TRUE(host::WriteFramePng(dir + "/libpng.png", pixels, dac, error)) << error;
 
         testing_support::Snapshot stored, reference;
         ASSERT_TRUE(testing_support::ReadSnapshot(dir + "/stored.png", stored));

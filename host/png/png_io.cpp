@@ -143,12 +143,15 @@ bool EncodePng(std::vector<uint8_t>& out, std::string& err, WriteImage write_ima
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        err = std::string("cannot create: ") + std::strerror(errno);
+        err = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    const int error = errno;
     if (std::fclose(file) != 0 || !written) {
-        err = std::string("cannot write PNG: ") + std::strerror(errno);
+        err = std::strerror(written ? errno : error);
+        // Half a picture is no picture: nothing is left to mistake for one.
+        std::remove(path.c_str());
         return false;
     }
     return true;

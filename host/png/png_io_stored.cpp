@@ -34,9 +34,11 @@ bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit
         err = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+    const int error = errno;
     if (std::fclose(f) != 0 || !written) {
-        err = std::strerror(errno);
+        err = std::strerror(written ? errno : error);
+        std::remove(path.c_str());
         return false;
     }
     return true;

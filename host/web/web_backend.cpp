@@ -7,7 +7,10 @@
 // when 16 ms have passed since it last did, and at the reads of the pointer
 // and the clock that find nothing new, never at every poll point. A pause
 // makes up for what the previous one overran, so the pauses of a fade add
-// up to their sum and not to the sum of each sleep's overshoot.
+// up to their sum and not to the sum of each sleep's overshoot; but not
+// for the time the page spent hidden (a background tab, whose timers the
+// browser holds back) or frozen: on its return the program goes on at
+// its pace, it does not rush through the pauses it missed.
 //
 // Frames are the shared ones (host/frame.h) turned into RGBA by the
 // snapshot rule and handed to the page with the box that changed; the page
@@ -62,6 +65,10 @@ EM_JS(void, mk3_page_final_png, (const uint8_t* png, int size), {
 EM_ASYNC_JS(void, mk3_page_persist, (const char* path), {
     await Module.mk3page.persist(UTF8ToString(path));
 });
+// How often the page has been hidden since it started (visibilitychange).
+EM_JS(int, mk3_page_hidings, (), {
+    return Module.mk3page.hidings | 0;
+});
 // clang-format on
 
 namespace host_web {
@@ -80,6 +87,10 @@ constexpr uint64_t kSleepPieceUs = 16000;
 // the colours of a step), which the pauses' sum includes; half a frame, so
 // that a collection of the page's garbage in a step does not count.
 constexpr uint64_t kShortWorkUs = 8000;
+// A pause that ended later than this was not held up by the browser's
+// timers but by the page being hidden or frozen, or the machine stalling:
+// the next pause does not make it up.
+constexpr uint64_t kMostMadeUpUs = 250000;
 // A browser timer, even one of 0 ms, fires no sooner than about this.
 constexpr uint64_t kShortestSleepUs = 4000;
 // A browser timer fires a millisecond late, and several while the page
@@ -168,6 +179,7 @@ private:
     bool pause_chain_ = false;
     uint64_t pause_deadline_us_ = 0;
     uint64_t pause_returned_us_ = 0;
+    int pause_hidings_ = 0;  // the page's hidings when it began
     uint32_t polls_ = 0;
     bool pointer_visible_ = false;
     std::optional<platform::PointerState> scripted_;
@@ -194,6 +206,9 @@ void WebBackend::Delay(uint32_t us) {
     // Longer work is the program's, and the pause starts after it.
     LookAtClock();
     uint64_t start = now_us_;
+    const int hidings = mk3_page_hidings();
+    if (pause_chain_ && (hidings != pause_hidings_ || pause_returned_us_ - pause_deadline_us_ > kMostMadeUpUs))
+        pause_chain_ = false;
     if (pause_chain_) {
         const uint64_t overran = pause_returned_us_ - pause_deadline_us_;
         start = now_us_ - pause_returned_us_ <= kShortWorkUs ? pause_deadline_us_
@@ -216,6 +231,7 @@ void WebBackend::Delay(uint32_t us) {
     pause_chain_ = true;
     pause_deadline_us_ = deadline;
     pause_returned_us_ = now_us_;
+    pause_hidings_ = hidings;
 }
 
 platform::PointerState WebBackend::ReadPointer() {

@@ -16,11 +16,15 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,7 @@
 #include <string>
 
 #include "host/frame.h"
+#include "host/output_failures.h"
 #include "host/snapshot.h"
 #include "platform/file_names.h"
 
@@ -59,6 +64,42 @@ int16_t ButtonBit(uint8_t sdl_button) {
     }
 }
 
+#ifdef MK3_WINDOW_X11
+// Xlib's own answer to a broken connection (a killed X server, a dropped
+// remote display) is exit() from the thread that met it: the program's
+// static destructors would run while its threads still work, and the run
+// would end without its closing steps. The display thread meets it here
+// instead, while the mailbox is set.
+std::atomic<DisplayMailbox*> lost_display_mailbox{nullptr};
+pthread_t display_thread_id;
+
+extern "C" int OnDisplayConnectionLost(Display*) {
+    DisplayMailbox* mailbox = lost_display_mailbox.load();
+    if (mailbox == nullptr || pthread_equal(pthread_self(), display_thread_id) == 0) {
+        // Only the display thread speaks to the display. Should another
+        // thread ever meet the broken connection, it ends the process at
+        // once, with no destructors, rather than in Xlib's exit().
+        static const char kMessage[] = "mk3: the display connection was lost\n";
+        (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        _exit(1);
+    }
+    {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->display_lost.store(true);
+        mailbox->ready = true;
+        mailbox->running = false;
+    }
+    mailbox->changed.notify_all();
+    // Returning would let Xlib exit the process, and unwinding out of here
+    // (pthread_exit) would run through Xlib's and SDL's frames with their
+    // locks taken. The thread stops here for good: it holds nothing the
+    // program's thread needs (the display thread calls no SDL nor Xlib
+    // under the mailbox's mutex, the program's thread never calls either),
+    // so the run ends through its closing steps and the process around it.
+    for (;;) pause();
+}
+#endif
+
 class SdlWindow final : public SdlDisplay {
 public:
     SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings) : mailbox_(mailbox), settings_(settings) {}
@@ -70,6 +111,9 @@ private:
     uint64_t DisplayMicros() const { return MonotonicMicros() - mailbox_.start_us; }
     bool OpenWindow();
     void CloseWindow();
+    // Waits up to timeout_ms for the window's events or a wake, and serves
+    // the events.
+    void WaitForEvents(int timeout_ms);
     void HandleEvent(const SDL_Event& event);
     void QueuePointer(PointerState state, bool button_change);
     // The keyboard as a pointer, as in the browser page: the arrows move it
@@ -91,6 +135,11 @@ private:
     bool wake_pending_ = false;
     // Set before the mailbox says the display runs.
     uint32_t wake_event_ = 0;
+    // On X: the display's connection, which the thread waits on, and the
+    // program thread's wake (an eventfd); -1 elsewhere, where SDL's wait
+    // and a wake event in SDL's queue serve.
+    int x_fd_ = -1;
+    int wake_fd_ = -1;
 
     // The display thread's own.
     SDL_Window* window_ = nullptr;
@@ -112,7 +161,13 @@ private:
 };
 
 void SdlWindow::WakeLocked() {
-    if (!mailbox_.running || wake_pending_) return;
+    if (!mailbox_.running) return;
+    if (wake_fd_ >= 0) {
+        const uint64_t one = 1;
+        (void)!write(wake_fd_, &one, sizeof one);
+        return;
+    }
+    if (wake_pending_) return;
     wake_pending_ = true;
     SDL_Event event{};
     event.type = wake_event_;
@@ -161,11 +216,7 @@ void SdlWindow::Run() {
         if (want && now - last_render_us_ < kMinFrameGapUs) {
             timeout_ms = static_cast<int>((kMinFrameGapUs - (now - last_render_us_) + 999) / 1000);
         }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-            HandleEvent(event);
-            while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-        }
+        WaitForEvents(timeout_ms);
     }
 
     {
@@ -173,6 +224,35 @@ void SdlWindow::Run() {
         mailbox_.running = false;
     }
     CloseWindow();
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.finished = true;
+    }
+    mailbox_.changed.notify_all();
+}
+
+void SdlWindow::WaitForEvents(int timeout_ms) {
+    SDL_Event event;
+    if (x_fd_ < 0) {
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+            HandleEvent(event);
+            while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+        }
+        return;
+    }
+    // On X the thread waits on the display's connection and its own wake,
+    // not in SDL's wait: SDL's wake event is sent by the waking thread
+    // through a connection of its own, and the program's thread would then
+    // speak X and could meet a broken connection itself. Events Xlib has
+    // already read (with a reply) are taken first.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) timeout_ms = 0;
+    pollfd fds[2] = {{x_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    if (poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        (void)!read(wake_fd_, &count, sizeof count);
+    }
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
 bool SdlWindow::OpenWindow() {
@@ -216,6 +296,12 @@ bool SdlWindow::OpenWindow() {
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
     wake_event_ = SDL_RegisterEvents(1);
+#ifdef MK3_WINDOW_X11
+    // After SDL_Init, so that no handler of SDL's replaces it.
+    display_thread_id = pthread_self();
+    lost_display_mailbox.store(&mailbox_);
+    XSetIOErrorHandler(OnDisplayConnectionLost);
+#endif
 
     // As large as fits in most of the desktop (host/frame.h); 640 x 480
     // when the desktop does not say how large it is.
@@ -235,6 +321,14 @@ bool SdlWindow::OpenWindow() {
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
     // nothing.
     if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
+#ifdef MK3_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wake_fd_ >= 0) x_fd_ = ConnectionNumber(info.info.x11.display);
+    }
+#endif
     // The program's own arrow is the pointer; the system's would be a second.
     SDL_ShowCursor(SDL_DISABLE);
     Render();
@@ -257,6 +351,12 @@ void SdlWindow::CloseWindow() {
     drawn_surface_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
+#ifdef MK3_WINDOW_X11
+    lost_display_mailbox.store(nullptr);
+#endif
+    if (wake_fd_ >= 0) close(wake_fd_);
+    wake_fd_ = -1;
+    x_fd_ = -1;
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -451,8 +551,11 @@ void SdlWindow::SaveScreenshot() {
     std::error_code ec;
     const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
     const std::string path = NextScreenshotPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
-    if (WriteFramePng(path, shown_.pixels, shown_.palette)) {
+    std::string error;
+    if (WriteFramePng(path, shown_.pixels, shown_.palette, error)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
+    } else {
+        ReportOutputFailure(OutputKind::kScreenshot, path, error);
     }
 }
 }  // namespace

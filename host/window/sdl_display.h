@@ -44,10 +44,15 @@ struct DisplayMailbox {
     ClickQueue clicks;
     // Where a playing script has the pointer: the arrow is drawn there.
     std::optional<platform::PointerState> scripted_pointer;
-    bool ready = false;    // the window is open, or the attempt failed
-    bool running = false;  // the display thread serves the window and can be woken
-    bool quit = false;     // the display thread draws the last frame and closes
+    bool ready = false;     // the window is open, or the attempt failed
+    bool running = false;   // the display thread serves the window and can be woken
+    bool quit = false;      // the display thread draws the last frame and closes
+    bool finished = false;  // the display thread has closed the window and returns
     std::atomic<bool> close_requested{false};
+    // The connection to the display broke. The display thread has stopped
+    // for good (it never returns, so it is never joined); the program's
+    // thread ends the run at its next operation.
+    std::atomic<bool> display_lost{false};
 };
 
 class SdlDisplay {
@@ -56,7 +61,9 @@ public:
     // The display thread's body: opens the window and says in the mailbox
     // whether it did (ready, running, then changed is notified), then draws
     // and serves the window until told to quit. When no window can be
-    // opened it has said why on stderr and returns.
+    // opened it has said why on stderr and returns. When the connection to
+    // the display breaks, it says so in the mailbox (display_lost, ready,
+    // not running, changed notified) and stops where it is, for good.
     virtual void Run() = 0;
     // Asks the display thread to look at the mailbox again; called with the
     // mailbox's mutex held.

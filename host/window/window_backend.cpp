@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,9 @@ constexpr uint32_t kMaxPollsPerClockLook = 256;
 // waiting board then takes about 1% of a core); a change of the mouse ends
 // a rest at once. A wait on the clock rests as long as an idle read.
 constexpr IdleRest::Lengths kRests{.brisk_for_us = 200000, .brisk_rest_us = 1000, .idle_rest_us = 10000};
+// The end waits this long for the display thread to draw the last frame
+// and close the window; a display that does not answer is left behind.
+constexpr auto kCloseWait = std::chrono::seconds(5);
 // A pause sleeps until this long before its deadline and spins the rest,
 // because a sleep may overshoot a little (the program's thread asks the
 // kernel for no timer slack, which keeps the overshoot to some tens of
@@ -112,6 +116,10 @@ private:
     }
     void SlowPoll();
     void ActOnEndRequests();
+    bool EndRequested() const {
+        return PendingEndSignal() != 0 || mailbox_.close_requested.load(std::memory_order_relaxed) ||
+               mailbox_.display_lost.load(std::memory_order_relaxed);
+    }
     bool Dirty() const {
         return Screen().generation != posted_generation_ || pointer_visible_ != posted_pointer_visible_;
     }
@@ -159,6 +167,11 @@ bool WindowBackend::Open() {
     have_window_ = mailbox_.running;
     lock.unlock();
     LookAtClock();
+    if (mailbox_.display_lost.load()) {
+        std::fprintf(stderr, "mk3: the display connection was lost\n");
+        display_thread_.detach();
+        return false;
+    }
     if (!have_window_) {
         display_thread_.join();
         return false;
@@ -169,16 +182,29 @@ bool WindowBackend::Open() {
 void WindowBackend::Shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    if (!have_window_) return;
-    // The final picture is the last frame the display thread makes.
-    Post();
-    {
-        std::lock_guard lock(mailbox_.mutex);
-        mailbox_.quit = true;
-        display_->WakeLocked();
+    if (!display_thread_.joinable()) return;
+    if (have_window_) {
+        // The final picture is the last frame the display thread makes.
+        Post();
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.quit = true;
+            display_->WakeLocked();
+        }
+        have_window_ = false;
     }
-    display_thread_.join();
-    have_window_ = false;
+    std::unique_lock lock(mailbox_.mutex);
+    const bool finished = mailbox_.changed.wait_for(
+        lock, kCloseWait, [this] { return mailbox_.finished || mailbox_.display_lost.load(); });
+    lock.unlock();
+    // A display thread that met a broken connection has stopped for good,
+    // and one that hangs on a display that does not answer may never
+    // return: the process ends without them.
+    if (finished && mailbox_.finished) {
+        display_thread_.join();
+    } else {
+        display_thread_.detach();
+    }
 }
 
 void WindowBackend::ActOnEndRequests() {
@@ -186,6 +212,14 @@ void WindowBackend::ActOnEndRequests() {
     if (PendingEndSignal() != 0) {
         ending_ = true;
         EndRunOnSignal();
+    }
+    // A display gone away ends the run as a failed platform operation
+    // would: the closing text screen on the terminal, FACE.DAT as it was
+    // (or the new one whole).
+    if (mailbox_.display_lost.load()) {
+        ending_ = true;
+        have_window_ = false;
+        FatalError("the display connection was lost");
     }
     // The close button ends the run as its closing screen would.
     if (mailbox_.close_requested.load(std::memory_order_relaxed)) {
@@ -205,7 +239,7 @@ void WindowBackend::SlowPoll() {
     } else if (since < kClockLookUs / 4 && polls_per_look_ < kMaxPollsPerClockLook) {
         polls_per_look_ *= 2;
     }
-    if (PendingEndSignal() != 0 || mailbox_.close_requested.load(std::memory_order_relaxed)) ActOnEndRequests();
+    if (EndRequested()) ActOnEndRequests();
     if (have_window_) PostIfDue(now);
 }
 
@@ -263,8 +297,9 @@ PointerState WindowBackend::ReadPointer() {
             lock.lock();
         }
         const size_t queued = mailbox_.clicks.size();
-        mailbox_.changed.wait_for(lock, std::chrono::microseconds(rest_us),
-                                  [this, queued] { return mailbox_.clicks.size() != queued; });
+        mailbox_.changed.wait_for(lock, std::chrono::microseconds(rest_us), [this, queued] {
+            return mailbox_.clicks.size() != queued || mailbox_.display_lost.load();
+        });
     } else {
         lock.unlock();
         PostIfDue(LookAtClock());

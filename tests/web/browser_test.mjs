@@ -17,7 +17,9 @@
 //    the bar, which a phone on its side opens from a corner button), the
 //    controls are inside the viewport, the centre of every frame pixel on
 //    the screen is the headless snapshot's colour, and a tap on a board
-//    button acts.
+//    button acts;
+//  - hidden and frozen during the logo's fade-in, the page on its return
+//    does not rush through the pauses it missed.
 //
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE [--only viewports|served]
 import { execFileSync } from 'node:child_process';
@@ -460,6 +462,42 @@ async function main() {
       const opening = gaps.filter(([scene]) => scene === 'LogoScene' || scene === 'TitleScene').map(([, g]) => g);
       const largest = Math.max(...opening);
       check(opening.length > 100 && largest <= 50, `served: frames every ${largest.toFixed(1)} ms at most during the opening`);
+      await page.close();
+    }
+
+    // 1b. Hidden and frozen in the middle of the logo's fade-in (a
+    //     background tab the browser holds still): back again, the fade goes
+    //     on at its pace and does not rush through the pauses it missed.
+    {
+      const { page, trace } = await newPage(browser);
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
+      const fadeSteps = () => trace.filter((l) => l.endsWith(' delay 30000')).length;
+      const until = Date.now() + 30000;
+      while (fadeSteps() < 10 && Date.now() < until) await sleep(10);
+      const cdp = await page.target().createCDPSession();
+      const visibility = (hidden) => page.evaluate((h) => {
+        if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        else delete document.hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await visibility(true);
+      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+      await sleep(2000);
+      await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+      await visibility(false);
+      const done = Date.now() + 30000;
+      while (fadeSteps() < 64 && Date.now() < done) await sleep(20);
+      const fade = logoFade(trace);
+      const gaps = fade ? fade.intervals : [];
+      const stop = gaps.indexOf(Math.max(...gaps));
+      const after = gaps.slice(stop + 1);
+      // A pause makes up the previous one's small overrun, so one may be a
+      // few ms short; rushing would leave them near 0.
+      const took = after.reduce((a, b) => a + b, 0);
+      check(fade !== null && gaps[stop] >= 1500000 && after.length >= 10 && Math.min(...after) >= 10000 &&
+            took >= after.length * 30000 * 0.97,
+            `hidden and frozen for 2 s: the fade's ${after.length} pauses after it take their ` +
+            `${after.length * 30} ms (${(took / 1000).toFixed(1)} ms, shortest ${Math.min(...after)} us)`);
       await page.close();
     }
 

@@ -1,0 +1,474 @@
+#!/usr/bin/python3
+# Faults made on purpose while mk3 runs, one row of the table each: how the
+# fault is made, what the user must see (the status, the line on standard
+# error, the closing text screen) and what must not be lost (FACE.DAT as it
+# was before the run, or the one the run wrote, whole).
+#
+# The window's rows run on an X server of their own (Xvfb), so that one can
+# be killed mid-run. The full disks and the read-only folder are small
+# tmpfs mounts in a private mount namespace (unshare); where the machine
+# allows none those rows are skipped with the reason. Every row runs in a
+# private temporary folder, which must be empty at the end.
+#
+# usage: fault_test.py --mk3 PATH --data DIR --tmp DIR [--only NAME]
+import argparse
+import concurrent.futures
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import mk3test  # noqa: E402
+from mk3test import check, finish, fresh_data, send_close_request  # noqa: E402
+
+LOST = "the display connection was lost"
+# The demo session's run, at the window's original speed, reaches its
+# scenes about these many seconds after its start; a row waits for a
+# scene's snapshot, so these bound the waits only.
+SCENE_WAIT = 90
+# A FACE.DAT of 60 half-widths (and the 61st value nobody reads), unlike
+# the one the demo makes: it must be found again byte for byte.
+SENTINEL = b"".join(b" 30 \r\n" for _ in range(61))
+
+report_lock = threading.Lock()
+
+
+class Run:
+    """One row's run: its folder, its data, its X server if any."""
+
+    def __init__(self, row, args):
+        self.row = row
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix=re.sub(r"[^A-Za-z0-9.]+", "-", row["name"]) + "-")
+        self.data = fresh_data(args.data, self.work)
+        with open(os.path.join(self.data, "FACE.DAT"), "wb") as f:
+            f.write(SENTINEL)
+        self.snap = os.path.join(self.work, "snap")
+        os.makedirs(self.snap)
+        self.trace = os.path.join(self.work, "trace.txt")
+        self.env = dict(os.environ)
+        self.xvfb = None
+        self.process = None
+        self.lines = []
+
+    def note(self, ok, what):
+        self.lines.append((ok, f"{self.row['name']}: {what}"))
+        return ok
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as r:
+            number = r.readline().strip()
+        self.env["DISPLAY"] = ":" + number
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def start(self, command, stdout=subprocess.PIPE):
+        self.process = subprocess.Popen(command, cwd=self.work, env=self.env, stdout=stdout,
+                                        stderr=subprocess.PIPE)
+
+    def mk3(self, *extra):
+        return [self.args.mk3, "--data", self.data, "--trace", self.trace, "--snap", self.snap, *extra]
+
+    def wait_for_scene(self, scene, timeout=SCENE_WAIT):
+        """Until the snapshot at the scene's entry is there (the snapshots
+        are written as the scenes begin; the trace is buffered)."""
+        end = time.time() + timeout
+        while time.time() < end and self.process.poll() is None:
+            if glob.glob(os.path.join(self.snap, f"*-{scene}.png")):
+                return True
+            time.sleep(0.05)
+        return self.note(False, f"reaches {scene}")
+
+    def wait_for_face_dat(self, timeout=SCENE_WAIT):
+        """Until board 1 has put its FACE.DAT in place."""
+        path = os.path.join(self.data, "FACE.DAT")
+        end = time.time() + timeout
+        while time.time() < end and self.process.poll() is None:
+            with open(path, "rb") as f:
+                if f.read() != SENTINEL:
+                    return True
+            time.sleep(0.05)
+        return self.note(False, "board 1 writes FACE.DAT")
+
+    def window_id(self):
+        saved = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        try:
+            return mk3test.find_window()
+        finally:
+            if saved is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = saved
+
+    def finish(self, timeout=60):
+        try:
+            out, err = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            out, err = self.process.communicate()
+            self.note(False, f"ends within {timeout} s")
+        return self.process.returncode, (out or b"").decode("latin-1"), err.decode("latin-1")
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.kill()
+        if self.xvfb:
+            self.xvfb.wait()
+        if self.process and self.process.stdout:
+            self.process.stdout.close()
+        if self.process and self.process.stderr:
+            self.process.stderr.close()
+
+
+# --- how each fault is made: (run) -> None, while mk3 runs --------------------
+
+def kill_display(scene, after_s):
+    def act(run):
+        if run.wait_for_scene(scene):
+            time.sleep(after_s)
+            run.xvfb.kill()
+    return act
+
+
+def remove_data_file(scene, name):
+    def act(run):
+        if run.wait_for_scene(scene):
+            os.remove(os.path.join(run.data, name))
+    return act
+
+
+def cut_data_file(scene, name, keep):
+    def act(run):
+        if run.wait_for_scene(scene):
+            with open(os.path.join(run.data, name), "r+b") as f:
+                f.truncate(keep)
+    return act
+
+
+def replace_face_dat(contents, then_end_at=None):
+    """Between board 1 and the reveal: FACE.DAT replaced whole (renamed into
+    place, as an editor saves). Optionally SIGTERM once a scene is reached."""
+    def act(run):
+        if not run.wait_for_face_dat():
+            return
+        temp = os.path.join(run.data, "face.new")
+        with open(temp, "wb") as f:
+            f.write(contents)
+        os.rename(temp, os.path.join(run.data, "FACE.DAT"))
+        run.expected_face = contents
+        if then_end_at and run.wait_for_scene(then_end_at):
+            run.process.send_signal(signal.SIGTERM)
+    return act
+
+
+def stop_and_continue(scene, stopped_s):
+    def act(run):
+        if not run.wait_for_scene(scene):
+            return
+        time.sleep(0.5)
+        run.process.send_signal(signal.SIGSTOP)
+        time.sleep(stopped_s)
+        run.process.send_signal(signal.SIGCONT)
+        run.continued = True
+        time.sleep(4)
+        run.process.send_signal(signal.SIGTERM)
+    return act
+
+
+def screenshot_into_read_only_folder(run):
+    """F12 once FACE.DAT's folder has been made read-only under the running
+    program (run.sh below remounts it when asked), then the close button."""
+    if not run.wait_for_face_dat():
+        return
+    open(os.path.join(run.work, "make-read-only"), "w").close()
+    end = time.time() + 10
+    while not os.path.exists(os.path.join(run.work, "read-only")) and time.time() < end:
+        time.sleep(0.05)
+    window = run.window_id()
+    if not run.note(window is not None, "the window is found"):
+        return
+    env = dict(os.environ, DISPLAY=run.env["DISPLAY"])
+    subprocess.run(["xdotool", "key", "--window", window, "F12"], env=env, capture_output=True)
+    time.sleep(1.5)
+    os.environ["DISPLAY"], saved = run.env["DISPLAY"], os.environ.get("DISPLAY")
+    try:
+        send_close_request(window)
+    finally:
+        if saved is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = saved
+
+
+# --- commands run in a private mount namespace --------------------------------
+
+# Fills the tmpfs mounted on $1 to its last byte.
+FILL = 'dd if=/dev/zero of="$1/.fill" bs=4096 2>/dev/null; dd if=/dev/zero of="$1/.fill2" bs=1 2>/dev/null; '
+
+
+def in_namespace(script, *args):
+    return [*NAMESPACE, "sh", "-c", script, "sh", *args]
+
+
+def snapshots_on_full_disk(run):
+    return in_namespace('mount -t tmpfs -o size=256k tmpfs "$1" && ' + FILL + 'shift; exec "$@"', run.snap,
+                        *run.mk3("--headless", "--demo"))
+
+
+def face_dat_on_full_disk(run):
+    # The data folder on a tmpfs of its own, full; FACE.DAT is copied out
+    # at the end, since the tmpfs goes with the namespace.
+    full = os.path.join(run.work, "full")
+    os.makedirs(full)
+    script = ('mount -t tmpfs -o size=4m tmpfs "$1" && cp -p "$2"/* "$1" && ' + FILL +
+              'd="$1"; out="$2"; shift 2; "$@"; s=$?; cp "$d/FACE.DAT" "$out/FACE.DAT"; '
+              'ls -a "$d" > "$out/../left-in-folder.txt"; exit $s')
+    return in_namespace(script, full, run.data, run.args.mk3, "--headless", "--demo", "--data", full)
+
+
+def read_only_later(run):
+    script = ('mount --bind "$1" "$1" && { "$3" --data "$1" --demo & pid=$!; '
+              'while [ ! -e "$2/make-read-only" ] && kill -0 $pid 2>/dev/null; do sleep 0.05; done; '
+              'mount -o remount,bind,ro "$1" && touch "$2/read-only"; wait $pid; }')
+    return in_namespace(script, run.data, run.work, run.args.mk3)
+
+
+# --- the table -----------------------------------------------------------------
+#
+# name      the row
+# needs     "x": an X server of its own; "ns": a private mount namespace
+# command   the command line, from the run (default: mk3 --demo with its
+#           trace and snapshots, in the window)
+# act       what is done to the run while it goes on
+# status    the exit status
+# stderr    a pattern one line of standard error must match (and only one
+#           line may, when once is set)
+# screen    words the closing text screen must hold
+# face      "before": FACE.DAT is the one before the run, byte for byte;
+#           "demo": the demo's, whole; "replaced": what the row put there
+
+CASES = [
+    dict(name="display killed during the logo's fade", needs={"x"}, act=kill_display("LogoScene", 0.6),
+         status=1, stderr=LOST, screen=LOST, face="before"),
+    dict(name="display killed during board 1", needs={"x"}, act=kill_display("Board1Scene", 2.0),
+         status=1, stderr=LOST, screen=LOST, face="before"),
+    dict(name="display killed during the reveal", needs={"x"}, act=kill_display("RevealScene", 1.0),
+         status=1, stderr=LOST, screen=LOST, face="demo"),
+    dict(name="data file removed while the program runs", needs={"x"},
+         act=remove_data_file("Board1Scene", "ANI1.SPR"),
+         status=1, stderr=r"^mk3: File not found: ANI1\.SPR$", screen="File not found", face="demo"),
+    dict(name="data file cut short while the program runs", needs={"x"},
+         act=cut_data_file("Board1Scene", "ANI1.SPR", 100),
+         status=1, stderr=r"^mk3: Broken block file ANI1\.SPR", screen="Broken block file ANI1.SPR", face="demo"),
+    dict(name="FACE.DAT replaced by garbage before the reveal", needs={"x"},
+         act=replace_face_dat(b"\x00\xff\x13garbage\x1a" * 40),
+         status=1, stderr=r"^mk3: Not a number in FACE\.DAT", screen="Not a number in FACE.DAT", face="replaced"),
+    dict(name="FACE.DAT replaced by the widest numbers before the reveal", needs={"x"},
+         act=replace_face_dat(b"".join(b" 32767 \r\n -32768 \r\n" for _ in range(31)), then_end_at="FinaleScene"),
+         status=143, screen="", face="replaced"),
+    dict(name="stopped 3 s and continued in the window", needs={"x"}, act=stop_and_continue("LogoScene", 3.0),
+         status=143, screen="", face="before", paced_after_stop=True),
+    dict(name="trace into /dev/full", needs=set(),
+         command=lambda run: [run.args.mk3, "--headless", "--demo", "--data", run.data, "--trace", "/dev/full"],
+         status=4, stderr=r"^mk3: cannot write /dev/full: No space left on device$", once=True,
+         screen="MORAVINKA", face="demo"),
+    dict(name="text screen into /dev/full", needs=set(),
+         command=lambda run: [run.args.mk3, "--headless", "--demo", "--data", run.data], stdout="/dev/full",
+         status=4, stderr=r"^mk3: cannot write standard output: No space left on device$", once=True,
+         face="demo"),
+    dict(name="standard output a pipe closed after one line", needs=set(),
+         command=lambda run: ["bash", "-c", '"$@" | head -1 >/dev/null; exit ${PIPESTATUS[0]}', "bash",
+                              run.args.mk3, "--headless", "--demo", "--data", run.data],
+         status=0, face="demo", quiet=True),
+    dict(name="standard output closed", needs=set(),
+         command=lambda run: ["sh", "-c", 'exec "$@" >&-', "sh",
+                              run.args.mk3, "--headless", "--demo", "--data", run.data, "--trace", run.trace],
+         status=0, face="demo", quiet=True, trace_ends="exit 0"),
+    dict(name="snapshots into a full disk", needs={"ns"}, command=snapshots_on_full_disk,
+         status=4, stderr=r"^mk3: cannot write .*/snap/[^ ]+: No space left on device$", once=True,
+         screen="MORAVINKA", face="demo"),
+    dict(name="FACE.DAT onto a full disk", needs={"ns"}, command=face_dat_on_full_disk,
+         status=1, stderr=r"^mk3: Cannot write FACE\.DAT: No space left on device$", once=True,
+         screen="Cannot write FACE.DAT", face="before", nothing_left=True),
+    dict(name="F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
+         act=screenshot_into_read_only_folder,
+         status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.png: Read-only file system$", once=True,
+         face="demo"),
+]
+
+
+def demo_face_dat(args):
+    """The FACE.DAT the demo makes, from a headless run."""
+    work = tempfile.mkdtemp(prefix="demo-")
+    try:
+        data = fresh_data(args.data, work)
+        subprocess.run([args.mk3, "--headless", "--demo", "--data", data], capture_output=True, check=True)
+        with open(os.path.join(data, "FACE.DAT"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(work)
+
+
+def delays_after_stop(trace):
+    """The 'delay N' lines of the trace: (time, N, time until the next line)."""
+    rows = []
+    lines = [line.split(" ", 2) for line in open(trace).read().splitlines()]
+    for i, parts in enumerate(lines[:-1]):
+        if len(parts) >= 3 and parts[1] == "delay":
+            rows.append((int(parts[0]), int(parts[2]), int(lines[i + 1][0]) - int(parts[0])))
+    return rows
+
+
+def run_row(row, args, demo_face):
+    run = Run(row, args)
+    run.expected_face = None
+    run.continued = False
+    try:
+        if "x" in row["needs"]:
+            run.start_display()
+        command = row.get("command", lambda r: r.mk3("--demo"))(run)
+        stdout = subprocess.PIPE
+        if row.get("stdout"):
+            stdout = open(row["stdout"], "wb")
+        run.start(command, stdout=stdout)
+        if stdout is not subprocess.PIPE:
+            stdout.close()
+        if row.get("act"):
+            row["act"](run)
+        status, out, err = run.finish()
+        err_lines = err.splitlines()
+
+        run.note(status == row["status"], f"status {row['status']} (got {status})")
+        run.note(status < 128 or status == 143, "no abort, no core")
+        for bad in ("terminate called", "Resource deadlock", "X connection to", "Aborted"):
+            run.note(bad not in err, f"standard error has no '{bad}'")
+        if row.get("stderr"):
+            matching = [line for line in err_lines if re.search(row["stderr"], line)]
+            wanted = "exactly one line" if row.get("once") else "a line"
+            run.note(len(matching) == 1 if row.get("once") else bool(matching),
+                     f"{wanted} on standard error matches {row['stderr']!r} (got {err_lines})")
+            if row.get("once"):
+                run.note(len(err_lines) == 1, f"standard error holds that line alone (got {len(err_lines)} lines)")
+        if row.get("quiet"):
+            run.note(err == "", f"standard error is empty (got {err!r})")
+        if row.get("screen") is not None and stdout is subprocess.PIPE:
+            run.note(row["screen"] in out, f"the closing text screen holds {row['screen']!r}")
+            run.note("\n" in out and len(out.splitlines()) >= 20, "the closing text screen is printed whole")
+
+        with open(os.path.join(run.data, "FACE.DAT"), "rb") as f:
+            face = f.read()
+        expected = {"before": SENTINEL, "demo": demo_face, "replaced": run.expected_face}[row["face"]]
+        run.note(face == expected, f"FACE.DAT is {row['face']} ({len(face)} bytes, byte for byte)")
+        left = [n for n in os.listdir(run.data) if ".tmp" in n]
+        run.note(not left, f"no half-written file left in the data folder (got {left})")
+        if row.get("nothing_left"):
+            listing = open(os.path.join(run.work, "left-in-folder.txt")).read().split()
+            run.note(not [n for n in listing if ".tmp" in n], f"no half-written FACE.DAT on the full disk ({listing})")
+        if row.get("trace_ends"):
+            last = open(run.trace).read().splitlines()[-1].split(" ", 1)[1]
+            run.note(last == row["trace_ends"], f"the trace ends with '{row['trace_ends']}' (got '{last}')")
+        if row.get("paced_after_stop"):
+            # After the stop the pauses take their time: the trace's clock
+            # moves at least by their sum (drawing only adds to it). Had
+            # they made up the stopped seconds, many would come at once.
+            delays = delays_after_stop(run.trace)
+            stop = max(range(len(delays)), key=lambda i: delays[i][2]) if delays else 0
+            run.note(bool(delays) and delays[stop][2] >= 2_500_000, "the trace shows the stop")
+            after = delays[stop + 1:]
+            if run.note(len(after) >= 20, f"the program went on after the continue ({len(after)} pauses)"):
+                paused = sum(d[1] for d in after[:-1])
+                took = after[-1][0] - after[0][0]
+                run.note(took >= paused * 0.98 - 20000,
+                         f"the pauses after the continue took their {paused / 1e6:.2f} s ({took / 1e6:.2f} s)")
+    except Exception as e:  # a row that breaks is a failed row, the others still run
+        run.note(False, f"the row runs ({e!r})")
+    finally:
+        run.close()
+        with report_lock:
+            for ok, what in run.lines:
+                check(ok, what)
+        if not [ok for ok, _ in run.lines if not ok]:
+            shutil.rmtree(run.work, ignore_errors=True)
+        else:
+            print("work folder kept:", run.work)
+
+
+def namespace_command():
+    """How to get a private mount namespace here, or None."""
+    for command in (["unshare", "-m", "--propagation", "private"], ["unshare", "-r", "-m", "--propagation", "private"]):
+        probe = subprocess.run([*command, "sh", "-c", "mount -t tmpfs tmpfs /mnt"], capture_output=True)
+        if probe.returncode == 0:
+            return command
+    return None
+
+
+NAMESPACE = None
+
+
+def main():
+    global NAMESPACE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mk3", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--tmp", required=True, help="a private temporary folder, empty afterwards")
+    parser.add_argument("--only", help="run the rows whose name holds this")
+    parser.add_argument("--jobs", type=int, default=4)
+    args = parser.parse_args()
+    args.mk3, args.data, args.tmp = (os.path.abspath(p) for p in (args.mk3, args.data, args.tmp))
+
+    shutil.rmtree(args.tmp, ignore_errors=True)
+    os.makedirs(args.tmp)
+    os.environ["TMPDIR"] = args.tmp
+    tempfile.tempdir = args.tmp
+
+    have = set()
+    if shutil.which("Xvfb") and shutil.which("xdotool"):
+        have.add("x")
+    else:
+        print("skip: the rows with a window need Xvfb and xdotool")
+    NAMESPACE = namespace_command()
+    if NAMESPACE:
+        have.add("ns")
+    else:
+        print("skip: no private mount namespace here (unshare -m, or unshare -r -m, failed): "
+              "the full-disk and read-only rows are left out")
+
+    rows = [r for r in CASES if not args.only or args.only in r["name"]]
+    runnable = [r for r in rows if r["needs"] <= have]
+    for r in rows:
+        if r not in runnable:
+            print(f"skip {r['name']}: needs {', '.join(sorted(r['needs'] - have))}")
+    if not runnable:
+        print("no row can run here")
+        return 77
+
+    demo_face = demo_face_dat(args)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for future in [pool.submit(run_row, r, args, demo_face) for r in runnable]:
+            future.result()
+
+    # A failed row keeps its folder to look at; otherwise nothing may be left.
+    if not mk3test.failures:
+        left = os.listdir(args.tmp)
+        check(not left, f"the temporary folder is left empty (got {left})")
+        shutil.rmtree(args.tmp, ignore_errors=True)
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
