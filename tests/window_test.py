@@ -449,8 +449,7 @@ def one_screen(mk3, data, workdir, size, with_wm, board):
             return
         xdotool("key", "--window", window, "F11")
         full = settled_geometry(window, size)
-        if with_wm:
-            check(full[2:] == size, f"{where}: F11 covers the screen (got {full[2]} x {full[3]})")
+        check(full[2:] == size, f"{where}: F11 covers the screen (got {full[2]} x {full[3]})")
         shows_board(window, full, expected, f"{where}, full screen", workdir)
         xdotool("key", "--window", window, "F11")
         back = settled_geometry(window, geo[2:])

@@ -125,6 +125,7 @@ private:
     // the mouse.
     PointerState ArrowPosition() const { return arrow_override_ ? *arrow_override_ : mouse_; }
     void ToggleFullscreen();
+    bool WindowManagerRuns();
     // The size the window really has on the screen, in pixels.
     void DrawableSize(int& width, int& height);
     void SaveScreenshot();
@@ -148,6 +149,9 @@ private:
     FrameScaler scaler_;                    // as last drawn; mouse positions are read through its layout
     int windowed_width_ = 0;                // the window's size before it went full screen
     int windowed_height_ = 0;
+    int windowed_x_ = 0;  // and its place, for a full screen made without a window manager
+    int windowed_y_ = 0;
+    bool covering_screen_ = false;  // full screen made by moving and sizing the window ourselves
     Frame next_;
     FrameSource source_;  // the newest frame source taken over
     uint64_t rendered_seq_ = 0;
@@ -523,13 +527,51 @@ void SdlWindow::DrawableSize(int& width, int& height) {
 #endif
 }
 
+// Whether a window manager looks after the window: full screen is a request
+// to it. One that follows the desktop conventions names itself on the root
+// window; without one, nobody would act on the request.
+bool SdlWindow::WindowManagerRuns() {
+#ifdef MK3_WINDOW_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                           &type, &format, &count, &after, &value);
+        if (value != nullptr) XFree(value);
+        return got == Success && type != None && count > 0;
+    }
+#endif
+    return true;
+}
+
 void SdlWindow::ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool fullscreen = covering_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!fullscreen) {
         SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+        SDL_Rect screen{};
+        if (!WindowManagerRuns() && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            // With nobody to ask, the window covers the screen itself.
+            covering_screen_ = true;
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        } else {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     } else {
-        SDL_SetWindowFullscreen(window_, 0);
+        if (covering_screen_) {
+            covering_screen_ = false;
+            SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
         // Back to the window's own size, and so its scale.
         if (windowed_width_ > 0) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
     }
