@@ -5,11 +5,14 @@
 # never disagree.
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
-#         -DPROJECT_VERSION=0.1.0 -P cmake/make_manpage.cmake
+#         -DPROJECT_VERSION=0.1.0 -DPAGE_DATE=2026-12-21 -P cmake/make_manpage.cmake
+#
+# PAGE_DATE is the release's date, so that the page is the same whenever
+# it is made.
 #
 # A help line is "  --NAME [ARGUMENT]", padded to a column, then its text.
 
-foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION)
+foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "make_manpage: ${_var} is not set")
   endif()
@@ -90,6 +93,5 @@ string(REGEX REPLACE "\n$" "" MK3_PAGE_OPTIONS "${_options}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_EXIT_STATUS "${_statuses}")
 
-# The date of the page: SOURCE_DATE_EPOCH when set, for a reproducible page.
-string(TIMESTAMP MK3_PAGE_DATE "%Y-%m-%d" UTC)
+set(MK3_PAGE_DATE "${PAGE_DATE}")
 configure_file(${PAGE_IN} ${PAGE_OUT} @ONLY)
