@@ -10,7 +10,9 @@
 # PAGE_DATE is the release's date, so that the page is the same whenever
 # it is made.
 #
-# A help line is "  --NAME [ARGUMENT]", padded to a column, then its text.
+# A help line is "  [-X, ]--NAME [ARGUMENT]", padded to a column, then its
+# text; a text too long for 80 columns goes on in lines of three blanks or
+# more, which are joined to it here.
 
 foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE)
   if(NOT DEFINED ${_var})
@@ -36,7 +38,20 @@ function(_mk3_roff text out)
 endfunction()
 
 string(REPLACE ";" "\\;" _help "${_help}")
-string(REPLACE "\n" ";" _lines "${_help}")
+string(REPLACE "\n" ";" _broken "${_help}")
+set(_lines "")
+set(_held "")
+foreach(_line IN LISTS _broken)
+  if(_held MATCHES "^  [^ ]" AND _line MATCHES "^   +([^ ].*)$")
+    string(APPEND _held " ${CMAKE_MATCH_1}")
+    continue()
+  endif()
+  string(REPLACE ";" "\\;" _held "${_held}")
+  list(APPEND _lines "${_held}")
+  set(_held "${_line}")
+endforeach()
+string(REPLACE ";" "\\;" _held "${_held}")
+list(APPEND _lines "${_held}")
 set(_options "")
 set(_keys "")
 set(_statuses "")
@@ -65,12 +80,12 @@ foreach(_line IN LISTS _lines)
     continue()
   endif()
   set(_in_keys FALSE)
-  if(NOT _line MATCHES "^  (--[a-z-]+)( ([^ ]+))? +(.+)$")
+  if(NOT _line MATCHES "^  ((-[a-z], )?--[a-z-]+)( ([^ ]+))? +(.+)$")
     continue()
   endif()
-  set(_name ${CMAKE_MATCH_1})
-  set(_argument "${CMAKE_MATCH_3}")
-  set(_text "${CMAKE_MATCH_4}")
+  set(_name "${CMAKE_MATCH_1}")
+  set(_argument "${CMAKE_MATCH_4}")
+  set(_text "${CMAKE_MATCH_5}")
   _mk3_roff("${_name}" _name)
   _mk3_roff("${_text}" _text)
   string(APPEND _options ".TP\n")

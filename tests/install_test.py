@@ -140,7 +140,7 @@ def play_demo(program, work, label, xdg=False):
 
 def check_help_and_page(program, page, work):
     r = run([program, "--help"], cwd=work)
-    help_options = re.findall(r"^  (--[a-z-]+)", r.stdout, re.M)
+    help_options = re.findall(r"^  (?:-[a-z], )?(--[a-z-]+)", r.stdout, re.M)
     check(r.returncode == 0 and len(help_options) >= 10, f"--help lists the options ({len(help_options)})")
     env = dict(os.environ, MANWIDTH="200", MAN_DISABLE_SECCOMP="1", LC_ALL="C.UTF-8")
     man = run(["man", "-l", page], env=env, cwd=work)
@@ -148,17 +148,17 @@ def check_help_and_page(program, page, work):
     check(man.returncode == 0 and "NAME" in text and "EXIT STATUS" in text,
           f"man -l renders the page ({man.stderr.strip()[:200]})")
     section = text.split("OPTIONS", 1)[-1].split("\nFILES", 1)[0]
-    page_options = re.findall(r"^\s{7}(--[a-z-]+)", section, re.M)
+    page_options = re.findall(r"^\s{7}(?:-[a-z], )?(--[a-z-]+)", section, re.M)
     check(page_options == help_options, f"the page's options are those of --help: {page_options} / {help_options}")
     keys_help = r.stdout.split("Keys in the window:\n", 1)[-1].split("\n\n", 1)[0]
-    keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines()]
+    keys = [re.split(r"\s{2,}", line.strip())[0] for line in keys_help.splitlines() if not line.startswith("   ")]
     keys_page = text.split("\nKEYS", 1)[-1].split("\nFILES", 1)[0]
     check(keys and all(k in keys_page for k in keys), f"the page's KEYS are those of --help: {keys}")
     statuses_help = re.findall(r"^  (\d+) ", r.stdout.split("Exit status:\n", 1)[-1].split("\n\n", 1)[0], re.M)
     statuses_page = re.findall(r"^\s{7}(\d+)\s", text.split("\nEXIT STATUS", 1)[-1].split("\nCOPYRIGHT", 1)[0], re.M)
     check(statuses_help and statuses_page == statuses_help,
           f"the page's EXIT STATUS is that of --help: {statuses_page} / {statuses_help}")
-    for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME"):
+    for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME", "MOUSE SCRIPTS", "DELAY_MS X Y BUTTONS"):
         check(part in text, f"the page names {part}")
 
 
