@@ -189,7 +189,7 @@ TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
     auto r = RunMk3({"--headless", "--data", data});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("LOGO.SPR not found."), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found\n");
+    EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found in " + data + "\n");
     EXPECT_NE(r.out.find("MORAVINKA 3 - Let's make our faces with me!"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b["), std::string::npos);  // no colours when not a terminal
     fs::remove_all(data);
