@@ -104,13 +104,31 @@ def login_env(home):
 
 def desktop_exec(entry):
     """The program and arguments of a desktop entry's Exec line: the entry's
-    string escapes undone, then its quoting (that of a shell's double
-    quotes, which shlex follows)."""
+    string escapes undone, then its quoting (an argument in double quotes,
+    with ", `, $ and \\ escaped there), then %% as %."""
     line = re.search(r"^Exec=(.*)$", entry, re.M)
     if not line:
         return []
-    value = re.sub(r"\\(.)", lambda m: {"s": " ", "n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), line.group(1))
-    return shlex.split(value.replace("%%", "%"))
+    value = re.sub(r"\\(.)", lambda m: {"s": " ", "n": "\n", "t": "\t", "r": "\r"}.get(m.group(1), m.group(1)),
+                   line.group(1))
+    args, word, quoted, i = [], None, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and i + 1 < len(value) and value[i + 1] in '"`$\\':
+            word, i = word + value[i + 1], i + 2
+            continue
+        if c == '"':
+            quoted, word = not quoted, word or ""
+        elif c == " " and not quoted:
+            if word is not None:
+                args.append(word)
+            word = None
+        else:
+            word = (word or "") + c
+        i += 1
+    if word is not None:
+        args.append(word)
+    return [a.replace("%%", "%") for a in args]
 
 
 def user_env(home, xdg=None):
@@ -237,7 +255,8 @@ def test_install(build, source):
         for path in unbuilt:
             if os.path.exists(path):
                 os.remove(path)
-        prefix = os.path.join(work, "prefix")
+        # A blank in the prefix: the menu entry quotes the program's path.
+        prefix = os.path.join(work, "the prefix")
         r = run(["cmake", "--install", build, "--prefix", prefix])
         if not check(r.returncode == 0, f"cmake --install succeeds with part of the build not made yet "
                                         f"({r.stderr.strip()[:300]})"):
