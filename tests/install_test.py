@@ -208,7 +208,7 @@ def check_metainfo(asc, metainfo, source):
     issues = [l for l in r.stdout.splitlines() if re.match(r"[EWI]: ", l)]
     plain_id = "<id>mk3</id>" in xml
     check(r.returncode == 0 or (plain_id and issues and all("cid-desktopapp-is-not-rdns" in l for l in issues)),
-          f"appstreamcli validate --no-net passes {r.stdout}{r.stderr}")
+          f"appstreamcli validate --no-net passes, but for a plain id's warning: {issues} {r.stderr.strip()}")
     for part in ("<project_license>GPL-2.0-or-later</project_license>", '<p xml:lang="ko">',
                  "<category>KidsGame</category>", "<content_rating", "mk3.desktop"):
         check(part in xml, f"the AppStream data holds {part}")
