@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds mk3 and its data files (the tests stay
-# with test.sh), and starts it. The build speaks only when it rebuilds
-# something or fails. Options after run.sh go to the program (try
-# ./run.sh --help).
+# Installs what is missing, builds mk3, its data files and the rest of what
+# `cmake --install build` copies (the tests stay with test.sh), and starts
+# it. The build speaks only when it rebuilds something or fails. Options
+# after run.sh go to the program (try ./run.sh --help). As an installed
+# program does, it reads its data files from beside itself (build/data) and
+# writes FACE.DAT and screenshots to $XDG_DATA_HOME/mk3 (~/.local/share/mk3).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup/install-deps.sh
@@ -11,5 +13,5 @@ tools/setup/install-deps.sh
 if ! grep -qs '^CMAKE_TARGET_MESSAGES:BOOL=OFF' build/CMakeCache.txt; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
 fi
-cmake --build build --target mk3 data -j"$(nproc)" -- --no-print-directory -s
-exec ./build/mk3 --data build/data "$@"
+cmake --build build --target install-files -j"$(nproc)" -- --no-print-directory -s
+exec ./build/mk3 "$@"

@@ -1,17 +1,77 @@
 # Installing mk3 as a game of the system, and its Debian package:
 #
-#   cmake --install build --prefix P      P/games/mk3, P/share/games/mk3/...
+#   cmake --install build --prefix P      P/games/mk3, P/bin/mk3 (a link to
+#                                         it), P/share/games/mk3/...
 #   cmake --build build --target package  mk3_VERSION_ARCH.deb
 #
 # Without --data the program finds its data files as ../share/games/mk3
-# from its own folder, so the prefix can be moved anywhere.
+# from its own folder (the link resolved), so the prefix can be moved.
+#
+# An install builds first whatever it installs that is missing or out of
+# date (the install-files target), before it copies anything: a prefix is
+# never left with half of the files.
 
 set(MK3_LINUX_DIR ${CMAKE_SOURCE_DIR}/assets/linux)
-set(MK3_HOMEPAGE "https://example.org/mk3" CACHE STRING "The project's home page, for the AppStream data")
-set(MK3_SCREENSHOT_URL "${MK3_HOMEPAGE}/screenshot-board3.png" CACHE STRING "The AppStream screenshot's image")
-# AppStream wants a reverse domain name as the component's id; the file
-# keeps the plain name, as the desktop file does.
-set(MK3_APPSTREAM_ID "org.example.mk3" CACHE STRING "The AppStream component id")
+
+# ---- who and where: the one place to set them -------------------------------
+#
+# What the package and the AppStream data say about the project beyond the
+# program itself. Set them at configure time (cmake -DMK3_HOMEPAGE=...);
+# a field left empty is left out of both, rather than filled with an
+# address that leads nowhere.
+# (A build folder configured when these had made-up defaults drops them.)
+foreach(_old IN ITEMS "MK3_HOMEPAGE=https://example.org/mk3"
+    "MK3_SCREENSHOT_URL=https://example.org/mk3/screenshot-board3.png"
+    "MK3_APPSTREAM_ID=org.example.mk3" "MK3_MAINTAINER=mk3 developers <mk3@example.org>")
+  string(REGEX MATCH "^[A-Z0-9_]+" _var "${_old}")
+  if("${_var}=$CACHE{${_var}}" STREQUAL _old)
+    unset(${_var} CACHE)
+  endif()
+endforeach()
+set(MK3_HOMEPAGE "" CACHE STRING
+  "The project's home page: the package's Homepage and the AppStream homepage (empty: left out)")
+set(MK3_SCREENSHOT_URL "" CACHE STRING
+  "An image of the program for the AppStream screenshot (empty: no screenshot listed)")
+# AppStream asks for an id; a reverse domain name is the custom, but one
+# made up for a domain the project does not hold would be a false claim,
+# so the plain name stands until there is one.
+set(MK3_APPSTREAM_ID "mk3" CACHE STRING "The AppStream component id")
+# The Debian package must name a maintainer: by default whoever builds it,
+# as Debian's own tools take it (DEBFULLNAME and DEBEMAIL), else the
+# checkout's git identity.
+if(NOT DEFINED CACHE{MK3_MAINTAINER})
+  set(_mk3_maintainer "")
+  if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+    set(_mk3_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} config user.name WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        OUTPUT_VARIABLE _mk3_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      execute_process(COMMAND ${GIT_EXECUTABLE} config user.email WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        OUTPUT_VARIABLE _mk3_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(_mk3_email)
+        set(_mk3_maintainer "${_mk3_name} <${_mk3_email}>")
+      endif()
+    endif()
+  endif()
+  string(STRIP "${_mk3_maintainer}" _mk3_maintainer)
+  set(MK3_MAINTAINER "${_mk3_maintainer}" CACHE STRING
+    "The Debian package's maintainer, 'NAME <EMAIL>' (default: DEBFULLNAME <DEBEMAIL>, else git's user)")
+endif()
+
+# The release: its date is the one written beside the version in the
+# AppStream data's list of releases, so that the package, its changelog and
+# the man page carry the release's date, never the day of the build. A new
+# version in project() needs its entry there first.
+file(READ ${MK3_LINUX_DIR}/mk3.metainfo.xml.in _mk3_metainfo)
+string(REPLACE "." "\\." _mk3_version_pattern "${PROJECT_VERSION}")
+if(NOT _mk3_metainfo MATCHES "<release version=\"${_mk3_version_pattern}\" date=\"([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\"")
+  message(FATAL_ERROR "assets/linux/mk3.metainfo.xml.in has no <release version=\"${PROJECT_VERSION}\" date=\"YYYY-MM-DD\"/>: "
+    "write the entry of the version that project() names")
+endif()
+set(MK3_RELEASE_DATE ${CMAKE_MATCH_1})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MK3_LINUX_DIR}/mk3.metainfo.xml.in)
 
 # ---- made at build time ----------------------------------------------------
 
@@ -35,29 +95,100 @@ add_custom_command(
   COMMENT "Drawing the desktop icons into ${MK3_ICON_DIR}"
   VERBATIM)
 
-# The man page, its options from the program's own --help.
+# The man page, its options from the program's own --help, dated by the
+# release.
 set(MK3_MAN_PAGE ${CMAKE_BINARY_DIR}/mk3.6)
 add_custom_command(
   OUTPUT ${MK3_MAN_PAGE}
   COMMAND ${CMAKE_COMMAND} -DMK3=$<TARGET_FILE:mk3> -DPAGE_IN=${MK3_LINUX_DIR}/mk3.6.in -DPAGE_OUT=${MK3_MAN_PAGE}
-          -DPROJECT_VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DPAGE_DATE=${MK3_RELEASE_DATE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
   DEPENDS mk3 ${MK3_LINUX_DIR}/mk3.6.in ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
   COMMENT "Writing the man page from mk3 --help"
   VERBATIM)
 
+# The AppStream data, with the homepage and the screenshot only when they
+# are set.
+function(_mk3_xml_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+set(MK3_METAINFO_URL "")
+if(MK3_HOMEPAGE)
+  _mk3_xml_text("${MK3_HOMEPAGE}" _url)
+  set(MK3_METAINFO_URL "\n  <url type=\"homepage\">${_url}</url>")
+endif()
+set(MK3_METAINFO_SCREENSHOTS "")
+if(MK3_SCREENSHOT_URL)
+  _mk3_xml_text("${MK3_SCREENSHOT_URL}" _url)
+  set(MK3_METAINFO_SCREENSHOTS "\n  <screenshots>\n    <screenshot type=\"default\">\n"
+    "      <caption>Choosing the eyes on the third board</caption>\n"
+    "      <image>${_url}</image>\n    </screenshot>\n  </screenshots>")
+  string(REPLACE ";" "" MK3_METAINFO_SCREENSHOTS "${MK3_METAINFO_SCREENSHOTS}")
+endif()
 set(MK3_METAINFO ${CMAKE_BINARY_DIR}/mk3.metainfo.xml)
 configure_file(${MK3_LINUX_DIR}/mk3.metainfo.xml.in ${MK3_METAINFO} @ONLY)
 
+# bin/mk3, a link to the program, for a prefix whose bin/ is on PATH where
+# its games/ is not (~/.local/bin is, ~/.local/games is not). The program
+# finds its data files from the link's target.
+set(MK3_BIN_LINK ${CMAKE_BINARY_DIR}/install-links/mk3)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+file(CREATE_LINK ../games/mk3 ${MK3_BIN_LINK} SYMBOLIC)
+
 add_custom_target(desktop-files ALL DEPENDS ${_mk3_icons} ${MK3_MAN_PAGE})
+# Everything the install copies (./run.sh builds it, so that an install
+# after it has nothing left to build).
+add_custom_target(install-files)
+add_dependencies(install-files mk3 data desktop-files)
 
 # ---- what is installed where -----------------------------------------------
 
+# First, before anything is copied: build what is missing, so that an
+# install right after a partial build (./run.sh's, say) is whole, and one
+# whose build fails copies nothing.
+install(CODE "set(MK3_BINARY_DIR \"${CMAKE_BINARY_DIR}\")")
+install(CODE [[
+  message(STATUS "Building what is installed (target install-files)")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${MK3_BINARY_DIR}" --target install-files
+    RESULT_VARIABLE _mk3_built OUTPUT_VARIABLE _mk3_output ERROR_VARIABLE _mk3_output)
+  if(NOT _mk3_built EQUAL 0)
+    message(FATAL_ERROR "${_mk3_output}\nThe build of what is installed failed; nothing was installed.")
+  endif()
+]])
 install(TARGETS mk3 RUNTIME DESTINATION games)
+install(FILES ${MK3_BIN_LINK} DESTINATION bin)
 # The data files only: never a FACE.DAT or a half-written file left there
 # by a run with --data build/data.
 install(DIRECTORY ${MK3_DATA_DIR}/ DESTINATION share/games/mk3
   FILES_MATCHING PATTERN "*.SPR" PATTERN "*.FNT")
-install(FILES ${MK3_LINUX_DIR}/mk3.desktop DESTINATION share/applications)
+# The menu entry starts the program by its full path under the prefix the
+# install goes to, so that it starts from a menu whatever PATH the session
+# has (~/.local/games and /usr/games are on few).
+install(CODE "set(MK3_DESKTOP_IN \"${MK3_LINUX_DIR}/mk3.desktop\")
+  set(MK3_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/install-time/mk3.desktop\")")
+install(CODE [[
+  get_filename_component(_mk3_exec "${CMAKE_INSTALL_PREFIX}/games/mk3" ABSOLUTE)
+  # The desktop entry's quoting: a path of plain characters as it is, any
+  # other in double quotes, with ", `, $ and \ escaped, then every \
+  # doubled again for the entry's string and % written %%.
+  if(NOT _mk3_exec MATCHES "^[A-Za-z0-9_./+,@:=-]+$")
+    foreach(_mk3_char "\\" "\"" "`" "$")
+      string(REPLACE "${_mk3_char}" "\\${_mk3_char}" _mk3_exec "${_mk3_exec}")
+    endforeach()
+    string(REPLACE "\\" "\\\\" _mk3_exec "${_mk3_exec}")
+    set(_mk3_exec "\"${_mk3_exec}\"")
+  endif()
+  string(REPLACE "%" "%%" _mk3_exec "${_mk3_exec}")
+  file(READ "${MK3_DESKTOP_IN}" _mk3_entry)
+  if(NOT _mk3_entry MATCHES "\nExec=mk3\n")
+    message(FATAL_ERROR "${MK3_DESKTOP_IN} has no line Exec=mk3 to put the installed path in")
+  endif()
+  string(REPLACE "\nExec=mk3\n" "\nExec=${_mk3_exec}\n" _mk3_entry "${_mk3_entry}")
+  file(WRITE "${MK3_DESKTOP_OUT}" "${_mk3_entry}")
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${MK3_DESKTOP_OUT}")
+]])
 foreach(_size IN LISTS MK3_ICON_SIZES)
   install(FILES ${MK3_ICON_DIR}/mk3-${_size}.png
     DESTINATION share/icons/hicolor/${_size}x${_size}/apps RENAME mk3.png)
@@ -68,7 +199,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/COPYING ${MK3_LINUX_DIR}/copyright DESTINATION
 
 # ---- the Debian package ----------------------------------------------------
 
-set(MK3_MAINTAINER "mk3 developers <mk3@example.org>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mk3)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -87,7 +217,9 @@ It runs in a 640 x 480 window with 16 colours, in Korean and English.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MK3_HOMEPAGE}")
+if(MK3_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MK3_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
@@ -96,11 +228,17 @@ set(CPACK_STRIP_FILES ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # What Debian asks of a package beyond a plain install: the man page and a
-# changelog compressed, as cmake/package_fixups.cmake does.
-set(MK3_CHANGELOG_DATE "" CACHE STRING "The changelog entry's date (RFC 2822); default: now, or SOURCE_DATE_EPOCH")
+# changelog compressed, as cmake/package_fixups.cmake does; the changelog
+# is dated by the release.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_fixups.cmake)
 set(CPACK_MK3_MAINTAINER "${MK3_MAINTAINER}")
-set(CPACK_MK3_CHANGELOG_DATE "${MK3_CHANGELOG_DATE}")
+set(CPACK_MK3_RELEASE_DATE "${MK3_RELEASE_DATE}")
+# The same commit makes the same package, byte for byte: every time in it
+# (the files', the archives') is SOURCE_DATE_EPOCH, which, unless the one
+# who packages sets it, cmake/package_settings.cmake takes from the last
+# commit, each time CPack runs.
+set(CPACK_MK3_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package_settings.cmake)
 include(CPack)
 
 # ---- tests -----------------------------------------------------------------
@@ -119,5 +257,8 @@ if(MK3_TESTS)
               --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR})
     list(APPEND _mk3_install_tests debian_package)
   endif()
-  set_tests_properties(${_mk3_install_tests} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  # Both install from the build folder, which builds what is missing there:
+  # never two at once.
+  set_tests_properties(${_mk3_install_tests} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK mk3_build_folder_install)
 endif()

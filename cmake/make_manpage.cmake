@@ -5,11 +5,16 @@
 # never disagree.
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
-#         -DPROJECT_VERSION=0.1.0 -P cmake/make_manpage.cmake
+#         -DPROJECT_VERSION=0.1.0 -DPAGE_DATE=2026-12-21 -P cmake/make_manpage.cmake
 #
-# A help line is "  --NAME [ARGUMENT]", padded to a column, then its text.
+# PAGE_DATE is the release's date, so that the page is the same whenever
+# it is made.
+#
+# A help line is "  [-X, ]--NAME [ARGUMENT]", padded to a column, then its
+# text; a text too long for 80 columns goes on in lines of three blanks or
+# more, which are joined to it here.
 
-foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION)
+foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "make_manpage: ${_var} is not set")
   endif()
@@ -33,7 +38,20 @@ function(_mk3_roff text out)
 endfunction()
 
 string(REPLACE ";" "\\;" _help "${_help}")
-string(REPLACE "\n" ";" _lines "${_help}")
+string(REPLACE "\n" ";" _broken "${_help}")
+set(_lines "")
+set(_held "")
+foreach(_line IN LISTS _broken)
+  if(_held MATCHES "^  [^ ]" AND _line MATCHES "^   +([^ ].*)$")
+    string(APPEND _held " ${CMAKE_MATCH_1}")
+    continue()
+  endif()
+  string(REPLACE ";" "\\;" _held "${_held}")
+  list(APPEND _lines "${_held}")
+  set(_held "${_line}")
+endforeach()
+string(REPLACE ";" "\\;" _held "${_held}")
+list(APPEND _lines "${_held}")
 set(_options "")
 set(_keys "")
 set(_statuses "")
@@ -62,12 +80,12 @@ foreach(_line IN LISTS _lines)
     continue()
   endif()
   set(_in_keys FALSE)
-  if(NOT _line MATCHES "^  (--[a-z-]+)( ([^ ]+))? +(.+)$")
+  if(NOT _line MATCHES "^  ((-[a-z], )?--[a-z-]+)( ([^ ]+))? +(.+)$")
     continue()
   endif()
-  set(_name ${CMAKE_MATCH_1})
-  set(_argument "${CMAKE_MATCH_3}")
-  set(_text "${CMAKE_MATCH_4}")
+  set(_name "${CMAKE_MATCH_1}")
+  set(_argument "${CMAKE_MATCH_4}")
+  set(_text "${CMAKE_MATCH_5}")
   _mk3_roff("${_name}" _name)
   _mk3_roff("${_text}" _text)
   string(APPEND _options ".TP\n")
@@ -90,6 +108,5 @@ string(REGEX REPLACE "\n$" "" MK3_PAGE_OPTIONS "${_options}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_EXIT_STATUS "${_statuses}")
 
-# The date of the page: SOURCE_DATE_EPOCH when set, for a reproducible page.
-string(TIMESTAMP MK3_PAGE_DATE "%Y-%m-%d" UTC)
+set(MK3_PAGE_DATE "${PAGE_DATE}")
 configure_file(${PAGE_IN} ${PAGE_OUT} @ONLY)

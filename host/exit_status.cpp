@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/backend_stack.h"
+#include "host/options.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ std::string ExitStatusHelp() {
         std::snprintf(line, sizeof line, "  %-5d%s\n", static_cast<int>(s.status), s.meaning);
         out += line;
     }
-    return out;
+    return FitHelpLines(out);
 }
 
 }  // namespace host

@@ -1,12 +1,16 @@
 #include "host/mouse_script.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace host {
 
 bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error) {
     out.clear();
-    std::istringstream lines(text);
+    // A byte-order mark is what some editors put at the start of a UTF-8
+    // file; it is no part of the first line.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream lines(text.rfind(bom, 0) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     uint64_t moment_us = 0;
     for (int number = 1; std::getline(lines, line); ++number) {

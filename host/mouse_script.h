@@ -1,5 +1,6 @@
 // Pointer scripts: "DELAY_MS X Y BUTTONS" per line, each delay counted from
-// the line before; "#" starts a comment line.
+// the line before; "#" starts a comment line. A UTF-8 byte-order mark at
+// the start is passed over.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ struct ScriptedPointer {
 };
 
 // Parses a script; on a malformed line returns false with error naming it.
+// A script of comments and blank lines alone parses to no moments.
 bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error);
 
 }  // namespace host

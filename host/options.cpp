@@ -52,7 +52,7 @@ const Option kOptions[] = {
          o.headless = true;
          return std::string();
      }},
-    {"--mouse", "FILE", "headless: pointer script, lines of 'DELAY_MS X Y BUTTONS'", true,
+    {"--mouse", "FILE", "headless: play the pointer script FILE (see Mouse scripts below)", true,
      [](RunOptions& o, const std::string& v) {
          o.mouse_path = v;
          return std::string();
@@ -143,10 +143,23 @@ const Option kOptions[] = {
      }},
 };
 
+// The short forms, each of an option of the table.
+const std::pair<const char*, const char*> kShortNames[] = {{"-h", "--help"}};
+
 const Option* FindOption(const std::string& name) {
+    std::string full = name;
+    for (auto [short_name, long_name] : kShortNames)
+        if (name == short_name) full = long_name;
     for (const Option& o : kOptions)
-        if (name == o.name) return &o;
+        if (full == o.name) return &o;
     return nullptr;
+}
+
+// "-h, --help" for an option with a short form, else its name.
+std::string NamesOf(const Option& o) {
+    for (auto [short_name, long_name] : kShortNames)
+        if (std::string(long_name) == o.name) return std::string(short_name) + ", " + o.name;
+    return o.name;
 }
 
 std::string HeadlessOnlyNames() {
@@ -161,6 +174,9 @@ std::string HeadlessOnlyNames() {
 }  // namespace
 
 std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+    // --help and --version answer alone: with anything else the command
+    // line is a mix that may not mean what was meant, and is refused.
+    std::string answer_alone;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -171,6 +187,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
             arg = arg.substr(0, eq);
             inline_value = true;
         }
+        // The program takes no file or word of its own, only options.
+        if (arg.empty() || arg[0] != '-' || arg == "-") return "unexpected argument '" + arg + "'";
         const Option* option = FindOption(arg);
         if (!option) return "unknown option '" + arg + "'";
         if (option->argument && !inline_value) {
@@ -182,9 +200,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
         const std::string error = option->apply(options, value);
         if (!error.empty()) return error;
         if (option->headless_only) options.headless_only_given = true;
-        // --help and --version answer at once, whatever follows.
-        if (options.request != Request::kRun) return "";
+        if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
     }
+    if (!answer_alone.empty() && args.size() > 1) return "'" + answer_alone + "' goes alone, without other arguments";
     return "";
 }
 
@@ -198,21 +216,54 @@ std::string ValidateOptions(RunOptions& options) {
     return "";
 }
 
+std::string FitHelpLines(const std::string& block, size_t width) {
+    std::istringstream lines(block);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        // The text's column: after the first gap of two blanks or more that
+        // follows the left column ("  --data DIR    text"), else the indent.
+        const size_t indent = line.find_first_not_of(' ');
+        size_t column = indent == std::string::npos ? 0 : indent;
+        const size_t gap = indent == std::string::npos ? std::string::npos : line.find("  ", indent);
+        if (gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos)
+            column = line.find_first_not_of(' ', gap);
+        // Broken at the last blank that fits, past the text's column; a
+        // word longer than the line (a long path) stands on its own.
+        while (line.size() > width) {
+            size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut <= column) cut = line.find(' ', width);
+            const size_t next = cut == std::string::npos ? cut : line.find_first_not_of(' ', cut);
+            if (next == std::string::npos) break;
+            out += line.substr(0, cut) + "\n";
+            line = std::string(column, ' ') + line.substr(next);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 std::string HelpText() {
-    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n";
+    std::string options;
     for (const Option& o : kOptions) {
-        const std::string left = std::string(o.name) + (o.argument ? std::string(" ") + o.argument : "");
+        const std::string left = NamesOf(o) + (o.argument ? std::string(" ") + o.argument : "");
         char line[512];
         std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
-        out += line;
+        options += line;
     }
-    out +=
+    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n" + FitHelpLines(options);
+    out += FitHelpLines(
+        "\nMouse scripts (--mouse):\n"
+        "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "
+        "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a line "
+        "that starts with # is a comment. The program reads the pointer now and then, not at every change, so a "
+        "press must be held until it is read: 300 ms, as the built-in session holds each, is safe.\n");
+    out += FitHelpLines(
         "\nKeys in the window:\n"
         "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
         "  Space, Enter               the left mouse button\n"
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
-        "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n";
+        "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n");
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }
 

@@ -2,6 +2,7 @@
 // platform (the program itself reads no command line). Every option is
 // defined once, in the table of options.cpp, with its help line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,7 +52,12 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 // to find). Makes a headless run instant. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
 
-// The text of --help.
+// The text of --help, every line within 80 columns but a long folder's.
 std::string HelpText();
+
+// The lines of block broken to fit width columns: a line "  LEFT  TEXT"
+// goes on under TEXT's column, any other under its own indent. A word
+// longer than a line (a path) is not broken.
+std::string FitHelpLines(const std::string& block, size_t width = 80);
 
 }  // namespace host

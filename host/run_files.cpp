@@ -157,6 +157,11 @@ void LoadScript(RunOptions& o, Refusal& refusal) {
             refusal.Add(kUsage, "cannot read mouse script '" + o.mouse_path + "': " + error);
         else if (!ParseMouseScript(text, o.script, error))
             refusal.Add(kUsage, "mouse script '" + o.mouse_path + "' " + error);
+        // Played, an empty script would only leave the run waiting for the
+        // overrun guard.
+        else if (o.script.empty())
+            refusal.Add(kUsage, "mouse script '" + o.mouse_path +
+                                    "' has no pointer lines (DELAY_MS X Y BUTTONS), only blank lines or comments");
     } else if (o.demo) {
         if (!ParseMouseScript(DemoSessionScript(), o.script, error) || o.script.empty())
             refusal.Add(kFailedStart, "the built-in session is broken: " + error);

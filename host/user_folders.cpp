@@ -34,7 +34,14 @@ std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidate
 
 std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
 
+namespace {
+std::string given_executable_path;
+}  // namespace
+
+void SetExecutablePath(const std::string& path) { given_executable_path = path; }
+
 std::string ExecutablePath() {
+    if (!given_executable_path.empty()) return given_executable_path;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
@@ -71,14 +78,17 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 }
 
 std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder) {
+    // Each folder on a line of its own: a path may be longer than the line.
     return "Files, without --data:\n"
            "  data files     read from ../share/games/mk3 beside the program, or from\n"
-           "                 data/ beside it in a build tree; here " +
+           "                 data/ beside it in a build tree;\n"
+           "                 here " +
            (data_folder.empty() ? std::string("none is found") : data_folder) +
            "\n"
            "  FACE.DAT and screenshots (F12)\n"
            "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
-           "                 made if missing; here " +
+           "                 made if missing;\n"
+           "                 here " +
            (user_folder.empty() ? std::string("none, as HOME is not set") : user_folder) + "\n";
 }
 

@@ -29,7 +29,10 @@ std::string DefaultUserFolder();
 // ---- what these need from the running system ----
 
 // The running executable's path, from /proc/self/exe; "" when unknown.
+// A program that is a script of another (the node form: /proc/self/exe is
+// node) gives its own path instead, before the run.
 std::string ExecutablePath();
+void SetExecutablePath(const std::string& path);
 // $HOME, or the home folder of the user's account when HOME is unset.
 std::string HomeFolder();
 

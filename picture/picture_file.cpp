@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/program_end.h"
@@ -50,15 +51,20 @@ void LoadPicture(const std::string& name, PictureLines& picture) {
     CloseFile();
     OpenFile(name, ForInput);
     if (ReadTextItem() != Signature) return;
-    if (picture.size() < 2) FatalError("Picture " + name + " has no room for its size lines");
+    // Said with the file's name on the screen, with its path on standard error.
+    if (picture.size() < 2)
+        FatalError("Picture " + name + " has no room for its size lines",
+                   "Picture " + platform::FindDataFile(name) + " has no room for its size lines");
     picture[0] = ReadTextItem();
     picture[1] = ReadTextItem();
     const int16_t n = NumericValue(picture[1]);
     // The rows go to elements 2..n + 1; a picture taller than the array
     // would write past it, so it stops the program instead.
-    if (n + 2 > static_cast<int>(picture.size()))
-        FatalError("Picture " + name + " is " + std::to_string(n) + " rows tall, its store holds " +
-                   std::to_string(picture.size() - 2));
+    if (n + 2 > static_cast<int>(picture.size())) {
+        const std::string size =
+            " is " + std::to_string(n) + " rows tall, its store holds " + std::to_string(picture.size() - 2);
+        FatalError("Picture " + name + size, "Picture " + platform::FindDataFile(name) + size);
+    }
     for (int k = 1; k <= n; ++k) picture[k + 1] = ReadTextItem();
     // The channel stays open; the next routine that opens a file closes it.
 }

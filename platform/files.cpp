@@ -23,6 +23,7 @@ namespace {
 struct Channel {
     int16_t mode = 0;  // 0 closed
     std::string name;
+    std::string path;            // where it is (or, for a new file, will be): for messages
     std::vector<uint8_t> bytes;  // the whole file, for reading
     size_t position = 0;
     // Writing goes to a temporary file beside the target, renamed over it
@@ -51,11 +52,26 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
+// The screen names the file as the program did; standard error names its
+// path, for whoever is to find it.
+[[noreturn]] void FileError(const std::string& before, const std::string& after = "") {
+    FatalError(before + channel.name + after, before + channel.path + after);
+}
+
 [[noreturn]] void WriteFailed(const std::string& what) {
     const std::string reason = std::strerror(errno);
     platform::AbandonOutput();
-    FatalError("Cannot " + what + " " + channel.name + ": " + reason);
+    FileError("Cannot " + what + " ", ": " + reason);
 }
+
+[[noreturn]] void BlockFileError(const std::string& name, const std::string& path, const std::string& before,
+                                 const std::string& after) {
+    FatalError(before + name + after, before + path + after);
+}
+
+// The path a data file that is not there would have: in the folder the
+// data files are read from.
+std::string MissingDataPath(const std::string& name) { return (fs::path(platform::ReadFolder()) / name).string(); }
 
 void RequireMode(int16_t mode) {
     if (channel.mode != mode) FatalError("Bad file mode");
@@ -106,10 +122,13 @@ void OpenFile(const std::string& name, int16_t mode) {
     channel.name = name;
     if (mode == ForInput || mode == ForBytes) {
         const std::string path = platform::FindDataFile(name);
-        if (path.empty() || !ReadWholeFile(path, channel.bytes)) FatalError("File not found", name);
+        channel.path = path.empty() ? MissingDataPath(name) : path;
+        if (path.empty() || !ReadWholeFile(path, channel.bytes))
+            FatalError("File not found", "File not found: " + channel.path);
     } else if (mode == ForOutput) {
         const std::string path = platform::OutputFilePath(name);
         if (path.empty()) FatalError("Bad file name: " + name);
+        channel.path = path;
         channel.out_final = path;
         channel.out_temp = path + ".tmp" + std::to_string(::getpid());
         channel.out = std::fopen(channel.out_temp.c_str(), "wb");
@@ -136,7 +155,7 @@ void CloseFile() {
             const std::string reason = std::strerror(errno);
             std::remove(channel.out_temp.c_str());
             channel.mode = 0;
-            FatalError("Cannot write " + channel.name + ": " + reason);
+            FileError("Cannot write ", ": " + reason);
         }
         if (platform::RunEvents* events = platform::CurrentRunEvents()) events->OutputCommitted(channel.out_final);
     }
@@ -160,7 +179,7 @@ void ReadBytes(std::vector<uint8_t>& target, int32_t count) {
     // worth a word to whoever looks.
     if (static_cast<size_t>(count) > channel.bytes.size())
         std::fprintf(stderr, "mk3: warning: %s holds %zu bytes, fewer than the %d read from it; the rest reads as 0\n",
-                     channel.name.c_str(), channel.bytes.size(), count);
+                     channel.path.c_str(), channel.bytes.size(), count);
     platform::ChargePeriod(platform::PeriodOp::kFileLoad, static_cast<uint64_t>(count));
     for (int32_t i = 0; i < count; ++i)
         target[i] = static_cast<size_t>(i) < channel.bytes.size() ? channel.bytes[i] : 0;
@@ -184,7 +203,7 @@ std::string ReadTextItem() {
         Take();
         c = Peek();
     }
-    if (c < 0) FatalError("Input past end of file", channel.name);
+    if (c < 0) FatalError("Input past end of file", "Input past end of file: " + channel.path);
     std::string item;
     if (c == '"') {
         Take();
@@ -209,7 +228,7 @@ int16_t ReadIntItem() {
         Take();
         c = Peek();
     }
-    if (c < 0) FatalError("Input past end of file", channel.name);
+    if (c < 0) FatalError("Input past end of file", "Input past end of file: " + channel.path);
     std::string text;
     for (c = Peek(); c >= 0 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = Peek()) {
         text.push_back(static_cast<char>(c));
@@ -228,15 +247,15 @@ int16_t ReadIntItem() {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) FatalError("Not a number in " + channel.name + ": \"" + text + "\"");
+    if (i == text.size()) FileError("Not a number in ", ": \"" + text + "\"");
     long value = 0;
     for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') FatalError("Not a number in " + channel.name + ": \"" + text + "\"");
+        if (text[i] < '0' || text[i] > '9') FileError("Not a number in ", ": \"" + text + "\"");
         value = value * 10 + (text[i] - '0');
         if (value > 32768) break;
     }
     if (negative) value = -value;
-    if (value < -32768 || value > 32767) FatalError("Number out of range in " + channel.name + ": " + text);
+    if (value < -32768 || value > 32767) FileError("Number out of range in ", ": " + text);
     return static_cast<int16_t>(value);
 }
 
@@ -253,16 +272,18 @@ void LoadBlockFile(const std::string& name, std::span<int16_t> target) {
     PollPoint();
     std::vector<uint8_t> bytes;
     const std::string path = platform::FindDataFile(name);
-    if (path.empty() || !ReadWholeFile(path, bytes)) FatalError("File not found", name);
+    if (path.empty() || !ReadWholeFile(path, bytes))
+        FatalError("File not found", "File not found: " + (path.empty() ? MissingDataPath(name) : path));
     platform::ChargePeriod(platform::PeriodOp::kFileLoad, bytes.size());
-    if (bytes.size() < 7) FatalError("Broken block file " + name + ": shorter than its header");
+    if (bytes.size() < 7) BlockFileError(name, path, "Broken block file ", ": shorter than its header");
     const size_t length = bytes[5] | (bytes[6] << 8);
     if (7 + length > bytes.size())
-        FatalError("Broken block file " + name + ": " + std::to_string(bytes.size() - 7) + " data bytes, header says " +
-                   std::to_string(length));
+        BlockFileError(name, path, "Broken block file ",
+                       ": " + std::to_string(bytes.size() - 7) + " data bytes, header says " + std::to_string(length));
     if (length > 2 * target.size())
-        FatalError("Block file " + name + " holds " + std::to_string(length) + " bytes, more than the " +
-                   std::to_string(2 * target.size()) + " of its store");
+        BlockFileError(name, path, "Block file ",
+                       " holds " + std::to_string(length) + " bytes, more than the " +
+                           std::to_string(2 * target.size()) + " of its store");
     for (size_t k = 0; k < length; ++k) {
         uint16_t word = static_cast<uint16_t>(target[k / 2]);
         if (k & 1)

@@ -15,9 +15,7 @@ void EndProgram(int status, const std::string& reason) {
     throw platform::RunEnd{status, reason};
 }
 
-void FatalError(const std::string& message) { FatalError(message, ""); }
-
-void FatalError(const std::string& message, const std::string& file) {
+void FatalError(const std::string& message, const std::string& told) {
     // From here the program stands still: no periodic event, no window
     // event comes between the error and its message. An error while the
     // message is written ends the run all the same.
@@ -30,10 +28,7 @@ void FatalError(const std::string& message, const std::string& file) {
         SetCursor(platform::Screen().cursor_row, 1);
         PrintLine(message.substr(0, TextColumns));
     } catch (const platform::RunEnd&) {}
-    if (file.empty()) {
-        std::fprintf(stderr, "mk3: %s\n", message.c_str());
-    } else {
-        std::fprintf(stderr, "mk3: %s: %s\n", message.c_str(), file.c_str());
-    }
-    throw platform::RunEnd{1, message};
+    const std::string& said = told.empty() ? message : told;
+    std::fprintf(stderr, "mk3: %s\n", said.c_str());
+    throw platform::RunEnd{1, said};
 }

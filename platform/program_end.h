@@ -4,11 +4,10 @@
 #include <string>
 
 // Stops the program with a one-line message on the text screen and on
-// standard error, exit status 1.
-[[noreturn]] void FatalError(const std::string& message);
-// The same, for an error in a file: the text screen has the period's words
-// alone, standard error names the file too ("File not found: ANI2.SPR").
-[[noreturn]] void FatalError(const std::string& message, const std::string& file);
+// standard error, exit status 1. A message about a file gives, as told,
+// the same words with the file's full path: the screen keeps the runtime's
+// short message, standard error (and the run's end) names the file there.
+[[noreturn]] void FatalError(const std::string& message, const std::string& told = "");
 
 // Ends the program with the given status, leaving the text screen as it is.
 // A reason, when given, is said in one line on standard error too (for a
@@ -18,7 +17,8 @@
 namespace platform {
 
 // How a run ended, on its way to the front end. The message is the fatal
-// error's or the reason of the end, empty for an ordinary end.
+// error's (as told, with a file's path) or the reason of the end, empty
+// for an ordinary end.
 struct RunEnd {
     int status = 0;
     std::string message;

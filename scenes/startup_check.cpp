@@ -6,6 +6,7 @@
 
 #include "app/shared/builtin_data.h"
 #include "platform/console.h"
+#include "platform/file_names.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/program_end.h"
@@ -29,6 +30,10 @@ void Write(int16_t row, int16_t column, const std::string& text) {
 // reason goes to standard error as well, for whoever started the program
 // from a terminal or a menu.
 [[noreturn]] void Stop(const std::string& reason) { EndProgram(1, "start-up check: " + reason); }
+
+// A missing file, said with the folder it was looked for in, which the
+// screen has no room for.
+[[noreturn]] void StopMissing(const std::string& name) { Stop(name + " not found in " + platform::ReadFolder()); }
 
 }  // namespace
 
@@ -57,7 +62,7 @@ void StartupCheck() {
         }
         Write(3, kMessageColumn, "Error.          ");
         Write(4, kMessageColumn, name + " not found.");
-        Stop(name + " not found");
+        StopMissing(name);
     }
     Write(3, kMessageColumn, "All files existed.");
 
@@ -101,7 +106,7 @@ void LoadFonts(const std::string& hangul_font, const std::string& english_font) 
         SetTextColor(7, 0);
         Write(3, 2, "Error.");
         Write(4, 2, "Font file not found.");
-        Stop((hangul_found == 0 ? hangul_font : english_font) + " not found");
+        StopMissing(hangul_found == 0 ? hangul_font : english_font);
     }
     LoadHangulFont(hangul_font);
     LoadEnglishFont(english_font);

@@ -107,14 +107,28 @@ void ExpectNothingHalfWritten(const std::string& data) {
     }
 }
 
+// What standard error says of a message about the file `file` of the data
+// folder: the file named by its path, where the screen names it alone (or,
+// for a message that does not name it, the path after it).
+std::string Told(const std::string& message, const std::string& file, const std::string& data) {
+    const std::string path = data + "/" + file;
+    const size_t at = message.find(file);
+    if (at != std::string::npos) return message.substr(0, at) + path + message.substr(at + file.size());
+    if (message == "File not found" || message == "Input past end of file") return message + ": " + path;
+    return message;
+}
+
 // A fatal end: one line on standard error, the same line at the top of a
-// fresh text screen (standard error may name the file after it).
-void ExpectFatal(const Outcome& o, const std::string& message_start) {
+// fresh text screen, but that standard error names the file (when `file`
+// is given) by its path in the data folder.
+void ExpectFatal(const Outcome& o, const std::string& message_start, const std::string& file = "") {
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err.rfind("mk3: " + message_start, 0), 0u) << o.err;
+    const std::string told = file.empty() ? message_start : Told(message_start, file, o.data_named);
+    EXPECT_EQ(o.err.rfind("mk3: " + told, 0), 0u) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    const std::string said = o.err.substr(5, o.err.size() - 6);
-    EXPECT_TRUE(said == o.rows[0] || said.rfind(o.rows[0] + ": ", 0) == 0) << said << " / " << o.rows[0];
+    EXPECT_EQ(o.rows[0].rfind(message_start, 0), 0u) << o.rows[0];
+    // The rest of the line, after the part that names the file, is the same.
+    EXPECT_EQ(o.rows[0].substr(message_start.size()), o.err.substr(5 + told.size(), o.err.size() - 6 - told.size()));
 }
 
 // ---- a data file missing ----------------------------------------------------
@@ -130,7 +144,8 @@ std::vector<std::string> DataFileNames() {
 
 class MissingDataFile : public testing_support::InProcessRun, public ::testing::WithParamInterface<std::string> {};
 
-// The start-up check names every file on its list. The first font set is
+// The start-up check names every file on its list (and, on standard
+// error, the folder it looked in). The first font set is
 // looked for by the font loading, which does not say on the screen which
 // file is missing; both name it on standard error. The finale's click
 // prompt and signature are not on the list, so a run without them stops
@@ -145,11 +160,11 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
         EXPECT_EQ(o.last_scene, "LoadFonts");
         EXPECT_EQ(o.rows[2], " Error.");
         EXPECT_EQ(o.rows[3], " Font file not found.");
-        EXPECT_EQ(o.err, "mk3: start-up check: " + name + " not found\n");
+        EXPECT_EQ(o.err, "mk3: start-up check: " + name + " not found in " + data + "\n");
     } else if (name == "ANI2.SPR" || name == "ANI3.SPR" || name == "AFTB.SPR") {
         EXPECT_EQ(o.last_scene, "FinaleScene");
-        ExpectFatal(o, "File not found");
-        EXPECT_EQ(o.err, "mk3: File not found: " + name + "\n");
+        ExpectFatal(o, "File not found", name);
+        EXPECT_EQ(o.err, "mk3: File not found: " + data + "/" + name + "\n");
     } else {
         // The check's list spells a few names in other letter cases.
         auto lower = [](std::string t) {
@@ -158,7 +173,7 @@ TEST_P(MissingDataFile, EndsTheRunWhereTheFileIsLookedFor) {
         };
         EXPECT_EQ(o.last_scene, "StartupCheck");
         EXPECT_EQ(lower(o.rows[3]), lower("  " + name + " not found."));
-        EXPECT_EQ(lower(o.err), lower("mk3: start-up check: " + name + " not found\n"));
+        EXPECT_EQ(lower(o.err), lower("mk3: start-up check: " + name + " not found in " + data + "\n"));
     }
     ExpectNothingHalfWritten(data);
     fs::remove_all(data);
@@ -248,13 +263,13 @@ TEST_P(BrokenDataFile, EndsWithAMessageOrIsNotChecked) {
         EXPECT_EQ(o.rows[2], "  Thank you for using 'MK3'.");
         if (changed.size() < ReadFile((fs::path(MK3_DATA_DIR) / c.file).string()).size() &&
             std::string(c.file).find(".FNT") != std::string::npos) {
-            EXPECT_NE(o.err.find(std::string("warning: ") + c.file + " holds " + std::to_string(changed.size()) +
+            EXPECT_NE(o.err.find("warning: " + path.string() + " holds " + std::to_string(changed.size()) +
                                  " bytes, fewer than the "),
                       std::string::npos)
                 << o.err;
         }
     } else {
-        ExpectFatal(o, c.message);
+        ExpectFatal(o, c.message, c.file);
     }
     EXPECT_EQ(ReadFile(path.string()), changed) << "the data file was changed";
     ExpectNothingHalfWritten(data);
@@ -296,7 +311,7 @@ TEST_F(FaceFile, MissingOrShortBeforeTheReveal) {
         ResetPeriodicEvent();
         Choice5 = 1;
         if (c.face_dat) testing_support::WriteDataFile("FACE.DAT", std::string(c.face_dat));
-        EXPECT_EQ(testing_support::FatalMessageOf(RevealScene), c.message);
+        EXPECT_EQ(testing_support::FatalMessageOf(RevealScene), Told(c.message, "FACE.DAT", dir));
         fs::remove_all(dir);
     }
 }
@@ -310,7 +325,7 @@ TEST_F(FaceFileWrite, ADirectoryInTheWayEndsTheRunAtBoardOnesDone) {
     fs::create_directory(fs::path(data) / "FACE.DAT");
     const Outcome o = PlayStraight(data);
     EXPECT_EQ(o.last_scene, "Board1Scene");
-    ExpectFatal(o, "Cannot write FACE.DAT: ");
+    ExpectFatal(o, "Cannot write FACE.DAT: ", "FACE.DAT");
     EXPECT_TRUE(fs::is_directory(fs::path(data) / "FACE.DAT"));
     ExpectNothingHalfWritten(data);
     fs::remove_all(data);

@@ -29,11 +29,21 @@ using FrontEnd = testing_support::InProcessRun;
 TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     std::vector<host::ScriptedPointer> points;
     std::string error;
-    ASSERT_TRUE(host::ParseMouseScript("# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error));
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[0].at_us, 100000u);
-    EXPECT_EQ(points[1].at_us, 150000u);
-    EXPECT_EQ(points[1].x, 639);
+    // A byte-order mark, as some editors write, is no part of the first line.
+    for (const std::string start : {"", "\xEF\xBB\xBF"}) {
+        ASSERT_TRUE(host::ParseMouseScript(start + "# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error))
+            << error;
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].at_us, 100000u);
+        EXPECT_EQ(points[1].at_us, 150000u);
+        EXPECT_EQ(points[1].x, 639);
+    }
+    ASSERT_TRUE(
+        host::ParseMouseScript("\xEF\xBB\xBF"
+                               "100 1 2 0\n",
+                               points, error))
+        << error;
+    EXPECT_EQ(points.size(), 1u);
 
     const std::pair<const char*, const char*> bad[] = {
         {"10 1 2\n", "line 1"},    {"# ok\n10 1 2 3 4\n", "line 2"}, {"10 640 0 0\n", "line 1"},
@@ -52,6 +62,7 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
     const std::string dir = testing_support::MakeTempDir();
     std::ofstream(dir + "/bad.mouse") << "# fine\n100 5 5 1\n100 five 5 0\n";
     std::ofstream(dir + "/good.mouse") << "100 5 5 1\n";
+    std::ofstream(dir + "/empty.mouse") << "# nothing but a comment\n\n";
     const struct Case {
         std::vector<std::string> args;
         int status;
@@ -73,6 +84,17 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--headless", "--snap-at", "1,x"}, 2, "bad --snap-at time 'x'"},
         {{"--speed", "fast"}, 2, "bad --speed 'fast'"},
         {{"--headless", "--speed", "original"}, 2, "--speed original needs the window"},
+        {{"--headless", "--mouse", dir + "/empty.mouse"},
+         2,
+         "mouse script '" + dir + "/empty.mouse' has no pointer lines"},
+        {{"--headless", "stray"}, 2, "unexpected argument 'stray'"},
+        {{"-"}, 2, "unexpected argument '-'"},
+        {{"-x"}, 2, "unknown option '-x'"},
+        // --help and --version answer alone, like any other mix of options.
+        {{"--version", "--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--version", "--headless"}, 2, "'--version' goes alone, without other arguments"},
+        {{"--headless", "-h"}, 2, "'-h' goes alone, without other arguments"},
+        {{"--help", "--help"}, 2, "'--help' goes alone"},
     };
     for (const Case& c : cases) {
         const auto r = RunMk3(c.args);
@@ -148,6 +170,9 @@ TEST_F(FrontEnd, HelpAndVersion) {
     auto version = RunMk3({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("mk3 ", 0), 0u);
+    auto short_help = RunMk3({"-h"});
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.out, help.out);
 }
 
 TEST_F(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
@@ -164,7 +189,7 @@ TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
     auto r = RunMk3({"--headless", "--data", data});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("LOGO.SPR not found."), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found\n");
+    EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found in " + data + "\n");
     EXPECT_NE(r.out.find("MORAVINKA 3 - Let's make our faces with me!"), std::string::npos);
     EXPECT_EQ(r.out.find("\x1b["), std::string::npos);  // no colours when not a terminal
     fs::remove_all(data);

@@ -293,11 +293,18 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
     std::istringstream help(host::HelpText());
     int options = 0;
     for (std::string line; std::getline(help, line);) {
-        if (line.rfind("  --", 0) != 0) continue;
-        // "  NAME ARGUMENT", padded to a column, then the help text.
+        if (line.rfind("  -", 0) != 0) continue;
+        // "  [-X, ]NAME ARGUMENT", padded to a column, then the help text;
+        // the short name is the long one's.
         std::istringstream words(line.substr(2, 26));
         std::string name, argument;
-        words >> name >> argument;
+        words >> name;
+        if (name.size() == 3 && name.back() == ',') {
+            host::RunOptions o;
+            EXPECT_EQ(host::ParseOptions({name.substr(0, 2)}, o), "") << line;
+            words >> name;
+        }
+        words >> argument;
         std::vector<std::string> args = {name};
         if (!argument.empty())
             args.push_back(name == "--speed"   ? "instant"
@@ -313,14 +320,28 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
     EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
 }
 
-// --help answers whatever follows it, and the --snap-at moments are taken
-// in time order. (What the parser refuses is in the front end's table of
-// refusals, tests/frontend_test.cpp.)
-TEST_F(Options, HelpAnswersWhateverFollowsAndMomentsAreSorted) {
+// -h is --help, and the --snap-at moments are taken in time order. (What
+// the parser refuses is in the front end's table of refusals,
+// tests/frontend_test.cpp.)
+TEST_F(Options, ShortHelpAndMomentsInOrder) {
     host::RunOptions o;
-    ASSERT_EQ(host::ParseOptions({"--snap-at=300,100", "--help", "--bogus"}, o), "");
-    EXPECT_EQ(o.request, host::Request::kHelp);  // --help answers whatever follows
+    ASSERT_EQ(host::ParseOptions({"-h"}, o), "");
+    EXPECT_EQ(o.request, host::Request::kHelp);
+    ASSERT_EQ(host::ParseOptions({"--snap-at=300,100"}, o = {}), "");
     EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
+}
+
+// Every line of --help fits 80 columns but the one of a long folder, and a
+// long help text goes on under its own column.
+TEST_F(Options, HelpLinesFitEightyColumns) {
+    std::istringstream help(host::HelpText());
+    for (std::string line; std::getline(help, line);) {
+        if (line.find(" here /") != std::string::npos) continue;
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_EQ(host::FitHelpLines("  --x A   one two three four\n", 20), "  --x A   one two\n          three four\n");
+    EXPECT_EQ(host::FitHelpLines("  prose that runs on\n\n", 12), "  prose that\n  runs on\n\n");
+    EXPECT_EQ(host::FitHelpLines("  here /a/very/long/path\n", 10), "  here\n  /a/very/long/path\n");
 }
 
 // Validation weighs the values alone; the files and folders named, and the

@@ -215,13 +215,16 @@ TEST_F(ImageBlock, BrokenBlockFilesAndFramesStopWithAClearMessage) {
     testing_support::WriteDataFile("FIT.SPR", BlockFile(std::vector<int16_t>(60, 0)));
     testing_support::WriteDataFile("OFF.SPR", BlockFile(block));
 
-    EXPECT_FATAL("File not found", LoadAndPutImage(0, 0, "NOSUCH.SPR", 1));
-    EXPECT_FATAL("Broken block file TRUNC.SPR", LoadAndPutImage(0, 0, "TRUNC.SPR", 1));
+    // Standard error names each file by its path.
+    const std::string dir = testing_support::DataDir() + "/";
+    EXPECT_FATAL("File not found: " + dir + "NOSUCH.SPR", LoadAndPutImage(0, 0, "NOSUCH.SPR", 1));
+    EXPECT_FATAL("Broken block file " + dir + "TRUNC.SPR: ", LoadAndPutImage(0, 0, "TRUNC.SPR", 1));
     EXPECT_FATAL("shorter than its header", LoadAndPutImage(0, 0, "TINY.SPR", 1));
     EXPECT_FATAL("Illegal function call", LoadAndPutImage(631, 0, "OFF.SPR", 1));
 
     ImageStrip strip = CreateStrip(19, 3);
-    EXPECT_FATAL("BIG.SPR holds 122 bytes, more than the 120 of its store", LoadImageFrames("BIG.SPR", strip));
+    EXPECT_FATAL("Block file " + dir + "BIG.SPR holds 122 bytes, more than the 120 of its store",
+                 LoadImageFrames("BIG.SPR", strip));
     LoadImageFrames("FIT.SPR", strip);
     EXPECT_FATAL("frame 3 outside the strip's frames 0..2", PutImageFrame(0, 0, 3, strip, 1));
     EXPECT_FATAL("frame -1 outside", PutImageFrame(0, 0, -1, strip, 1));
@@ -345,10 +348,11 @@ TEST_F(Picture, BrokenPictureFilesStopWithTheirMessage) {
     testing_support::WriteDataFile("SIZES.SPR", PictureFile({Signature, " 2"}));
 
     PictureLines p = CreatePicture(6);
-    EXPECT_FATAL("File not found", LoadPicture("NONE.SPR", p));
-    EXPECT_FATAL("Input past end of file", LoadPicture("FEW.SPR", p));
-    EXPECT_FATAL("Input past end of file", LoadPicture("SIZES.SPR", p));
-    EXPECT_FATAL("Picture TALL.SPR is 5 rows tall, its store holds 4", LoadPicture("TALL.SPR", p));
+    const std::string dir = testing_support::DataDir() + "/";
+    EXPECT_FATAL("File not found: " + dir + "NONE.SPR", LoadPicture("NONE.SPR", p));
+    EXPECT_FATAL("Input past end of file: " + dir + "FEW.SPR", LoadPicture("FEW.SPR", p));
+    EXPECT_FATAL("Input past end of file: " + dir + "SIZES.SPR", LoadPicture("SIZES.SPR", p));
+    EXPECT_FATAL("Picture " + dir + "TALL.SPR is 5 rows tall, its store holds 4", LoadPicture("TALL.SPR", p));
 }
 
 namespace {

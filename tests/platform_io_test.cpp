@@ -191,20 +191,31 @@ TEST_F(Files, BytesAndLengthAndBlockLoads) {
 }
 
 TEST_F(Files, BadInputEndsWithAClearMessage) {
+    // Standard error (and the run's end) names the file by its path.
     struct Case {
         std::string bytes;
-        const char* message;
+        const char* before;
+        const char* after;
     } number_cases[] = {
-        {" 12x \r\n", "Not a number in N.DAT"},
-        {" 70000 \r\n", "Number out of range in N.DAT"},
-        {"  \r\n", "Input past end of file"},
+        {" 12x \r\n", "Not a number in ", ": \"12x\""},
+        {" 70000 \r\n", "Number out of range in ", ": 70000"},
+        {"  \r\n", "Input past end of file: ", ""},
     };
-    for (const Case& c : number_cases)
-        EXPECT_FATAL(c.message, StartHeadless(); WriteDataFile("N.DAT", c.bytes); OpenFile("N.DAT", ForInput);
-                     ReadIntItem());
-    EXPECT_FATAL("File not found", StartHeadless(); OpenFile("NONE.DAT", ForInput));
-    EXPECT_FATAL("Input past end of file", StartHeadless(); WriteDataFile("E.DAT", std::string("a\r\n"));
-                 OpenFile("E.DAT", ForInput); ReadTextItem(); ReadTextItem());
+    for (const Case& c : number_cases) {
+        const std::string dir = StartHeadless();
+        WriteDataFile("N.DAT", c.bytes);
+        EXPECT_EQ(testing_support::FatalMessageOf([] {
+                      OpenFile("N.DAT", ForInput);
+                      ReadIntItem();
+                  }),
+                  c.before + dir + "/N.DAT" + c.after);
+    }
+    std::string dir = StartHeadless();
+    EXPECT_FATAL("File not found: " + dir + "/NONE.DAT", OpenFile("NONE.DAT", ForInput));
+    dir = StartHeadless();
+    WriteDataFile("E.DAT", std::string("a\r\n"));
+    EXPECT_FATAL("Input past end of file: " + dir + "/E.DAT", OpenFile("E.DAT", ForInput); ReadTextItem();
+                 ReadTextItem());
     struct BlockCase {
         std::vector<uint8_t> bytes;
         const char* message;

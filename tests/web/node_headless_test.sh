@@ -42,4 +42,13 @@ for name in "${cases[@]}"; do
   [ -s "$work/$name/native/trace" ] || { echo "FAIL $name: the native run left no trace"; failures=$((failures + 1)); }
   echo "$name: exit $(cat "$work/$name/node/status"), $(wc -l <"$work/$name/node/trace") trace lines, FACE.DAT $( [ -e "$work/$name/node/data/FACE.DAT" ] && echo written || echo absent)"
 done
+# The node form's --help names the folders of the machine it runs on (the
+# user's from node's HOME), not those of emscripten's own environment.
+mkdir -p "$work/home"
+help="$(HOME="$work/home" node "$node_form" --help)"
+if ! grep -qxF "                 here $work/home/.local/share/mk3" <<<"$help" || grep -q "web_user\|/usr/bin/data" <<<"$help"; then
+  echo "FAIL the node form's --help does not name its own folders:"
+  grep "here" <<<"$help" || true
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "${#cases[@]} passed, 0 failed" || { echo "$failures differences"; exit 1; }
