@@ -74,6 +74,7 @@ class Run:
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def start(self, command, stdout=subprocess.PIPE):
+        self.started = time.monotonic()
         self.process = subprocess.Popen(command, cwd=self.work, env=self.env, stdout=stdout,
                                         stderr=subprocess.PIPE)
 
@@ -190,6 +191,37 @@ def stop_and_continue(scene, stopped_s):
     return act
 
 
+# libfaketime (Debian package faketime) moves the wall clock under the
+# running program; the steady clock the pacing reads is left alone.
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def with_faked_wall_clock(run):
+    run.clock_file = os.path.join(run.work, "faketime")
+    with open(run.clock_file, "w") as f:
+        f.write("+0\n")
+    run.env.update(LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME_TIMESTAMP_FILE=run.clock_file, FAKETIME_NO_CACHE="1",
+                   FAKETIME_DONT_FAKE_MONOTONIC="1")
+    return run.mk3("--demo")
+
+
+def jump_wall_clock(scene, after_s):
+    """The wall clock a day forward, after_s into the scene, then two days
+    back."""
+    def act(run):
+        if not run.wait_for_scene(scene):
+            return
+        time.sleep(after_s)
+        run.jumps_us = []
+        for offset in ("+1d", "-1d"):
+            with open(run.clock_file, "w") as f:
+                f.write(offset + "\n")
+            run.jumps_us.append(int((time.monotonic() - run.started) * 1e6))
+            time.sleep(1.2)
+        run.process.send_signal(signal.SIGTERM)
+    return act
+
+
 def screenshot_into_read_only_folder(run):
     """F12 once FACE.DAT's folder has been made read-only under the running
     program (run.sh below remounts it when asked), then the close button."""
@@ -251,7 +283,8 @@ def read_only_later(run):
 # --- the table -----------------------------------------------------------------
 #
 # name      the row
-# needs     "x": an X server of its own; "ns": a private mount namespace
+# needs     "x": an X server of its own; "ns": a private mount namespace;
+#           "faketime": libfaketime, to move the wall clock
 # command   the command line, from the run (default: mk3 --demo with its
 #           trace and snapshots, in the window)
 # act       what is done to the run while it goes on
@@ -283,6 +316,9 @@ CASES = [
          status=143, screen="", face="replaced"),
     dict(name="stopped 3 s and continued in the window", needs={"x"}, act=stop_and_continue("LogoScene", 3.0),
          status=143, screen="", face="before", paced_after_stop=True),
+    dict(name="the wall clock jumping a day forward and back in the window", needs={"x", "faketime"},
+         command=with_faked_wall_clock, act=jump_wall_clock("LogoScene", 4.0),
+         status=143, screen="", face="before", paced_throughout=True),
     dict(name="trace into /dev/full", needs=set(),
          command=lambda run: [run.args.mk3, "--headless", "--demo", "--data", run.data, "--trace", "/dev/full"],
          status=4, stderr=r"^mk3: cannot write /dev/full: No space left on device$", once=True,
@@ -382,6 +418,19 @@ def run_row(row, args, demo_face):
         if row.get("trace_ends"):
             last = open(run.trace).read().splitlines()[-1].split(" ", 1)[1]
             run.note(last == row["trace_ends"], f"the trace ends with '{row['trace_ends']}' (got '{last}')")
+        if row.get("paced_throughout"):
+            # The jumps land in the logo's fade-in, pauses and nothing else.
+            # The pauses from the first jump on took their time (a pause timed
+            # by the wall clock would end at once after the jump forward) and
+            # went on after the jump back (or it would wait out the day).
+            delays = [d for d in delays_after_stop(run.trace) if d[0] >= run.jumps_us[0] - 100_000]
+            paused = sum(d[1] for d in delays[:-1])
+            took = delays[-1][0] - delays[0][0] if delays else 0
+            run.note(len(delays) >= 20 and took >= paused * 0.98 - 20000,
+                     f"the {len(delays)} pauses after the jump forward took their {paused / 1e6:.2f} s "
+                     f"({took / 1e6:.2f} s)")
+            after = [d for d in delays if d[0] > run.jumps_us[1] + 100_000]
+            run.note(len(after) >= 10, f"the pauses go on after the jump back ({len(after)} of them)")
         if row.get("paced_after_stop"):
             # After the stop the pauses take their time: the trace's clock
             # moves at least by their sum (drawing only adds to it). Had
@@ -441,6 +490,10 @@ def main():
         have.add("x")
     else:
         print("skip: the rows with a window need Xvfb and xdotool")
+    if os.path.exists(FAKETIME_LIBRARY):
+        have.add("faketime")
+    else:
+        print(f"skip: no {FAKETIME_LIBRARY} (Debian package faketime): the clock row is left out")
     NAMESPACE = namespace_command()
     if NAMESPACE:
         have.add("ns")
