@@ -9,10 +9,14 @@
 // to within half a hundredth, never drifting), and a change less than 2
 // hundredths after the frame before it waits for the moment the next frame
 // is due, the newest picture of that moment shown.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -183,9 +187,17 @@ private:
 }  // namespace
 
 std::unique_ptr<RecordingEncoder> OpenGifRecording(const std::string& path, std::string& error) {
+    // Opened here rather than by giflib, which would make the file
+    // readable by its owner alone: a recording is made to be shown.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
     int code = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
+    GifFileType* gif = EGifOpenFileHandle(fd, &code);
     if (!gif) {
+        ::close(fd);
         error = GifErrorString(code);
         return nullptr;
     }
