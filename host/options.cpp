@@ -105,8 +105,7 @@ const Option kOptions[] = {
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
          return std::string();
      }},
-    {"--record", "FILE",
-     "headless: record the pictures of the run, as FILE.gif, FILE.webm (VP9) or FILE.mp4 (H.264) by its name", true,
+    {"--record", "FILE", "headless: record the run's pictures to FILE, a .gif, .webm (VP9) or .mp4 (H.264)", true,
      [](RunOptions& o, const std::string& v) {
          o.record_path = v;
          return std::string();

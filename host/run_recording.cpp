@@ -74,6 +74,9 @@ void RunRecording::Finish(uint64_t end_us) {
     if (done_) return;
     if (!started_) {
         // The run ended before the cut began: its last picture alone.
+        if (end_us < request_.from_us)
+            std::fprintf(stderr, "mk3: the run ended at %llu ms, before --record-from; '%s' holds its last picture\n",
+                         static_cast<unsigned long long>(end_us / 1000), request_.path.c_str());
         started_ = true;
         *shown_ = Take();
         if (!encoder_->Show(*shown_, 0)) Failure();
