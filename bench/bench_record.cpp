@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         {"the demo to GIF", "demo.gif", {}, {3, 0}},
         {"the demo to WebM", "demo.webm", {}, {10, 0}},
         {"the demo to MP4", "demo.mp4", {}, {}},
-        {"reveal and finale to GIF", "reveal.gif", {"--record-from", "32000", "--record-to", "68000"}, {0, 3}},
+        {"reveal and finale to GIF", "reveal.gif", {"--record-from", "34000", "--record-to", "68000"}, {0, 3}},
     };
     std::printf("%-28s %10s %12s  %s\n", "run", "wall (s)", "size (bytes)", "target");
     bool all_met = true;
