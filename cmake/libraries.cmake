@@ -22,6 +22,8 @@
 #   mk3_program    app/          the start-up sequence over all of them
 #   mk3_png        host/png/     PNG files (libpng, or stored blocks in the
 #                                browser build)
+#   mk3_record     host/record/  recordings of a run: GIF (giflib), WebM and
+#                                MP4 (FFmpeg's libraries)
 #   mk3_host       host/         what runs the program: front end, backends,
 #                                decorators, recorder; over the platform only
 #
@@ -51,7 +53,7 @@ function(mk3_add_libraries)
   endif()
   get_filename_component(MK3_SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(bin ${CMAKE_BINARY_DIR}/layers)
-  foreach(folder platform picture app/shared palette text scenes face app host/png host)
+  foreach(folder platform picture app/shared palette text scenes face app host/png host/record host)
     add_subdirectory(${MK3_SOURCE_DIR}/${folder} ${bin}/${folder})
   endforeach()
   target_include_directories(mk3_host PRIVATE ${ARG_CONSOLE_FONT_DIR})

@@ -79,11 +79,13 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     platform::ResetPlatform();
     platform::SetDataFolders(run.read_dir, run.write_dir);
-    RunRecorder recorder(RecorderSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed});
+    RunRecorder recorder(RecorderSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
+                                          RecordRequest{run.record_path, run.record_from_us, run.record_to_us}});
     // Found writable a moment ago; failing now, it was changed since.
-    if (!recorder.Open()) return UsageError("cannot write trace '" + run.trace_path + "': " + std::strerror(errno));
+    if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error);
     BackendStack stack = BuildBackend(run, make_display);
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
+    recorder.WatchPointer(stack);
     InstallBackendStack(std::move(stack));
     platform::SetRunEvents(&recorder);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/exit_status.h"
+#include "host/record/recording.h"
 #include "host/user_folders.h"
 
 namespace host {
@@ -19,6 +20,13 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
     errno = 0;
     value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseMilliseconds(const std::string& text, uint64_t& us) {
+    long long number = 0;
+    if (!ParseNumber(text, 0, 100000000000LL, number)) return false;
+    us = static_cast<uint64_t>(number) * 1000;
+    return true;
 }
 
 bool ParseClock(const std::string& text, int& seconds) {
@@ -107,6 +115,25 @@ const Option kOptions[] = {
              o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
          }
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
+         return std::string();
+     }},
+    {"--record", "FILE", "headless: record the run's pictures to FILE, a .gif, .webm (VP9) or .mp4 (H.264)", true,
+     [](RunOptions& o, const std::string& v) {
+         o.record_path = v;
+         return std::string();
+     }},
+    {"--record-from", "MS", "start the recording this many milliseconds into the run (default 0)", false,
+     [](RunOptions& o, const std::string& v) {
+         if (!ParseMilliseconds(v, o.record_from_us)) return "bad --record-from time '" + v + "'";
+         o.record_cut_given = true;
+         return std::string();
+     }},
+    {"--record-to", "MS", "end the recording at this time in milliseconds (default: at the end of the run)", false,
+     [](RunOptions& o, const std::string& v) {
+         uint64_t us = 0;
+         if (!ParseMilliseconds(v, us)) return "bad --record-to time '" + v + "'";
+         o.record_to_us = us;
+         o.record_cut_given = true;
          return std::string();
      }},
     {"--clock", "HH:MM:SS", "headless: time of day at program start (default 12:00:00)", true,
@@ -213,6 +240,12 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.headless) options.speed = Speed::kInstant;
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
+    if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
+    if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
+        return "cannot tell how to record '" + options.record_path + "': give a .gif, .webm or .mp4 name";
+    if (options.record_to_us && *options.record_to_us <= options.record_from_us)
+        return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
+               std::to_string(options.record_from_us / 1000);
     return "";
 }
 

@@ -23,12 +23,16 @@ enum class Request { kRun, kHelp, kVersion };
 
 struct RunOptions {
     Request request = Request::kRun;
-    std::optional<std::string> data_dir;  // --data: read from and written to
-    std::string trace_path;               // --trace
-    std::string snap_dir;                 // --snap
-    std::vector<uint64_t> snap_at_us;     // --snap-at, ascending
-    bool headless = false;                // --headless
-    Speed speed = Speed::kOriginal;       // --speed; ValidateOptions makes a headless run instant
+    std::optional<std::string> data_dir;   // --data: read from and written to
+    std::string trace_path;                // --trace
+    std::string snap_dir;                  // --snap
+    std::vector<uint64_t> snap_at_us;      // --snap-at, ascending
+    std::string record_path;               // --record
+    uint64_t record_from_us = 0;           // --record-from
+    std::optional<uint64_t> record_to_us;  // --record-to
+    bool record_cut_given = false;
+    bool headless = false;           // --headless
+    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run instant
     bool speed_given = false;
     ScaleMode scale = ScaleMode::kFit;   // --scale
     std::string mouse_path;              // --mouse

@@ -1,5 +1,6 @@
 // The outputs a run writes besides FACE.DAT (the trace, the snapshots, the
-// window's screenshots, the text screen on standard output) are not worth
+// window's screenshots, the text screen on standard output, a recording)
+// are not worth
 // stopping the play for when they fail, but a run that lost one is not a
 // success either: the first failure of each kind is said in one line on
 // standard error, naming the file and the reason, and the run ends with
@@ -10,7 +11,7 @@
 
 namespace host {
 
-enum class OutputKind { kTrace, kSnapshot, kScreenshot, kTextScreen, kCount };
+enum class OutputKind { kTrace, kSnapshot, kScreenshot, kTextScreen, kRecording, kCount };
 
 // Notes that writing `path` failed for `reason` (strerror's words); says
 // so on stderr the first time for its kind.

@@ -14,10 +14,10 @@ RunRecorder::~RunRecorder() {
     if (trace_) std::fclose(trace_);
 }
 
-bool RunRecorder::Open() {
-    if (settings_.trace_path.empty()) return true;
-    trace_ = std::fopen(settings_.trace_path.c_str(), "w");
-    return trace_ != nullptr;
+std::string RunRecorder::Open() {
+    if (!settings_.trace_path.empty() && !(trace_ = std::fopen(settings_.trace_path.c_str(), "w")))
+        return "cannot write trace '" + settings_.trace_path + "': " + std::strerror(errno);
+    return recording_.Open();
 }
 
 void RunRecorder::Event(const std::string& event) {
@@ -41,9 +41,10 @@ void RunRecorder::SceneEntered(int count, const std::string& name) {
 }
 
 void RunRecorder::PollPassed() {
+    const uint64_t now = platform::CurrentBackend().NowMicros();
+    recording_.PollPassed(now);
     const std::vector<uint64_t>& at = settings_.snap_at_us;
     if (next_snap_at_ >= at.size()) return;
-    const uint64_t now = platform::CurrentBackend().NowMicros();
     while (next_snap_at_ < at.size() && now >= at[next_snap_at_]) {
         char name[32];
         std::snprintf(name, sizeof name, "t%09" PRIu64 ".png", now);
@@ -57,6 +58,7 @@ void RunRecorder::OutputCommitted(const std::string& path) {
 }
 
 void RunRecorder::Finish(int status) {
+    recording_.Finish(platform::CurrentBackend().NowMicros());
     Event("exit " + std::to_string(status));
     if (trace_) {
         // The buffered end of the trace meets a full disk here.

@@ -1,7 +1,8 @@
 // What a run leaves behind for whoever asked: the trace (one line per
 // event, "MICROSECONDS EVENT ARGS"), PNG snapshots at every scene entry and
-// at given times, and at the end end.png and text.txt. A file that cannot
-// be written is reported (host/output_failures.h) and the play goes on.
+// at given times, at the end end.png and text.txt, and the recording of
+// its pictures (host/run_recording.h). A file that cannot be written is
+// reported (host/output_failures.h) and the play goes on.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/backend_stack.h"
+#include "host/run_recording.h"
 #include "platform/run_events.h"
 
 namespace host {
@@ -20,15 +23,21 @@ struct RecorderSettings {
     // Told when an output file has been put in place (a browser syncs its
     // storage then).
     std::function<void(const std::string& path)> on_output_committed;
+    RecordRequest record;  // its path "" for no recording
 };
 
 class RunRecorder final : public platform::RunEvents {
 public:
-    explicit RunRecorder(RecorderSettings settings) : settings_(std::move(settings)) {}
+    explicit RunRecorder(RecorderSettings settings) : settings_(std::move(settings)), recording_(settings_.record) {}
     ~RunRecorder() override;
 
-    // Creates the trace file; false when it cannot be written.
-    bool Open();
+    // Creates the trace file and the recording; "" or the line that says
+    // which cannot be written.
+    std::string Open();
+    // Lets the recording see the pointer of the run's backend stack.
+    void WatchPointer(BackendStack& stack) { recording_.WatchPointer(stack); }
+    // Whether the recording failed to write during the run.
+    bool RecordingFailed() const { return recording_.Failed(); }
 
     void Event(const std::string& event) override;
     void SceneEntered(int count, const std::string& name) override;
@@ -45,6 +54,7 @@ private:
     RecorderSettings settings_;
     std::FILE* trace_ = nullptr;
     size_t next_snap_at_ = 0;
+    RunRecording recording_;
 };
 
 }  // namespace host

@@ -199,14 +199,22 @@ Refusal PrepareRunFiles(RunOptions& o) {
         }
     }
 
-    // A trace may go into the snapshot folder that is still to be made
-    // ("--snap out --trace out/trace"): it is tried once that folder is.
-    const bool trace_waits_for_snap_dir = !o.trace_path.empty() && make_snap_dir &&
-                                          Look(ParentFolder(o.trace_path), error) == Found::kMissing &&
-                                          MadeWith(ParentFolder(o.trace_path), o.snap_dir);
-    if (!o.trace_path.empty() && !trace_waits_for_snap_dir) {
-        const std::string why = FileCannotBeWritten(o.trace_path);
-        if (!why.empty()) refusal.Add(kUsage, "cannot write trace '" + o.trace_path + "': " + why);
+    // A trace or a recording may go into the snapshot folder that is still
+    // to be made ("--snap out --trace out/trace"): it is tried once that
+    // folder is.
+    struct OutputFile {
+        const std::string& path;
+        const char* what;
+        bool waits_for_snap_dir = false;
+    };
+    OutputFile outputs[] = {{o.trace_path, "trace"}, {o.record_path, "recording"}};
+    for (OutputFile& out : outputs) {
+        if (out.path.empty()) continue;
+        out.waits_for_snap_dir = make_snap_dir && Look(ParentFolder(out.path), error) == Found::kMissing &&
+                                 MadeWith(ParentFolder(out.path), o.snap_dir);
+        if (out.waits_for_snap_dir) continue;
+        const std::string why = FileCannotBeWritten(out.path);
+        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
     }
 
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
@@ -234,9 +242,10 @@ Refusal PrepareRunFiles(RunOptions& o) {
         fs::create_directories(o.snap_dir, ec);
         if (ec) refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + ec.message());
     }
-    if (trace_waits_for_snap_dir && !ec) {
-        const std::string why = FileCannotBeWritten(o.trace_path);
-        if (!why.empty()) refusal.Add(kUsage, "cannot write trace '" + o.trace_path + "': " + why);
+    for (const OutputFile& out : outputs) {
+        if (!out.waits_for_snap_dir || ec) continue;
+        const std::string why = FileCannotBeWritten(out.path);
+        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
     }
     std::string made_error;
     if (make_write_dir && !refusal.Refused() && !MakeFolder(o.write_dir, made_error))

@@ -95,6 +95,17 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--version", "--headless"}, 2, "'--version' goes alone, without other arguments"},
         {{"--headless", "-h"}, 2, "'-h' goes alone, without other arguments"},
         {{"--help", "--help"}, 2, "'--help' goes alone"},
+        {{"--headless", "--record", dir + "/run.avi"}, 2, "cannot tell how to record '" + dir + "/run.avi'"},
+        {{"--headless", "--record", dir + "/run"}, 2, "give a .gif, .webm or .mp4 name"},
+        {{"--record", dir + "/run.gif"}, 2, "need --headless"},
+        {{"--headless", "--record-from", "1000"}, 2, "--record-from and --record-to need --record"},
+        {{"--headless", "--record", dir + "/run.gif", "--record-to", "1s"}, 2, "bad --record-to time '1s'"},
+        {{"--headless", "--record", dir + "/run.webm", "--record-from", "5000", "--record-to", "4000"},
+         2,
+         "--record-to 4000 is not after --record-from 5000"},
+        {{"--headless", "--demo", "--record", dir + "/missing/run.mp4"},
+         2,
+         "cannot write recording '" + dir + "/missing/run.mp4': No such file or directory"},
     };
     for (const Case& c : cases) {
         const auto r = RunMk3(c.args);
@@ -163,9 +174,9 @@ TEST_F(FrontEnd, EveryFileARunCannotHaveIsNamedInALineOfItsOwn) {
 TEST_F(FrontEnd, HelpAndVersion) {
     auto help = RunMk3({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock", "--adapter", "--no-mouse",
-          "--free-memory", "F11", "Alt+Enter", "F12", "PrintScreen", "Alt+F4"})
+    for (const char* option : {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock",
+                               "--adapter", "--no-mouse", "--free-memory", "--record", "--record-from", "--record-to",
+                               "F11", "Alt+Enter", "F12", "PrintScreen", "Alt+F4"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = RunMk3({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -33,7 +33,8 @@ MAY_INCLUDE = {
     # The host runs the program through the platform's interface; only a
     # build's main() names the program (its start-up sequence).
     "host/png": [],
-    "host": ["host/png", "platform"],
+    "host/record": [],
+    "host": ["host/png", "host/record", "platform"],
     "host/window": ["host", "host/png", "platform", "app"],
     "host/web": ["host", "host/png", "platform", "app"],
     # Build-time tools read and write PNGs and may use the program's tables.
@@ -53,6 +54,7 @@ SYSTEM_HEADERS = [
     (re.compile(r"X11/"), ["host/window/sdl_display.cpp"]),
     (re.compile(r"png\.h$"), ["host/png", "tests/fence"]),
     (re.compile(r"emscripten"), ["host/web"]),
+    (re.compile(r"gif_lib\.h$|^libav"), ["host/record"]),
     (re.compile(r"gtest/"), ["tests", "tests/support"]),
 ]
 

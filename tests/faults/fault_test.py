@@ -339,7 +339,7 @@ CASES = [
          status=4, stderr=r"^mk3: cannot write .*/snap/[^ ]+: No space left on device$", once=True,
          screen="MORAVINKA", face="demo"),
     dict(name="FACE.DAT onto a full disk", needs={"ns"}, command=face_dat_on_full_disk,
-         status=1, stderr=r"^mk3: Cannot write FACE\.DAT: No space left on device$", once=True,
+         status=1, stderr=r"^mk3: Cannot write /\S*/FACE\.DAT: No space left on device$", once=True,
          screen="Cannot write FACE.DAT", face="before", nothing_left=True),
     dict(name="F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
          act=screenshot_into_read_only_folder,

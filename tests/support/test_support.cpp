@@ -160,8 +160,8 @@ std::string FatalMessageOf(const std::function<void()>& routine) {
 }
 
 bool StartTrace(const std::string& path) {
-    trace_recorder = std::make_unique<host::RunRecorder>(host::RecorderSettings{path, "", {}, nullptr});
-    if (!trace_recorder->Open()) return false;
+    trace_recorder = std::make_unique<host::RunRecorder>(host::RecorderSettings{path, "", {}, nullptr, {}});
+    if (!trace_recorder->Open().empty()) return false;
     platform::SetRunEvents(trace_recorder.get());
     return true;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Remakes the README's screenshots in docs/screenshots/ from headless
 replays: the title, a board and the afterword page from the demo session,
-each a 640 x 480 paletted PNG as the program showed it, and finale.png, the
+each a 640 x 480 paletted PNG as the program showed it; finale.png, the
 finished faces of the three pick sessions side by side, cut out of the
 finale and enlarged three times (the face is small on the finale's black
-screen, and a newcomer should see one).
+screen, and a newcomer should see one); and an animated GIF of the reveal
+and the finale (--record), under 3 MB.
 
   tools/docs/readme_screenshots.py --mk3 build/mk3 --data build/data
 
@@ -29,6 +30,10 @@ SHOTS = [
     ("board.png", 23000),     # board 2, the hair, waiting for a pick
     ("afterword.png", 67900), # the afterword page, typed out
 ]
+# The reveal and the finale, from the moment the last board has faded out
+# to the afterword page, before the closing fade.
+MOVIE = ("reveal-finale.gif", 34000, 68000)
+MOVIE_LIMIT = 3 * 1000 * 1000
 
 # The finale's faces: the part of the screen each is cut from (x, y, width,
 # height), how long after the finale starts (the parts laid and smoothed),
@@ -114,6 +119,17 @@ def main():
         faces_strip(args.mk3, data, work).save(os.path.join(OUT, "finale.png"), optimize=True)
         print("readme_screenshots: docs/screenshots/finale.png (the pick sessions' faces, enlarged %d times)"
               % FACE_SCALE)
+        movie = os.path.join(work, MOVIE[0])
+        result = subprocess.run([args.mk3, "--headless", "--data", data, "--mouse", DEMO, "--record", movie,
+                                 "--record-from", str(MOVIE[1]), "--record-to", str(MOVIE[2])],
+                                stdout=subprocess.DEVNULL)
+        if result.returncode != 0:
+            sys.exit("readme_screenshots: the recorded demo ended with status %d" % result.returncode)
+        size = os.path.getsize(movie)
+        if size >= MOVIE_LIMIT:
+            sys.exit("readme_screenshots: %s is %d bytes, over %d" % (MOVIE[0], size, MOVIE_LIMIT))
+        shutil.copyfile(movie, os.path.join(OUT, MOVIE[0]))
+        print("readme_screenshots: docs/screenshots/%s (%d to %d ms into the demo, %d bytes)" % (MOVIE + (size,)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

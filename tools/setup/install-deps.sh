@@ -9,7 +9,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-dev unifont)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-dev unifont
+  libgif-dev libavformat-dev libavcodec-dev libavutil-dev)
 if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--tests" ]; then
   # emscripten runs its JavaScript steps with node and Debian's acorn.
   packages+=(emscripten node-acorn ninja-build)
@@ -23,6 +24,8 @@ if [ "${1:-}" = "--tests" ]; then
   # the fault tests move the wall clock with faketime.
   packages+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git openbox)
   packages+=(desktop-file-utils appstream man-db dpkg-dev lintian file faketime)
+  # The recording test decodes the videos with ffmpeg.
+  packages+=(ffmpeg)
   packages+=(chromium)
   command -v npm >/dev/null || packages+=(npm)
 fi

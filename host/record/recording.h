@@ -1,0 +1,56 @@
+// Recordings of a run: the pictures it showed, as an animated GIF or a
+// video. An encoder is handed the picture changes in the order of a clock,
+// each with the moment from which it shows, and makes its own timing from
+// them: the GIF a frame per change (changes too close together merged),
+// the video a constant 60 frames a second. It keeps no clock of its own, so
+// the same encoder serves a headless run on the virtual clock (encoding
+// inline) and a display on the real one (fed from a thread of its own).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace host {
+
+inline constexpr int kRecordWidth = 640;
+inline constexpr int kRecordHeight = 480;
+
+enum class RecordFormat { kGif, kWebm, kMp4 };
+
+// The format that a file name asks for by its extension, in any case;
+// nullopt for any other name.
+std::optional<RecordFormat> RecordFormatOf(const std::string& path);
+
+// One picture: 640 x 480 colour indices and the 16 colours they show, in
+// 8-bit levels (the host's colour rule already applied).
+struct RecordPicture {
+    std::array<uint8_t, kRecordWidth * kRecordHeight> pixels{};
+    std::array<std::array<uint8_t, 3>, 16> colours{};
+    bool operator==(const RecordPicture&) const = default;
+};
+
+class RecordingEncoder {
+public:
+    virtual ~RecordingEncoder() = default;
+    // The picture shown after at_us, microseconds from the recording's
+    // start, until the next one; the first is the picture at 0. Times only
+    // grow. False when the file could not be written (Error says why);
+    // what follows is then ignored.
+    virtual bool Show(const RecordPicture& picture, uint64_t at_us) = 0;
+    // The recording ends at end_us with `last` on show (the final picture
+    // of a run, drawn at its very end, is kept in the file); the file is
+    // completed and closed. False when it could not be.
+    virtual bool Finish(const RecordPicture& last, uint64_t end_us) = 0;
+    const std::string& Error() const { return error_; }
+
+protected:
+    std::string error_;
+};
+
+// Creates the file at path and an encoder for it; nullptr (and error set)
+// when it cannot be made.
+std::unique_ptr<RecordingEncoder> OpenRecording(const std::string& path, RecordFormat format, std::string& error);
+
+}  // namespace host

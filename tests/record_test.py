@@ -1,0 +1,217 @@
+#!/usr/bin/python3
+# --record, headless, on the demo session and a session of the tests:
+#
+#  - two runs give the same GIF byte for byte and videos that decode to the
+#    same frames;
+#  - the GIF's frame shown at each of ten moments is the --snap-at snapshot
+#    of that moment (but for the arrow, which snapshots leave out), and so
+#    is the video's frame of that moment, every source pixel's colour found
+#    again in the decoded 1280 x 960 picture (the WebM is lossless: the
+#    nearest colour of the palette; the MP4 within a few levels);
+#  - the GIF's delays add up to the run's length (its trace's last moment)
+#    within 10 ms, none under 2 hundredths, and it has no loop extension;
+#    a cut (--record-from, --record-to) is as long as asked;
+#  - the videos are 1280 x 960 at a constant 60 frames a second, as many as
+#    the run is long.
+#
+# usage: record_test.py --mk3 PATH --data DIR --session FILE
+import argparse
+import filecmp
+import os
+import subprocess
+import sys
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from mk3test import W, H, check, finish, fresh_data, work_folder  # noqa: E402
+
+# The arrow's size: where a snapshot and a recorded frame differ, it is
+# under the arrow, which the recording shows and the snapshots do not.
+ARROW_W, ARROW_H = 12, 19
+# Moments of the demo in milliseconds, all in the graphics mode: the logo,
+# the title, the boards, the reveal, the finale, the afterword. Multiples of
+# 50 ms are moments a 60 fps frame is taken at.
+DEMO_MOMENTS = [2000, 5000, 10000, 13800, 18000, 23000, 30000, 35000, 50000, 67900]
+CUT_FROM, CUT_TO = 32000, 40000
+# How far an MP4's colour may lie from the snapshot's, in 8-bit levels.
+MP4_TOLERANCE = 12
+
+
+def run(args, mk3, data, what):
+    result = subprocess.run([mk3, "--headless", "--data", data] + args, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    check(result.returncode == 0, f"{what}: status {result.returncode} {result.stderr.strip()}")
+    return result
+
+
+def run_length_ms(trace):
+    with open(trace) as f:
+        return int(f.read().splitlines()[-1].split()[0]) / 1000
+
+
+def gif_frames(path):
+    """[(start_ms, duration_ms, RGB image)], and whether it has a loop extension."""
+    im = Image.open(path)
+    loops = "loop" in im.info
+    frames, start = [], 0
+    try:
+        while True:
+            duration = im.info.get("duration", 0)
+            frames.append((start, duration, im.convert("RGB")))
+            start += duration
+            im.seek(im.tell() + 1)
+    except EOFError:
+        pass
+    return frames, loops
+
+
+def gif_frame_at(frames, ms):
+    for start, duration, image in frames:
+        if start <= ms < start + duration:
+            return image
+    return frames[-1][2]
+
+
+def differences_fit_the_arrow(a, b):
+    """Whether the pixels that differ fit in one arrow-sized box; the box."""
+    box = [W, H, -1, -1]
+    pa, pb = a.load(), b.load()
+    for y in range(H):
+        for x in range(W):
+            if pa[x, y] != pb[x, y]:
+                box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
+    if box[2] < 0:
+        return True, None
+    return box[2] - box[0] < ARROW_W and box[3] - box[1] < ARROW_H, box
+
+
+def video_frames(path, numbers):
+    """The decoded 1280 x 960 RGB frames of these numbers, in order."""
+    select = "+".join(f"eq(n\\,{n})" for n in numbers)
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-vf", f"select={select}", "-vsync", "0",
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    size = 2 * W * 2 * H * 3
+    return [Image.frombytes("RGB", (2 * W, 2 * H), raw[i * size:(i + 1) * size]) for i in range(len(raw) // size)]
+
+
+def video_probe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path],
+                         capture_output=True, text=True, check=True).stdout
+    return dict(line.split("=", 1) for line in out.split())
+
+
+def frame_digests(path):
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "framemd5", "-"], capture_output=True,
+                         text=True, check=True).stdout
+    return [line.split(",")[-1].strip() for line in out.splitlines() if not line.startswith("#")]
+
+
+def video_matches(frame, snapshot, palette, tolerance=None):
+    """Whether every source pixel of the snapshot (but under the arrow) is
+    found again in the decoded frame, at the centre of its 2 x 2 block: the
+    colour of the snapshot's palette nearest to it is the snapshot's colour
+    (or, with a tolerance, it is within that many levels of it). Returns
+    (ok, the largest difference of a pixel found, the number not found)."""
+    colours = sorted(set(palette))
+    # Nearest-neighbour halving takes pixel (2x + 1, 2y + 1) of each block.
+    small = frame.resize((W, H), Image.NEAREST)
+    bands = ImageChops.difference(small, snapshot).split()
+    difference = ImageChops.lighter(ImageChops.lighter(bands[0], bands[1]), bands[2])
+    decoded, wanted, levels = small.load(), snapshot.load(), difference.load()
+    missed, worst, box = 0, 0, [W, H, -1, -1]
+    for y in range(H):
+        for x in range(W):
+            d = levels[x, y]
+            if d <= 3 and tolerance is None or tolerance is not None and d <= tolerance:
+                worst = max(worst, d)
+                continue
+            if tolerance is None:
+                got = decoded[x, y]
+                nearest = min(colours, key=lambda c: sum((g - v) ** 2 for g, v in zip(got, c)))
+                if nearest == wanted[x, y]:
+                    worst = max(worst, d)
+                    continue
+            box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
+            missed += 1
+    fits = not missed or (box[2] - box[0] < ARROW_W and box[3] - box[1] < ARROW_H)
+    return fits, worst, missed
+
+
+def check_gif(gif, length_ms, what):
+    frames, loops = gif_frames(gif)
+    total = sum(d for _, d, _ in frames)
+    check(abs(total - length_ms) <= 10, f"{what}: delays add up to {total} ms, the run is {length_ms:.1f} ms")
+    check(min(d for _, d, _ in frames) >= 20, f"{what}: no frame under 2 hundredths ({len(frames)} frames)")
+    check(not loops, f"{what}: no loop extension, so it plays once")
+    return frames
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--mk3", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--session", required=True)
+    args = parser.parse_args()
+    with work_folder("mk3-record-test-") as work:
+        data = fresh_data(args.data, work)
+        join = lambda name: os.path.join(work, name)  # noqa: E731
+        moments = ",".join(str(ms) for ms in DEMO_MOMENTS)
+        # The demo, twice to each file, the first time with its snapshots.
+        for n in (1, 2):
+            extra = ["--snap", join("snap"), "--snap-at", moments, "--trace", join("trace")] if n == 1 else []
+            run(["--demo", "--record", join(f"demo{n}.gif")] + extra, args.mk3, data, f"demo to GIF ({n})")
+            run(["--demo", "--record", join(f"demo{n}.webm")], args.mk3, data, f"demo to WebM ({n})")
+        check(filecmp.cmp(join("demo1.gif"), join("demo2.gif"), shallow=False), "two runs: the same GIF")
+        check(frame_digests(join("demo1.webm")) == frame_digests(join("demo2.webm")),
+              "two runs: WebMs of the same frames")
+        length = run_length_ms(join("trace"))
+        frames = check_gif(join("demo1.gif"), length, "demo GIF")
+
+        taken = sorted(e for e in os.listdir(join("snap")) if e.startswith("t") and e.endswith(".png"))
+        check(len(taken) == len(DEMO_MOMENTS), f"{len(taken)} snapshots for {len(DEMO_MOMENTS)} moments")
+        webm = video_frames(join("demo1.webm"), [ms * 60 // 1000 for ms in DEMO_MOMENTS])
+        check(len(webm) == len(DEMO_MOMENTS), f"{len(webm)} WebM frames decoded at the moments")
+        probe = video_probe(join("demo1.webm"))
+        check(probe.get("width") == "1280" and probe.get("height") == "960" and probe.get("r_frame_rate") == "60/1",
+              f"WebM is 1280 x 960 at 60 frames a second: {probe}")
+        check(abs(int(probe.get("nb_read_frames", 0)) - length * 60 / 1000) <= 1,
+              f"WebM has {probe.get('nb_read_frames')} frames for {length:.0f} ms")
+        for ms, name, frame in zip(DEMO_MOMENTS, taken, webm):
+            snapshot = Image.open(join(os.path.join("snap", name)))
+            palette = [tuple(snapshot.getpalette()[3 * i:3 * i + 3]) for i in range(16)]
+            snapshot = snapshot.convert("RGB")
+            ok, box = differences_fit_the_arrow(gif_frame_at(frames, ms), snapshot)
+            check(ok, f"GIF at {ms} ms is the snapshot" + (f" but under the arrow at {box[:2]}" if box else ""))
+            ok, worst, missed = video_matches(frame, snapshot, palette)
+            check(ok, f"WebM at {ms} ms is the snapshot, colours within {worst}"
+                  + (f" ({missed} pixels differ, under the arrow)" if missed else ""))
+
+        # A cut of another session, to GIF and MP4, twice.
+        cut = ["--mouse", args.session, "--record-from", str(CUT_FROM), "--record-to", str(CUT_TO)]
+        for n in (1, 2):
+            snaps = ["--snap", join("cut-snap"), "--snap-at", "36000"] if n == 1 else []
+            run(cut + ["--record", join(f"cut{n}.gif")] + snaps, args.mk3, data, f"cut to GIF ({n})")
+            run(cut + ["--record", join(f"cut{n}.mp4")], args.mk3, data, f"cut to MP4 ({n})")
+        check(filecmp.cmp(join("cut1.gif"), join("cut2.gif"), shallow=False), "two cuts: the same GIF")
+        check(frame_digests(join("cut1.mp4")) == frame_digests(join("cut2.mp4")), "two cuts: MP4s of the same frames")
+        cut_frames = check_gif(join("cut1.gif"), CUT_TO - CUT_FROM, "cut GIF")
+        probe = video_probe(join("cut1.mp4"))
+        check(probe.get("nb_read_frames") == str((CUT_TO - CUT_FROM) * 60 // 1000),
+              f"MP4 of the cut: {probe.get('nb_read_frames')} frames for {CUT_TO - CUT_FROM} ms")
+        name = [e for e in os.listdir(join("cut-snap")) if e.startswith("t")][0]
+        snapshot = Image.open(os.path.join(join("cut-snap"), name))
+        palette = [tuple(snapshot.getpalette()[3 * i:3 * i + 3]) for i in range(16)]
+        snapshot = snapshot.convert("RGB")
+        ok, box = differences_fit_the_arrow(gif_frame_at(cut_frames, 36000 - CUT_FROM), snapshot)
+        check(ok, "cut GIF at 36000 ms is the snapshot")
+        mp4 = video_frames(join("cut1.mp4"), [(36000 - CUT_FROM) * 60 // 1000])
+        # The MP4 is not lossless: its colours are near the snapshot's.
+        ok, worst, missed = video_matches(mp4[0], snapshot, palette, MP4_TOLERANCE)
+        check(ok, f"MP4 at 36000 ms is the snapshot, colours within {worst}")
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
