@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/fast_forward.h"
 #include "host/headless_backend.h"
 #include "host/pointer_replay.h"
 #include "platform/period_costs.h"
@@ -63,6 +64,9 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         stack.costs = pacing.get();
         stack.backend = std::move(pacing);
     }
+    // Above the pacing, so that what the pacing owes and rests stays in
+    // real time; below the replay, whose script keeps the real clock.
+    if (stack.display != nullptr) stack.backend = CreateFastForward(std::move(stack.backend));
     if (!options.script.empty()) {
         ReplaySettings replay;
         replay.script = options.script;

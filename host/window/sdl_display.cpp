@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "host/fast_forward.h"
 #include "host/frame.h"
 #include "host/output_failures.h"
 #include "host/snapshot.h"
@@ -158,6 +159,7 @@ private:
     int shown_pointer_y_ = -1;
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
+    bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
 };
 
 void SdlWindow::WakeLocked() {
@@ -345,6 +347,8 @@ bool SdlWindow::OpenWindow() {
 }
 
 void SdlWindow::CloseWindow() {
+    if (fast_forward_) SetFastForward(false);
+    fast_forward_ = false;
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -370,6 +374,11 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: mailbox_.close_requested.store(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The key's release goes to another window now.
+                    if (fast_forward_) SetFastForward(false);
+                    fast_forward_ = false;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -381,11 +390,24 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (!alt && KeyboardPointer(key, event.type == SDL_KEYDOWN, event.key.repeat != 0,
-                                        (event.key.keysym.mod & KMOD_SHIFT) != 0))
+            const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            const bool down = event.type == SDL_KEYDOWN;
+            // Fast-forward lasts while F12 is held, whether Alt is let go
+            // first or not.
+            if (key == SDLK_F12 && (fast_forward_ || (down && alt))) {
+                fast_forward_ = down;
+                SetFastForward(down);
                 break;
-            if (event.type != SDL_KEYDOWN || event.key.repeat != 0) break;
-            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            }
+            if (!alt && !ctrl && KeyboardPointer(key, down, event.key.repeat != 0,
+                                                 (event.key.keysym.mod & KMOD_SHIFT) != 0))
+                break;
+            if (!down || event.key.repeat != 0) break;
+            if ((ctrl && key == SDLK_q) || (alt && key == SDLK_F4)) {
+                // A window manager turns Alt+F4 into a close itself; without
+                // one, and for Ctrl+Q everywhere, the window does.
+                mailbox_.close_requested.store(true);
+            } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 ToggleFullscreen();
             } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
                 SaveScreenshot();
