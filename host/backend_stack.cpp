@@ -50,7 +50,8 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
     } else {
         std::unique_ptr<DisplayBackend> display;
         if (make_display) {
-            display = make_display(DisplaySettings{options.scale});
+            display = make_display(
+                DisplaySettings{options.scale, options.fullscreen.value_or(false), extras.fullscreen_changed});
         } else {
             std::fprintf(stderr, "mk3: this build has no window; use --headless\n");
             display = std::make_unique<NoDisplay>();

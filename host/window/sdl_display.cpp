@@ -9,6 +9,7 @@
 // has it instead. It never makes the program's thread wait: what they share
 // is the mailbox (host/window/sdl_display.h).
 #include "host/window/sdl_display.h"
+#include "host/window/window_backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -312,8 +313,12 @@ bool SdlWindow::OpenWindow() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         FirstWindowSize(usable.w, usable.h, settings_.scale, width, height);
-    window_ =
-        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    // Full screen from the start (--fullscreen, or as the last run ended):
+    // F11 then gives the window its first size.
+    windowed_width_ = width;
+    windowed_height_ = height;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) return fail("cannot open a window");
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
@@ -399,8 +404,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 SetFastForward(down);
                 break;
             }
-            if (!alt && !ctrl && KeyboardPointer(key, down, event.key.repeat != 0,
-                                                 (event.key.keysym.mod & KMOD_SHIFT) != 0))
+            if (!alt && !ctrl &&
+                KeyboardPointer(key, down, event.key.repeat != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0))
                 break;
             if (!down || event.key.repeat != 0) break;
             if ((ctrl && key == SDLK_q) || (alt && key == SDLK_F4)) {
@@ -556,6 +561,7 @@ void SdlWindow::ToggleFullscreen() {
         if (windowed_width_ > 0) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
     }
     force_render_ = true;
+    if (settings_.fullscreen_changed) settings_.fullscreen_changed(!fullscreen);
 }
 
 void SdlWindow::SaveScreenshot() {
@@ -581,6 +587,11 @@ void SdlWindow::SaveScreenshot() {
     }
 }
 }  // namespace
+
+void ShowErrorBox(const std::string& message) {
+    // The box needs no SDL_Init; SDL opens what it needs and closes it.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mk3", message.c_str(), nullptr);
+}
 
 std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings) {
     return std::make_unique<SdlWindow>(mailbox, settings);

@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import mk3test  # noqa: E402
-from mk3test import check, finish, fresh_data, send_close_request  # noqa: E402
+from mk3test import check, finish, fresh_data, program_env, send_close_request  # noqa: E402
 
 LOST = "the display connection was lost"
 # The demo session's run, at the window's original speed, reaches its
@@ -53,7 +53,7 @@ class Run:
         self.snap = os.path.join(self.work, "snap")
         os.makedirs(self.snap)
         self.trace = os.path.join(self.work, "trace.txt")
-        self.env = dict(os.environ)
+        self.env = program_env(self.work)
         self.xvfb = None
         self.process = None
         self.lines = []
