@@ -404,8 +404,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 SetFastForward(down);
                 break;
             }
-            if (!alt && !ctrl &&
-                KeyboardPointer(key, down, event.key.repeat != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0))
+            if (!alt && KeyboardPointer(key, down, event.key.repeat != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0))
                 break;
             if (!down || event.key.repeat != 0) break;
             if ((ctrl && key == SDLK_q) || (alt && key == SDLK_F4)) {
