@@ -26,7 +26,8 @@
 #    click on a board button acting through the layout;
 #  - the arrow keys move the pointer 8 pixels, 1 with Shift;
 #  - without a display the program says so and suggests --headless;
-#  - with standard error in a pipe, a refused start shows a message box.
+#  - with standard error in a pipe, a refused start shows a message box;
+#  - under openbox, F11's state is kept for the next run (--windowed wins).
 #
 # usage: window_test.py --mk3 PATH --data DIR
 import argparse
@@ -530,6 +531,44 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
             process.wait()
 
 
+def kept_fullscreen(mk3, data, workdir):
+    """Under openbox: F11's state is kept for the next run, which starts
+    filling the screen; --windowed wins over the file."""
+    if shutil.which("openbox") is None:
+        return  # fullscreen_under_a_window_manager says it is missing
+    cwd = os.path.join(workdir, "kept")
+    os.makedirs(cwd)
+    conf = os.path.join(cwd, "config", "mk3", "mk3.conf")
+    root = capture_screen().size
+    wm = start_openbox()
+    try:
+        for step, extra, key, want in (("F11", [], "F11", root), ("next run", [], None, root),
+                                       ("--windowed", ["--windowed"], None, first_window_size(*root))):
+            process = start_mk3(mk3, data, cwd, extra)
+            try:
+                window = find_window()
+                if not check(window is not None, f"kept settings, {step}: the window opens"):
+                    return
+                if key:
+                    xdotool("key", "--window", window, key)
+                geo = settled_geometry(window, want)
+                check(geo[2:] == want, f"kept settings, {step}: the window is {geo[2]} x {geo[3]} "
+                                       f"(want {want[0]} x {want[1]})")
+                xdotool("key", "--window", window, "ctrl+q")
+                process.communicate(timeout=10)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            kept = open(conf).read() if os.path.exists(conf) else ""
+            full = want == root
+            check(f"fullscreen = {'yes' if full else 'no'}" in kept.splitlines(),
+                  f"kept settings, {step}: {conf} says fullscreen = {'yes' if full else 'no'}")
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
 # Keys the window itself turns into a close, with no window manager.
 KEYS_THAT_END = ("ctrl+q", "alt+F4")
 
@@ -636,6 +675,7 @@ def main():
         opening = whole_session(mk3, data, workdir, face_dat, snaps)
         fast_forward_opening(mk3, data, workdir, snaps[1], opening)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
+        kept_fullscreen(mk3, data, workdir)
         if shutil.which("Xvfb") is not None:
             for size in ((1366, 768), (1920, 1080)):
                 for with_wm in (False, True):
