@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/fast_forward.h"
 #include "host/headless_backend.h"
 #include "host/pointer_replay.h"
 #include "platform/period_costs.h"
@@ -49,7 +50,8 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
     } else {
         std::unique_ptr<DisplayBackend> display;
         if (make_display) {
-            display = make_display(DisplaySettings{options.scale});
+            display = make_display(
+                DisplaySettings{options.scale, options.fullscreen.value_or(false), extras.fullscreen_changed});
         } else {
             std::fprintf(stderr, "mk3: this build has no window; use --headless\n");
             display = std::make_unique<NoDisplay>();
@@ -63,6 +65,9 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         stack.costs = pacing.get();
         stack.backend = std::move(pacing);
     }
+    // Above the pacing, so that what the pacing owes and rests stays in
+    // real time; below the replay, whose script keeps the real clock.
+    if (stack.display != nullptr) stack.backend = CreateFastForward(std::move(stack.backend));
     if (!options.script.empty()) {
         ReplaySettings replay;
         replay.script = options.script;

@@ -34,6 +34,8 @@ struct StackExtras {
     // place of kScriptOverrunUs after the script (a test that drives the
     // program's routines one by one has no script to outlive).
     std::optional<uint64_t> headless_deadline_us;
+    // Given to the display (DisplaySettings::fullscreen_changed).
+    std::function<void(bool fullscreen)> fullscreen_changed;
 };
 
 // make_display opens the display of a build; without one (nullptr) a run

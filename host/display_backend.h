@@ -2,6 +2,7 @@
 // besides the backend's calls it can draw its arrow where a pointer script
 // has the pointer, instead of at the real mouse.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,10 @@ public:
 // start-up check ends the run) and has already said why on stderr.
 struct DisplaySettings {
     ScaleMode scale = ScaleMode::kFit;  // how the picture fills the display
+    bool fullscreen = false;            // the window starts filling the screen
+    // Told, on the display's own thread, when the user goes to full screen
+    // (true) or back; empty when the run keeps no settings.
+    std::function<void(bool fullscreen)> fullscreen_changed;
 };
 using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 

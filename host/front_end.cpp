@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/host_queries.h"
 #include "host/output_failures.h"
 #include "host/recorder.h"
 #include "host/run_files.h"
+#include "host/settings_file.h"
 #include "host/snapshot.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
@@ -24,7 +26,45 @@ namespace host {
 
 namespace {
 
-int UsageError(const std::string& message) { return Refuse(Refusal{kUsage, {message}}); }
+// Standard error shown in a box too when nobody may see it: a program
+// started from a menu has its standard error in a log at best.
+// MK3_NO_MESSAGE_BOX keeps the box away where scripts run the window
+// program unattended (the tests do).
+void ShowUnseen(const RunHooks& hooks, const RunOptions& options, const std::string& message) {
+    if (hooks.show_error == nullptr || options.headless || isatty(STDERR_FILENO) != 0) return;
+    if (const char* off = std::getenv("MK3_NO_MESSAGE_BOX"); off != nullptr && *off != '\0') return;
+    hooks.show_error(message);
+}
+
+int RefuseShown(const Refusal& refusal, const RunHooks& hooks, const RunOptions& options) {
+    const int status = Refuse(refusal);
+    std::string message;
+    for (const std::string& line : refusal.lines) message += (message.empty() ? "" : "\n") + line;
+    ShowUnseen(hooks, options, message);
+    return status;
+}
+
+int UsageError(const std::string& message, const RunHooks& hooks, const RunOptions& options) {
+    return RefuseShown(Refusal{kUsage, {message}}, hooks, options);
+}
+
+// Reads the kept settings into run where its command line gave none, keeps
+// what the run uses, and returns what the window tells of F11.
+std::function<void(bool)> KeepSettings(RunOptions& run) {
+    const std::string path = DefaultSettingsPath();
+    const KeptSettings file = ReadSettingsFile(path);
+    KeptSettings used = MergeSettings(file, run);
+    const auto write = [path](const KeptSettings& settings) {
+        std::string error;
+        if (!WriteSettingsFile(path, settings, error))
+            std::fprintf(stderr, "mk3: the settings are not kept: %s\n", error.c_str());
+    };
+    if (used != file) write(used);
+    return [write, used](bool fullscreen) mutable {
+        used.fullscreen = fullscreen;
+        write(used);
+    };
+}
 
 // While one lives, a write into a pipe nobody reads any more (mk3 ... |
 // head -1) fails with EPIPE instead of killing the process on the spot:
@@ -72,7 +112,9 @@ void PrintTextScreen() {
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     RunOptions run = options;
     const Refusal refusal = PrepareRunFiles(run);
-    if (refusal.Refused()) return Refuse(refusal);
+    if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
+    StackExtras extras;
+    if (hooks.keep_settings && !run.headless) extras.fullscreen_changed = KeepSettings(run);
     const EndSignalHandling end_signals;
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
@@ -82,18 +124,20 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     RunRecorder recorder(RecorderSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
                                           RecordRequest{run.record_path, run.record_from_us, run.record_to_us}});
     // Found writable a moment ago; failing now, it was changed since.
-    if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error);
-    BackendStack stack = BuildBackend(run, make_display);
+    if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error, hooks, run);
+    BackendStack stack = BuildBackend(run, make_display, extras);
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
     recorder.WatchPointer(stack);
     InstallBackendStack(std::move(stack));
     platform::SetRunEvents(&recorder);
 
     int status = kNormalEnd;
+    std::string failure;
     try {
         program();
     } catch (const platform::RunEnd& end) {
         status = end.status;
+        if (status == kFailedStart) failure = end.message;
     }
 
     // The closing steps, once and in this order, however the run ended.
@@ -105,6 +149,8 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     if (hooks.print_text_screen) PrintTextScreen();
     std::fflush(stdout);
     std::fflush(stderr);
+    // After the window has closed: the box is a window of its own.
+    if (!failure.empty()) ShowUnseen(hooks, run, failure);
     // The trace's exit line said how the play ended; an output lost on the
     // way makes a normal end a failure all the same.
     return StatusWithOutputs(status);
@@ -114,7 +160,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     HoldClosedStandardStreams();
     RunOptions options;
     std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!error.empty()) return UsageError(error);
+    if (!error.empty()) return UsageError(error, hooks, options);
     if (options.request == Request::kHelp) {
         std::fputs(HelpText().c_str(), stdout);
         return kNormalEnd;
@@ -124,7 +170,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         return kNormalEnd;
     }
     error = ValidateOptions(options);
-    if (!error.empty()) return UsageError(error);
+    if (!error.empty()) return UsageError(error, hooks, options);
     return RunProgram(options, program, make_display, hooks);
 }
 

@@ -23,6 +23,15 @@ struct RunHooks {
     // Told when an output file has been put in place (the browser page
     // keeps it in its storage then).
     std::function<void(const std::string& path)> on_output_committed;
+    // The window build: its settings are kept between runs
+    // (host/settings_file.h).
+    bool keep_settings = false;
+    // The window build: shows a refusal or a fatal error in a message box
+    // of its own, for a user who started the program from a menu and sees
+    // no standard error. Called only when standard error is not a terminal
+    // and the run is not headless, after the message went to standard
+    // error; returns when the user has closed the box.
+    void (*show_error)(const std::string& message) = nullptr;
 };
 
 // Runs the program on the platform that validated options ask for and

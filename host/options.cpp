@@ -70,15 +70,17 @@ const Option kOptions[] = {
          o.demo = true;
          return std::string();
      }},
-    {"--speed", "original|instant",
-     "window: draw at the period hardware's pace (original, the default) or by the pauses alone (instant)", false,
+    {"--speed", "original|unpaced",
+     "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
+     "kept (unpaced; 'instant' is an old name for it)",
+     false,
      [](RunOptions& o, const std::string& v) {
          if (v == "original") {
              o.speed = Speed::kOriginal;
-         } else if (v == "instant") {
+         } else if (v == "unpaced" || v == "instant") {
              o.speed = Speed::kInstant;
          } else {
-             return "bad --speed '" + v + "', want original or instant";
+             return "bad --speed '" + v + "', want original or unpaced";
          }
          o.speed_given = true;
          return std::string();
@@ -93,6 +95,17 @@ const Option kOptions[] = {
          } else {
              return "bad --scale '" + v + "', want fit or integer";
          }
+         o.scale_given = true;
+         return std::string();
+     }},
+    {"--fullscreen", nullptr, "window: start in full screen (F11 leaves it); kept for the next runs", false,
+     [](RunOptions& o, const std::string&) {
+         o.fullscreen = true;
+         return std::string();
+     }},
+    {"--windowed", nullptr, "window: start in a window (F11 fills the screen); kept for the next runs", false,
+     [](RunOptions& o, const std::string&) {
+         o.fullscreen = false;
          return std::string();
      }},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
@@ -236,7 +249,7 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 std::string ValidateOptions(RunOptions& options) {
     if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
-        return "--speed original needs the window; headless runs are always instant";
+        return "--speed original needs the window; headless runs are always unpaced";
     if (options.headless) options.speed = Speed::kInstant;
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
@@ -294,9 +307,10 @@ std::string HelpText() {
         "\nKeys in the window:\n"
         "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
         "  Space, Enter               the left mouse button\n"
+        "  Alt+F12 (held)             fast-forward: pauses and drawing 8 times faster\n"
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
-        "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n");
+        "  Ctrl+Q, Alt+F4             end the program, as the close button does (Ctrl+C in its terminal too)\n");
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }
 

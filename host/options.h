@@ -34,7 +34,9 @@ struct RunOptions {
     bool headless = false;           // --headless
     Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run instant
     bool speed_given = false;
-    ScaleMode scale = ScaleMode::kFit;   // --scale
+    ScaleMode scale = ScaleMode::kFit;  // --scale
+    bool scale_given = false;
+    std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/settings_file.h)
     std::string mouse_path;              // --mouse
     bool demo = false;                   // --demo
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/fast_forward.h"
+
 namespace host {
 
 namespace {
@@ -51,7 +53,7 @@ void PeriodPacing::Poll() {
 
 void PeriodPacing::Charge(platform::PeriodOp, uint64_t period_ns) {
     if (owed_ns_ == 0) owed_since_us_ = inner_->NowMicros();
-    owed_ns_ += period_ns;
+    owed_ns_ += FastForwardCost(period_ns);
 }
 
 // A wait for the pointer or the clock: the rests before it were added time,

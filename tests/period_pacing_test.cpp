@@ -378,14 +378,15 @@ TEST_F(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
 
 TEST_F(FrontEnd, SpeedIsAWindowChoice) {
     auto help = testing_support::RunMk3({"--help"});
-    EXPECT_NE(help.out.find("--speed original|instant"), std::string::npos);
+    EXPECT_NE(help.out.find("--speed original|unpaced"), std::string::npos);
 
     // Headless the choice changes nothing: the same trace either way.
     const std::string data = testing_support::CopyOfData();
     const std::string dir = testing_support::MakeTempDir();
-    std::string traces[2];
-    const char* speeds[2] = {nullptr, "instant"};
-    for (int k = 0; k < 2; ++k) {
+    // "instant" is the old name of "unpaced" and still works.
+    std::string traces[3];
+    const char* speeds[3] = {nullptr, "unpaced", "instant"};
+    for (int k = 0; k < 3; ++k) {
         std::vector<std::string> args = {"--headless", "--demo", "--data", data, "--trace", dir + "/t.txt"};
         if (speeds[k]) args.insert(args.end(), {"--speed", speeds[k]});
         fs::remove(fs::path(data) / "FACE.DAT");
@@ -394,6 +395,7 @@ TEST_F(FrontEnd, SpeedIsAWindowChoice) {
     }
     EXPECT_FALSE(traces[0].empty());
     EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(traces[0], traces[2]);
     fs::remove_all(data);
     fs::remove_all(dir);
 }

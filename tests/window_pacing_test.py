@@ -25,7 +25,7 @@ import time
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, as_shown, check, find_window, finish, fresh_data, geometry, picture, to_window, \
+from mk3test import W, H, program_env, as_shown, check, find_window, finish, fresh_data, geometry, picture, to_window, \
     work_folder, xdotool  # noqa: E402
 
 # Board 1's closing picture and where it goes.
@@ -123,7 +123,7 @@ def watch_closing(mk3, data, workdir, speed, dissolve):
     """Plays the demo in the window and classifies screenshots of board 1 until well after its closing."""
     cwd = os.path.join(workdir, speed)
     os.makedirs(cwd)
-    process = subprocess.Popen([mk3, "--demo", "--speed", speed, "--data", data], cwd=cwd,
+    process = subprocess.Popen([mk3, "--demo", "--speed", speed, "--data", data], cwd=cwd, env=program_env(cwd),
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     frames = []
     try:

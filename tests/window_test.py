@@ -12,8 +12,10 @@
 #  - the pointer is the program's arrow in colours 0 and 15;
 #  - F12 writes the picture into the data folder, every pixel of it through
 #    its palette the window's pixel at the same place;
-#  - a close request, SIGINT, SIGTERM and SIGHUP end the program at once
-#    with the text screen printed and the statuses 0, 130, 143 and 129;
+#  - a close request, Ctrl+Q and Alt+F4 (no window manager turns them into
+#    a close here), SIGINT, SIGTERM and SIGHUP end the program at once with
+#    the text screen printed and the statuses 0, 0, 0, 130, 143 and 129;
+#  - Alt+F12 held through the opening brings board 1 well before its time;
 #  - F11 and back, with no window manager and under openbox: the picture
 #    is laid out for the window's real size every time (the largest 4:3
 #    picture, centred), and the second F11 gives back the window at its size;
@@ -23,12 +25,15 @@
 #    each picture's every frame-pixel centre the headless colour, and a
 #    click on a board button acting through the layout;
 #  - the arrow keys move the pointer 8 pixels, 1 with Shift;
-#  - without a display the program says so and suggests --headless.
+#  - without a display the program says so and suggests --headless;
+#  - with standard error in a pipe, a refused start shows a message box;
+#  - under openbox, F11's state is kept for the next run (--windowed wins).
 #
 # usage: window_test.py --mk3 PATH --data DIR
 import argparse
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -38,7 +43,7 @@ import time
 from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, TITLE, as_shown, check, find_window, finish, first_window_size, fresh_data, geometry, \
+from mk3test import W, H, TITLE, as_shown, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
     layout, picture, send_close_request, to_window, work_folder, xdotool  # noqa: E402
 
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
@@ -164,7 +169,7 @@ def click(window, geo, x, y):
 
 
 def start_mk3(mk3, data, cwd, extra=()):
-    return subprocess.Popen([mk3, "--data", data, *extra], cwd=cwd, stdout=subprocess.PIPE,
+    return subprocess.Popen([mk3, "--data", data, *extra], cwd=cwd, env=program_env(cwd), stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
 
 
@@ -181,6 +186,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
         window = find_window()
+        opened = time.time()
         if not check(window is not None, "the window opens with the title " + repr(TITLE)):
             return
         geo = geometry(window)
@@ -193,6 +199,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
         expected, _ = as_shown(logo)
         ok, _ = wait_for_picture(expected, geo, (), 20, process)
         check(ok, "the logo on the X screen is the headless snapshot, every pixel")
+        opening = None
 
         for i, (snap, (_, x, y)) in enumerate(zip(board_snaps, BOARD_CLICKS)):
             expected, palette = as_shown(snap)
@@ -203,6 +210,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
                     expected.save(os.path.join(workdir, f"click{i + 1}-expected.png"))
                 return
             if i == 0:
+                opening = time.time() - opened
                 check_pointer(geo, palette)
                 check_screenshot_key(window, geo, data, expected)
                 check_fullscreen_round_trip(window, geo, expected, "no window manager", process)
@@ -227,6 +235,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
         check(b"Thank you for using 'MK3'." in out, "the closing text screen is printed")
         written = open(os.path.join(data, "FACE.DAT"), "rb").read()
         check(written == face_dat, "FACE.DAT from the window's clicks is the headless run's")
+        return opening
     finally:
         if process.poll() is None:
             process.kill()
@@ -340,7 +349,7 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
         time.sleep(0.2)
     cwd = os.path.join(workdir, "wm")
     os.makedirs(cwd)
-    process = start_mk3(mk3, data, cwd, ["--speed", "instant"])
+    process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
         window = find_window()
         if not check(window is not None, "under openbox the window opens"):
@@ -436,7 +445,7 @@ def one_screen(mk3, data, workdir, size, with_wm, board):
     wm = start_openbox() if with_wm else None
     cwd = os.path.join(workdir, where.replace(" ", "").replace(",", "-"))
     os.makedirs(cwd)
-    process = start_mk3(mk3, data, cwd, ["--speed", "instant"])
+    process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
         window = find_window()
         if not check(window is not None, f"{where}: the window opens"):
@@ -483,6 +492,86 @@ def one_screen(mk3, data, workdir, size, with_wm, board):
             os.environ["DISPLAY"] = saved_display
 
 
+def fast_forward_opening(mk3, data, workdir, board, opening):
+    """Alt+F12 held from the window's first moment: board 1, the same
+    picture, comes well before the opening's own length (the whole
+    session's, measured the same way)."""
+    if opening is None:
+        return
+    cwd = os.path.join(workdir, "fast-forward")
+    os.makedirs(cwd)
+    process = start_mk3(mk3, data, cwd)
+    try:
+        window = find_window()
+        started = time.time()
+        if not check(window is not None, "fast-forward: the window opens"):
+            return
+        xdotool("keydown", "--window", window, "alt+F12")
+        geo = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        expected, _ = as_shown(board)
+        ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), opening, process)
+        took = time.time() - started
+        xdotool("keyup", "--window", window, "alt+F12")
+        check(ok and took < opening / 2,
+              f"fast-forward: Alt+F12 held, board 1 is shown after {took:.1f} s (the opening takes {opening:.1f} s)")
+        # Let go, the run goes on at its own pace and still ends as asked.
+        xdotool("key", "--window", window, "ctrl+q")
+        try:
+            out, _ = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            check(False, "fast-forward: Ctrl+Q afterwards ends the program")
+            return
+        check(process.returncode == 0 and out.strip() != b"",
+              f"fast-forward: Ctrl+Q on board 1 ends with status 0 and the text screen (got {process.returncode})")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def kept_fullscreen(mk3, data, workdir):
+    """Under openbox: F11's state is kept for the next run, which starts
+    filling the screen; --windowed wins over the file."""
+    if shutil.which("openbox") is None:
+        return  # fullscreen_under_a_window_manager says it is missing
+    cwd = os.path.join(workdir, "kept")
+    os.makedirs(cwd)
+    conf = os.path.join(cwd, "config", "mk3", "mk3.conf")
+    root = capture_screen().size
+    wm = start_openbox()
+    try:
+        for step, extra, key, want in (("F11", [], "F11", root), ("next run", [], None, root),
+                                       ("--windowed", ["--windowed"], None, first_window_size(*root))):
+            process = start_mk3(mk3, data, cwd, extra)
+            try:
+                window = find_window()
+                if not check(window is not None, f"kept settings, {step}: the window opens"):
+                    return
+                if key:
+                    xdotool("key", "--window", window, key)
+                geo = settled_geometry(window, want)
+                check(geo[2:] == want, f"kept settings, {step}: the window is {geo[2]} x {geo[3]} "
+                                       f"(want {want[0]} x {want[1]})")
+                xdotool("key", "--window", window, "ctrl+q")
+                process.communicate(timeout=10)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            kept = open(conf).read() if os.path.exists(conf) else ""
+            full = want == root
+            check(f"fullscreen = {'yes' if full else 'no'}" in kept.splitlines(),
+                  f"kept settings, {step}: {conf} says fullscreen = {'yes' if full else 'no'}")
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
+# Keys the window itself turns into a close, with no window manager.
+KEYS_THAT_END = ("ctrl+q", "alt+F4")
+
+
 def ending_by(mk3, data, workdir, how, status):
     cwd = os.path.join(workdir, "end-" + how)
     os.makedirs(cwd)
@@ -497,6 +586,8 @@ def ending_by(mk3, data, workdir, how, status):
         started = time.time()
         if how == "close":
             send_close_request(window)
+        elif how in KEYS_THAT_END:
+            xdotool("key", "--window", window, how)
         else:
             process.send_signal(getattr(signal, how))
         try:
@@ -518,8 +609,43 @@ def ending_by(mk3, data, workdir, how, status):
             process.wait()
 
 
+def message_box_on_refusal(mk3, workdir):
+    """Standard error not a terminal (a menu's start): a refused start shows
+    its message in a box too, and ends once the box is closed."""
+    missing = os.path.join(workdir, "no-such-folder")
+    env = program_env(workdir)
+    del env["MK3_NO_MESSAGE_BOX"]
+    process = subprocess.Popen([mk3, "--data", missing], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    try:
+        box, end = None, time.time() + 15
+        while box is None and time.time() < end and process.poll() is None:
+            # xdotool's search misses the box (it is no client window of
+            # a window manager's): the root's children tell its name.
+            tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+            found = re.search(r'^\s*(0x[0-9a-f]+) "mk3":', tree, re.M)
+            box = int(found.group(1), 16) if found else None
+            time.sleep(0.1)
+        if not check(box is not None, "a refused start with standard error in a pipe shows a message box"):
+            return
+        check(process.poll() is None, "the program waits while its message box is open")
+        send_close_request(box)
+        try:
+            _, err = process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            check(False, "closing the message box ends the program")
+            return
+        check(process.returncode == 2 and missing.encode() in err,
+              f"closing the box ends the refused run with status 2 (got {process.returncode}), "
+              f"standard error naming the folder")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def no_display(mk3, data):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
     lines = [l for l in result.stderr.decode().splitlines() if "--headless" in l]
     check(result.returncode != 0 and len(lines) == 1,
@@ -540,11 +666,15 @@ def main():
     with work_folder("mk3-window-test-", keep=args.keep) as workdir:
         data = fresh_data(args.data, workdir)
         face_dat, snaps = run_headless(mk3, data, workdir)
-        for how, status in (("close", 0), ("SIGINT", 130), ("SIGTERM", 143), ("SIGHUP", 129)):
+        for how, status in (("close", 0), *((key, 0) for key in KEYS_THAT_END), ("SIGINT", 130), ("SIGTERM", 143),
+                            ("SIGHUP", 129)):
             ending_by(mk3, data, workdir, how, status)
         no_display(mk3, data)
-        whole_session(mk3, data, workdir, face_dat, snaps)
+        message_box_on_refusal(mk3, workdir)
+        opening = whole_session(mk3, data, workdir, face_dat, snaps)
+        fast_forward_opening(mk3, data, workdir, snaps[1], opening)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
+        kept_fullscreen(mk3, data, workdir)
         if shutil.which("Xvfb") is not None:
             for size in ((1366, 768), (1920, 1080)):
                 for with_wm in (False, True):

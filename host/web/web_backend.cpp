@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "host/click_queue.h"
+#include "host/fast_forward.h"
 #include "host/frame.h"
 #include "host/idle_rest.h"
 #include "host/snapshot.h"
@@ -359,3 +360,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_frame_point(int w, int h, int integer, i
     host::ToFramePixel(l, x, y, fx, fy);
     return fx + 65536 * fy;
 }
+
+// The page's fast-forward key or button: held (1) or let go (0). The run's
+// pauses and paced drawing go kFastForwardFactor times faster while held.
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_fast_forward(int held) { host::SetFastForward(held != 0); }

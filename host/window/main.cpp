@@ -3,4 +3,9 @@
 #include "host/front_end.h"
 #include "host/window/window_backend.h"
 
-int main(int argc, char** argv) { return host::RunMain(argc, argv, StartupSequence, host::CreateWindowBackend); }
+int main(int argc, char** argv) {
+    host::RunHooks hooks;
+    hooks.keep_settings = true;
+    hooks.show_error = host::ShowErrorBox;
+    return host::RunMain(argc, argv, StartupSequence, host::CreateWindowBackend, hooks);
+}

@@ -9,6 +9,7 @@
 // has it instead. It never makes the program's thread wait: what they share
 // is the mailbox (host/window/sdl_display.h).
 #include "host/window/sdl_display.h"
+#include "host/window/window_backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <string>
 
+#include "host/fast_forward.h"
 #include "host/frame.h"
 #include "host/output_failures.h"
 #include "host/snapshot.h"
@@ -162,6 +164,7 @@ private:
     int shown_pointer_y_ = -1;
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
+    bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
 };
 
 void SdlWindow::WakeLocked() {
@@ -314,8 +317,12 @@ bool SdlWindow::OpenWindow() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         FirstWindowSize(usable.w, usable.h, settings_.scale, width, height);
-    window_ =
-        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    // Full screen from the start (--fullscreen, or as the last run ended):
+    // F11 then gives the window its first size.
+    windowed_width_ = width;
+    windowed_height_ = height;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) return fail("cannot open a window");
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
@@ -349,6 +356,8 @@ bool SdlWindow::OpenWindow() {
 }
 
 void SdlWindow::CloseWindow() {
+    if (fast_forward_) SetFastForward(false);
+    fast_forward_ = false;
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -374,6 +383,11 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: mailbox_.close_requested.store(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The key's release goes to another window now.
+                    if (fast_forward_) SetFastForward(false);
+                    fast_forward_ = false;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -385,11 +399,23 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (!alt && KeyboardPointer(key, event.type == SDL_KEYDOWN, event.key.repeat != 0,
-                                        (event.key.keysym.mod & KMOD_SHIFT) != 0))
+            const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            const bool down = event.type == SDL_KEYDOWN;
+            // Fast-forward lasts while F12 is held, whether Alt is let go
+            // first or not.
+            if (key == SDLK_F12 && (fast_forward_ || (down && alt))) {
+                fast_forward_ = down;
+                SetFastForward(down);
                 break;
-            if (event.type != SDL_KEYDOWN || event.key.repeat != 0) break;
-            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            }
+            if (!alt && KeyboardPointer(key, down, event.key.repeat != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0))
+                break;
+            if (!down || event.key.repeat != 0) break;
+            if ((ctrl && key == SDLK_q) || (alt && key == SDLK_F4)) {
+                // A window manager turns Alt+F4 into a close itself; without
+                // one, and for Ctrl+Q everywhere, the window does.
+                mailbox_.close_requested.store(true);
+            } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 ToggleFullscreen();
             } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
                 SaveScreenshot();
@@ -576,6 +602,7 @@ void SdlWindow::ToggleFullscreen() {
         if (windowed_width_ > 0) SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
     }
     force_render_ = true;
+    if (settings_.fullscreen_changed) settings_.fullscreen_changed(!fullscreen);
 }
 
 void SdlWindow::SaveScreenshot() {
@@ -601,6 +628,11 @@ void SdlWindow::SaveScreenshot() {
     }
 }
 }  // namespace
+
+void ShowErrorBox(const std::string& message) {
+    // The box needs no SDL_Init; SDL opens what it needs and closes it.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mk3", message.c_str(), nullptr);
+}
 
 std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings) {
     return std::make_unique<SdlWindow>(mailbox, settings);

@@ -1,6 +1,7 @@
 // The SDL2 window: the display of the desktop build.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "host/display_backend.h"
 
@@ -9,5 +10,10 @@ namespace host {
 // Opens the window. When none can be opened, the backend answers "" to
 // Adapter() (so the start-up check ends the run) and has said why on stderr.
 std::unique_ptr<DisplayBackend> CreateWindowBackend(const DisplaySettings& settings);
+
+// Shows message in a message box of SDL's and returns when it is closed;
+// without a display it returns at once. Called with no window open (it is
+// in host/window/sdl_display.cpp, with every other SDL call).
+void ShowErrorBox(const std::string& message);
 
 }  // namespace host

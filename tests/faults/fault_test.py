@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import mk3test  # noqa: E402
-from mk3test import check, finish, fresh_data, send_close_request  # noqa: E402
+from mk3test import check, finish, fresh_data, program_env, send_close_request  # noqa: E402
 
 LOST = "the display connection was lost"
 # The demo session's run, at the window's original speed, reaches its
@@ -53,7 +53,7 @@ class Run:
         self.snap = os.path.join(self.work, "snap")
         os.makedirs(self.snap)
         self.trace = os.path.join(self.work, "trace.txt")
-        self.env = dict(os.environ)
+        self.env = program_env(self.work)
         self.xvfb = None
         self.process = None
         self.lines = []
@@ -474,16 +474,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mk3", required=True)
     parser.add_argument("--data", required=True)
-    parser.add_argument("--tmp", required=True, help="a private temporary folder, empty afterwards")
+    parser.add_argument("--tmp", required=True, help="where the run makes its private temporary folder")
     parser.add_argument("--only", help="run the rows whose name holds this")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
     args.mk3, args.data, args.tmp = (os.path.abspath(p) for p in (args.mk3, args.data, args.tmp))
 
-    shutil.rmtree(args.tmp, ignore_errors=True)
-    os.makedirs(args.tmp)
-    os.environ["TMPDIR"] = args.tmp
-    tempfile.tempdir = args.tmp
+    # The rows' folders go in a folder of this run's own inside --tmp, so
+    # that what is left can be told and nothing else there is touched.
+    os.makedirs(args.tmp, exist_ok=True)
+    private = tempfile.mkdtemp(prefix="mk3-faults-", dir=args.tmp)
+    os.environ["TMPDIR"] = private
+    tempfile.tempdir = private
 
     have = set()
     if shutil.which("Xvfb") and shutil.which("xdotool"):
@@ -517,9 +519,9 @@ def main():
 
     # A failed row keeps its folder to look at; otherwise nothing may be left.
     if not mk3test.failures:
-        left = os.listdir(args.tmp)
+        left = os.listdir(private)
         check(not left, f"the temporary folder is left empty (got {left})")
-        shutil.rmtree(args.tmp, ignore_errors=True)
+        shutil.rmtree(private, ignore_errors=True)
     return finish()
 
 

@@ -154,3 +154,13 @@ def send_close_request(window_id):
     x11.XSendEvent(display, int(window_id), 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+def program_env(folder, base=None):
+    """The environment a test starts the window program in: its kept
+    settings in folder/config (none from the user's own, none left there)
+    and no message box waiting for a click."""
+    env = dict(os.environ if base is None else base)
+    env["XDG_CONFIG_HOME"] = os.path.join(os.path.abspath(folder), "config")
+    env["MK3_NO_MESSAGE_BOX"] = "1"
+    return env

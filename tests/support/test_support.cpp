@@ -124,7 +124,9 @@ std::string Quote(const std::string& s) {
 
 RunResult RunMk3(const std::vector<std::string>& args) {
     const std::string dir = MakeTempDir();
-    std::string command = Quote(MK3_BINARY);
+    // The window program's settings and message box stay out of the tests:
+    // nothing read from or written to the user's own configuration.
+    std::string command = "MK3_NO_MESSAGE_BOX=1 XDG_CONFIG_HOME=" + Quote(dir + "/config") + " " + Quote(MK3_BINARY);
     for (const std::string& a : args) command += " " + Quote(a);
     command += " </dev/null >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err");
     const int raw = std::system(command.c_str());

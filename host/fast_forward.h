@@ -1,0 +1,31 @@
+// Fast-forward: while the user holds the key for it (the window's Alt+F12,
+// the page's button), the program's pauses, its waits on the clock and the
+// paced drawing run kFastForwardFactor times faster. Nothing the program
+// does changes, only how long it takes; headless runs never see it.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace host {
+
+inline constexpr uint32_t kFastForwardFactor = 8;
+
+// Set by the display's thread (or the page) when the key goes down and up;
+// read by the program's thread at its next pause or paced poll point.
+void SetFastForward(bool held);
+bool FastForwardHeld();
+
+// A period cost as the pacing owes it now: a fraction of it while held.
+inline uint64_t FastForwardCost(uint64_t period_ns) {
+    return FastForwardHeld() ? period_ns / kFastForwardFactor : period_ns;
+}
+
+// The decorator over a display's stack (above the period pacing): shortens
+// the pauses while the key is held, and runs the time of day the program
+// reads that much faster, so its waits for the turn of a second hurry too.
+// A run that never holds the key sees the wrapped backend unchanged.
+std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner);
+
+}  // namespace host

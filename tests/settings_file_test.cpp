@@ -1,0 +1,85 @@
+// The window's kept settings: the file's lines as read, the command line
+// over the file, and the file written whole.
+#include "host/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using host::KeptSettings;
+using host::ScaleMode;
+using host::Speed;
+
+namespace {
+
+TEST(SettingsFile, PathFollowsTheXdgBaseDirectories) {
+    EXPECT_EQ(host::SettingsPath("/x/conf", "/home/me"), "/x/conf/mk3/mk3.conf");
+    // A relative XDG_CONFIG_HOME is ignored, as the base directories say.
+    EXPECT_EQ(host::SettingsPath("conf", "/home/me"), "/home/me/.config/mk3/mk3.conf");
+    EXPECT_EQ(host::SettingsPath(nullptr, "/home/me"), "/home/me/.config/mk3/mk3.conf");
+    EXPECT_EQ(host::SettingsPath(nullptr, ""), "");
+}
+
+TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
+    const std::string text =
+        "# a comment\n"
+        "\n"
+        "  fullscreen=yes  \n"
+        "scale = sideways\n"
+        "colour = blue\n"
+        "speed = unpaced\r\n"
+        "just words\n"
+        "scale = integer\n";
+    std::vector<std::string> warnings;
+    const KeptSettings read = host::ParseSettings(text, "/c/mk3.conf", warnings);
+    EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kInstant}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"/c/mk3.conf:4: ignored, not a setting: 'scale = sideways'",
+                                                  "/c/mk3.conf:5: ignored, not a setting: 'colour = blue'",
+                                                  "/c/mk3.conf:7: ignored, not a setting: 'just words'"}));
+    // What is written reads back the same, with no warning.
+    warnings.clear();
+    EXPECT_EQ(host::ParseSettings(host::FormatSettings(read), "f", warnings), read);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
+    const KeptSettings file{true, ScaleMode::kInteger, Speed::kInstant};
+    host::RunOptions none;
+    EXPECT_EQ(host::MergeSettings(file, none), file);
+    EXPECT_EQ(none.fullscreen, true);
+    EXPECT_EQ(none.scale, ScaleMode::kInteger);
+    EXPECT_EQ(none.speed, Speed::kInstant);
+
+    host::RunOptions given;
+    ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");
+    EXPECT_EQ(host::MergeSettings(file, given), (KeptSettings{false, ScaleMode::kFit, Speed::kOriginal}));
+    EXPECT_EQ(given.fullscreen, false);
+    EXPECT_EQ(given.scale, ScaleMode::kFit);
+    EXPECT_EQ(given.speed, Speed::kOriginal);
+}
+
+TEST(SettingsFile, WrittenWholeInPlaceOfTheOld) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string path = dir + "/made/mk3/mk3.conf";
+    std::string error;
+    ASSERT_TRUE(host::WriteSettingsFile(path, KeptSettings{true, std::nullopt, Speed::kOriginal}, error)) << error;
+    ASSERT_TRUE(host::WriteSettingsFile(path, KeptSettings{false, ScaleMode::kFit, std::nullopt}, error)) << error;
+    EXPECT_EQ(host::ReadSettingsFile(path), (KeptSettings{false, ScaleMode::kFit, std::nullopt}));
+    // Nothing left beside it: the new text went in by a rename.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/made/mk3"), fs::directory_iterator()), 1);
+
+    // A folder in the file's place: said, and the folder left as it was.
+    const std::string blocked = dir + "/blocked.conf";
+    fs::create_directory(blocked);
+    EXPECT_FALSE(host::WriteSettingsFile(blocked, KeptSettings{true, std::nullopt, std::nullopt}, error));
+    EXPECT_NE(error.find(blocked), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+}  // namespace
