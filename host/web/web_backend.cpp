@@ -65,6 +65,11 @@ EM_JS(void, mk3_page_final_png, (const uint8_t* png, int size), {
 EM_ASYNC_JS(void, mk3_page_persist, (const char* path), {
     await Module.mk3page.persist(UTF8ToString(path));
 });
+// Gives the browser the thread for up to `ms`, or until the page's next
+// pointer or key change, whichever comes first.
+EM_ASYNC_JS(void, mk3_page_rest, (int ms), {
+    await Module.mk3page.rest(ms);
+});
 // How often the page has been hidden since it started (visibilitychange).
 EM_JS(int, mk3_page_hidings, (), {
     return Module.mk3page.hidings | 0;
@@ -106,6 +111,17 @@ constexpr int kPointerBatch = 64;
 // rest is this long, just after a click too: the browser's timer could
 // not make a shorter one anyway.
 constexpr uint32_t kIdleMs = 16;
+// A board waiting for a click sleeps until the page's next pointer change
+// or until the program's one-second tick (the indicator) could next come,
+// which it learns from the drawing a tick makes with nothing else going on:
+// that tick fell due during the rest before it, so the next one falls due a
+// second later, no sooner than that rest's start. From then on the rests
+// are kIdleMs again, so the tick is as punctual as before; with no tick seen
+// lately, a rest lasts at most kRestUnknownUs.
+constexpr uint64_t kTickUs = 1000000;
+constexpr uint64_t kTickMarginUs = 8000;
+constexpr uint64_t kTickWindowUs = 3 * kIdleMs * 1000;
+constexpr uint64_t kRestUnknownUs = 50000;
 constexpr host::IdleRest::Lengths kRests{.brisk_for_us = 0, .brisk_rest_us = 0, .idle_rest_us = kIdleMs * 1000};
 
 class WebBackend;
@@ -159,6 +175,28 @@ private:
         Present(false);
         NoteScene();
     }
+    // A waiting board's rest: up to `us`, cut short by a pointer change.
+    void Rest(uint64_t us) {
+        TakePointerChanges();
+        Present(false);
+        const uint64_t began = now_us_;
+        mk3_page_rest(static_cast<int>((us + 999) / 1000));
+        LookAtClock();
+        rest_began_us_ = began;
+        last_yield_us_ = now_us_;
+        TakePointerChanges();
+        Present(false);
+        NoteScene();
+    }
+    // How long a board waiting for a click rests now (see kTickUs).
+    uint64_t WaitingRestUs() const {
+        if (tick_seen_) {
+            const uint64_t window_start = next_tick_earliest_us_ - kTickMarginUs;
+            if (now_us_ < window_start) return std::max<uint64_t>(window_start - now_us_, kIdleMs * 1000);
+            if (now_us_ < next_tick_earliest_us_ + kTickWindowUs) return kIdleMs * 1000;
+        }
+        return kRestUnknownUs;
+    }
     void TakePointerChanges();
     platform::PointerState Arrow() const { return scripted_ ? *scripted_ : mouse_; }
     // Puts the frame on the canvas when the screen, the pointer's visibility
@@ -186,6 +224,10 @@ private:
     platform::PointerState mouse_;  // where the page last saw the mouse
     host::ClickQueue clicks_;
     host::IdleRest idle_{kRests};
+    bool last_read_rested_ = false;  // the last read of the pointer rested
+    uint64_t rest_began_us_ = 0;     // the last rest's start
+    bool tick_seen_ = false;
+    uint64_t next_tick_earliest_us_ = 0;
 
     // What the canvas shows.
     bool presented_ = false;
@@ -238,11 +280,20 @@ platform::PointerState WebBackend::ReadPointer() {
     pause_chain_ = false;
     LookAtClock();
     TakePointerChanges();
-    const uint64_t rest_us = idle_.PointerRest(clicks_.HasNews(now_us_), platform::Screen().generation, now_us_);
+    const bool news = clicks_.HasNews(now_us_);
+    const uint64_t rest_us = idle_.PointerRest(news, platform::Screen().generation, now_us_);
+    // Drawn since a read that rested, with no change of the pointer: the
+    // tick's drawing.
+    if (rest_us == 0 && !news && last_read_rested_) {
+        tick_seen_ = true;
+        next_tick_earliest_us_ = rest_began_us_ + kTickUs;
+    }
+    last_read_rested_ = rest_us != 0;
     if (rest_us != 0) {
-        // A board waiting for a click: give the page the thread for a
-        // while; a click meanwhile waits in the queue.
-        Yield(static_cast<uint32_t>(rest_us / 1000));
+        // A board waiting for a click: give the page the thread until the
+        // pointer changes or the tick is due; a click meanwhile waits in
+        // the queue.
+        Rest(WaitingRestUs());
     } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
         Yield(0);
     }
