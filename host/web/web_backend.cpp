@@ -99,8 +99,11 @@ constexpr uint64_t kMostMadeUpUs = 250000;
 // A browser timer, even one of 0 ms, fires no sooner than about this.
 constexpr uint64_t kShortestSleepUs = 4000;
 // A browser timer fires a millisecond late, and several while the page
-// draws a frame: the last stretch of a pause is waited out on the clock.
-constexpr uint64_t kSpinUs = 6000;
+// draws a frame: the last millisecond of a pause is waited out on the
+// clock. A timer later than that is made up by the next pause (a fade's
+// steps still add up to their sum); spinning longer would burn a core for
+// every short pause, such as the indicator's wink on a waiting board.
+constexpr uint64_t kSpinUs = 1000;
 // The program's thread looks at the clock every this many poll points at
 // most (a look is a call into the page).
 constexpr uint32_t kPollsPerClockLook = 64;
@@ -115,12 +118,15 @@ constexpr uint32_t kIdleMs = 16;
 // or until the program's one-second tick (the indicator) could next come,
 // which it learns from the drawing a tick makes with nothing else going on:
 // that tick fell due during the rest before it, so the next one falls due a
-// second later, no sooner than that rest's start. From then on the rests
-// are kIdleMs again, so the tick is as punctual as before; with no tick seen
-// lately, a rest lasts at most kRestUnknownUs.
+// second later, no sooner than that rest's start, and so on in its rhythm
+// (not every tick draws: the indicator winks at every third). Around those
+// moments the rests are kIdleMs again, so a tick is as punctual as before.
+// A rest lasts at most kLongestRestUs, which bounds how late a tick of a
+// timer started anew comes before its drawing is seen; with no tick seen
+// yet, at most kRestUnknownUs.
 constexpr uint64_t kTickUs = 1000000;
-constexpr uint64_t kTickMarginUs = 8000;
-constexpr uint64_t kTickWindowUs = 3 * kIdleMs * 1000;
+constexpr uint64_t kTickMarginUs = 4000;
+constexpr uint64_t kLongestRestUs = 250000;
 constexpr uint64_t kRestUnknownUs = 50000;
 constexpr host::IdleRest::Lengths kRests{.brisk_for_us = 0, .brisk_rest_us = 0, .idle_rest_us = kIdleMs * 1000};
 
@@ -183,19 +189,19 @@ private:
         mk3_page_rest(static_cast<int>((us + 999) / 1000));
         LookAtClock();
         rest_began_us_ = began;
+        rest_ended_us_ = now_us_;
         last_yield_us_ = now_us_;
         TakePointerChanges();
         Present(false);
         NoteScene();
     }
     // How long a board waiting for a click rests now (see kTickUs).
-    uint64_t WaitingRestUs() const {
-        if (tick_seen_) {
-            const uint64_t window_start = next_tick_earliest_us_ - kTickMarginUs;
-            if (now_us_ < window_start) return std::max<uint64_t>(window_start - now_us_, kIdleMs * 1000);
-            if (now_us_ < next_tick_earliest_us_ + kTickWindowUs) return kIdleMs * 1000;
-        }
-        return kRestUnknownUs;
+    uint64_t WaitingRestUs() {
+        if (!tick_seen_) return kRestUnknownUs;
+        while (now_us_ >= next_tick_earliest_us_ + tick_window_us_) next_tick_earliest_us_ += kTickUs;
+        const uint64_t window_start = next_tick_earliest_us_ - kTickMarginUs;
+        if (now_us_ < window_start) return std::clamp<uint64_t>(window_start - now_us_, kIdleMs * 1000, kLongestRestUs);
+        return kIdleMs * 1000;
     }
     void TakePointerChanges();
     platform::PointerState Arrow() const { return scripted_ ? *scripted_ : mouse_; }
@@ -225,9 +231,11 @@ private:
     host::ClickQueue clicks_;
     host::IdleRest idle_{kRests};
     bool last_read_rested_ = false;  // the last read of the pointer rested
-    uint64_t rest_began_us_ = 0;     // the last rest's start
+    uint64_t rest_began_us_ = 0;     // the last rest's start and end
+    uint64_t rest_ended_us_ = 0;
     bool tick_seen_ = false;
     uint64_t next_tick_earliest_us_ = 0;
+    uint64_t tick_window_us_ = 0;  // how long after the earliest it may come
 
     // What the canvas shows.
     bool presented_ = false;
@@ -287,6 +295,7 @@ platform::PointerState WebBackend::ReadPointer() {
     if (rest_us == 0 && !news && last_read_rested_) {
         tick_seen_ = true;
         next_tick_earliest_us_ = rest_began_us_ + kTickUs;
+        tick_window_us_ = rest_ended_us_ - rest_began_us_ + kTickMarginUs;
     }
     last_read_rested_ = rest_us != 0;
     if (rest_us != 0) {
