@@ -6,7 +6,7 @@
 // the builds before it.
 'use strict';
 var kCache = 'mk3-build';
-var kFiles = ['./', './index.html', './index.bin', './manifest.webmanifest', './mk3-192.png', './mk3-512.png'];
+var kFiles = ['./index.html', './index.bin', './manifest.webmanifest', './mk3-192.png', './mk3-512.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(kCache).then(function (cache) {

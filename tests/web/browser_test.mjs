@@ -458,9 +458,12 @@ async function pageAsApp(browser, server, work) {
   check(siteSize <= 450 * KB, `${site} holds ${(siteSize / KB).toFixed(0)} KB (at most 450 KB): ` +
         siteFiles.map(([n, b]) => `${n} ${(b / KB).toFixed(0)} KB`).join(', '));
 
-  // From disk: the first frame, the help, axe, the CPU while board 1 waits.
+  // From disk: the first frame, the help, axe, the CPU while board 1 waits
+  // (on a page without the other tests' watch on animation frames, which
+  // costs the page more than the board).
   {
-    const { page } = await newPage(browser);
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 1100 });
     await page.goto('file://' + path.resolve(html) + '?speed=instant');
     await waitFor(page, () => window.mk3.firstFrameMs !== null, 30);
     console.log(`figure: the first frame ${(await page.evaluate(() => window.mk3.firstFrameMs)).toFixed(0)} ms after the page was opened from disk`);
@@ -480,7 +483,8 @@ async function pageAsApp(browser, server, work) {
     await page.click('#helpclose');
     check(!(await help()).shown, 'help: "Close" closes the panel');
     if (await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60)) {
-      await sleep(1000);
+      // Past the board's fade-in.
+      await sleep(3000);
       console.log(`figure: board 1 waiting for a click costs ${(await cpuShare(page, 5)).toFixed(1)} % of a core (the page, over 5 s)`);
     }
     await page.close();
@@ -492,7 +496,8 @@ async function pageAsApp(browser, server, work) {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const { page } = await newPage(browser);
     await page.goto(url + '?speed=instant');
-    const ready = await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const ready = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+                                                          new Promise((r) => setTimeout(() => r(false), 20000))]));
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     check(ready && installabilityErrors.length === 0,
