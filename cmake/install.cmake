@@ -88,7 +88,8 @@ foreach(_size IN LISTS MK3_ICON_SIZES)
   endif()
 endforeach()
 add_custom_command(
-  OUTPUT ${_mk3_icons}
+  # 192 and 512 for the web page's app manifest (host/web); not installed.
+  OUTPUT ${_mk3_icons} ${MK3_ICON_DIR}/mk3-192.png ${MK3_ICON_DIR}/mk3-512.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${MK3_ICON_DIR}
   COMMAND make_icons --mascot ${MK3_ICON_MASCOT} --small ${MK3_LINUX_DIR}/icons --out ${MK3_ICON_DIR}
   DEPENDS make_icons ${MK3_ICON_MASCOT} ${_mk3_grids}

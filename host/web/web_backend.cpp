@@ -66,6 +66,11 @@ EM_JS(void, mk3_page_final_png, (const uint8_t* png, int size), {
 EM_ASYNC_JS(void, mk3_page_persist, (const char* path), {
     await Module.mk3page.persist(UTF8ToString(path));
 });
+// Gives the browser the thread for up to `ms`, or until the page's next
+// pointer or key change, whichever comes first.
+EM_ASYNC_JS(void, mk3_page_rest, (int ms), {
+    await Module.mk3page.rest(ms);
+});
 // How often the page has been hidden since it started (visibilitychange).
 EM_JS(int, mk3_page_hidings, (), {
     return Module.mk3page.hidings | 0;
@@ -95,8 +100,11 @@ constexpr uint64_t kMostMadeUpUs = 250000;
 // A browser timer, even one of 0 ms, fires no sooner than about this.
 constexpr uint64_t kShortestSleepUs = 4000;
 // A browser timer fires a millisecond late, and several while the page
-// draws a frame: the last stretch of a pause is waited out on the clock.
-constexpr uint64_t kSpinUs = 6000;
+// draws a frame: the last millisecond of a pause is waited out on the
+// clock. A timer later than that is made up by the next pause (a fade's
+// steps still add up to their sum); spinning longer would burn a core for
+// every short pause, such as the indicator's wink on a waiting board.
+constexpr uint64_t kSpinUs = 1000;
 // The program's thread looks at the clock every this many poll points at
 // most (a look is a call into the page).
 constexpr uint32_t kPollsPerClockLook = 64;
@@ -107,6 +115,20 @@ constexpr int kPointerBatch = 64;
 // rest is this long, just after a click too: the browser's timer could
 // not make a shorter one anyway.
 constexpr uint32_t kIdleMs = 16;
+// A board waiting for a click sleeps until the page's next pointer change
+// or until the program's one-second tick (the indicator) could next come,
+// which it learns from the drawing a tick makes with nothing else going on:
+// that tick fell due during the rest before it, so the next one falls due a
+// second later, no sooner than that rest's start, and so on in its rhythm
+// (not every tick draws: the indicator winks at every third). Around those
+// moments the rests are kIdleMs again, so a tick is as punctual as before.
+// A rest lasts at most kLongestRestUs, which bounds how late a tick of a
+// timer started anew comes before its drawing is seen; with no tick seen
+// yet, at most kRestUnknownUs.
+constexpr uint64_t kTickUs = 1000000;
+constexpr uint64_t kTickMarginUs = 4000;
+constexpr uint64_t kLongestRestUs = 250000;
+constexpr uint64_t kRestUnknownUs = 50000;
 constexpr host::IdleRest::Lengths kRests{.brisk_for_us = 0, .brisk_rest_us = 0, .idle_rest_us = kIdleMs * 1000};
 
 class WebBackend;
@@ -160,6 +182,28 @@ private:
         Present(false);
         NoteScene();
     }
+    // A waiting board's rest: up to `us`, cut short by a pointer change.
+    void Rest(uint64_t us) {
+        TakePointerChanges();
+        Present(false);
+        const uint64_t began = now_us_;
+        mk3_page_rest(static_cast<int>((us + 999) / 1000));
+        LookAtClock();
+        rest_began_us_ = began;
+        rest_ended_us_ = now_us_;
+        last_yield_us_ = now_us_;
+        TakePointerChanges();
+        Present(false);
+        NoteScene();
+    }
+    // How long a board waiting for a click rests now (see kTickUs).
+    uint64_t WaitingRestUs() {
+        if (!tick_seen_) return kRestUnknownUs;
+        while (now_us_ >= next_tick_earliest_us_ + tick_window_us_) next_tick_earliest_us_ += kTickUs;
+        const uint64_t window_start = next_tick_earliest_us_ - kTickMarginUs;
+        if (now_us_ < window_start) return std::clamp<uint64_t>(window_start - now_us_, kIdleMs * 1000, kLongestRestUs);
+        return kIdleMs * 1000;
+    }
     void TakePointerChanges();
     platform::PointerState Arrow() const { return scripted_ ? *scripted_ : mouse_; }
     // Puts the frame on the canvas when the screen, the pointer's visibility
@@ -187,6 +231,12 @@ private:
     platform::PointerState mouse_;  // where the page last saw the mouse
     host::ClickQueue clicks_;
     host::IdleRest idle_{kRests};
+    bool last_read_rested_ = false;  // the last read of the pointer rested
+    uint64_t rest_began_us_ = 0;     // the last rest's start and end
+    uint64_t rest_ended_us_ = 0;
+    bool tick_seen_ = false;
+    uint64_t next_tick_earliest_us_ = 0;
+    uint64_t tick_window_us_ = 0;  // how long after the earliest it may come
 
     // What the canvas shows.
     bool presented_ = false;
@@ -239,11 +289,21 @@ platform::PointerState WebBackend::ReadPointer() {
     pause_chain_ = false;
     LookAtClock();
     TakePointerChanges();
-    const uint64_t rest_us = idle_.PointerRest(clicks_.HasNews(now_us_), platform::Screen().generation, now_us_);
+    const bool news = clicks_.HasNews(now_us_);
+    const uint64_t rest_us = idle_.PointerRest(news, platform::Screen().generation, now_us_);
+    // Drawn since a read that rested, with no change of the pointer: the
+    // tick's drawing.
+    if (rest_us == 0 && !news && last_read_rested_) {
+        tick_seen_ = true;
+        next_tick_earliest_us_ = rest_began_us_ + kTickUs;
+        tick_window_us_ = rest_ended_us_ - rest_began_us_ + kTickMarginUs;
+    }
+    last_read_rested_ = rest_us != 0;
     if (rest_us != 0) {
-        // A board waiting for a click: give the page the thread for a
-        // while; a click meanwhile waits in the queue.
-        Yield(static_cast<uint32_t>(rest_us / 1000));
+        // A board waiting for a click: give the page the thread until the
+        // pointer changes or the tick is due; a click meanwhile waits in
+        // the queue.
+        Rest(WaitingRestUs());
     } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
         Yield(0);
     }

@@ -19,9 +19,17 @@
 //    the screen is the headless snapshot's colour, and a tap on a board
 //    button acts;
 //  - hidden and frozen during the logo's fade-in, the page on its return
-//    does not rush through the pauses it missed.
+//    does not rush through the pauses it missed;
+//  - the page as an app: mk3.html and the site within their sizes; the
+//    first frame's time from disk and the page's CPU while board 1 waits
+//    (printed as figures); the served site installable by Chromium's own
+//    check and played to the end offline on a second visit; the help panel
+//    opening and closing; axe-core finding nothing with it closed and
+//    open; with no IndexedDB the page plays to status 0 and says FACE.DAT
+//    is not kept; a page packed with a truncated data file shows the fatal
+//    error and its status in the bar; wasm that cannot compile is said.
 //
-// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE [--only viewports|served]
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE [--only viewports|served|app]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -30,6 +38,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
+
+const kHere = path.dirname(new URL(import.meta.url).pathname);
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -304,7 +314,8 @@ function logoFade(trace) {
 }
 
 function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((req, res) => {
     const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -418,6 +429,138 @@ async function everySizeOfScreen(browser, reference) {
   await page.close();
 }
 
+// --- the page as an app --------------------------------------------------
+const KB = 1024;
+
+async function cpuShare(page, seconds) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await metrics();
+  await sleep(seconds * 1000);
+  const b = await metrics();
+  return (100 * (b.TaskDuration - a.TaskDuration)) / (b.Timestamp - a.Timestamp);
+}
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: path.join(kHere, 'node_modules/axe-core/axe.min.js') });
+  return page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id} (${v.nodes.length})`));
+}
+
+async function pageAsApp(browser, server, work) {
+  // The sizes: the one file, and the site's files together.
+  const html = path.join(args.web, 'mk3.html');
+  const htmlSize = fs.statSync(html).size;
+  check(htmlSize <= 600 * KB, `${html} is ${(htmlSize / KB).toFixed(0)} KB (at most 600 KB)`);
+  const site = path.join(args.web, 'site');
+  const siteFiles = fs.readdirSync(site).map((n) => [n, fs.statSync(path.join(site, n)).size]);
+  const siteSize = siteFiles.reduce((a, [, b]) => a + b, 0);
+  check(siteSize <= 450 * KB, `${site} holds ${(siteSize / KB).toFixed(0)} KB (at most 450 KB): ` +
+        siteFiles.map(([n, b]) => `${n} ${(b / KB).toFixed(0)} KB`).join(', '));
+
+  // From disk: the first frame, the help, axe, the CPU while board 1 waits
+  // (on a page without the other tests' watch on animation frames, which
+  // costs the page more than the board).
+  {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1400, height: 1100 });
+    await page.goto('file://' + path.resolve(html) + '?speed=instant');
+    await waitFor(page, () => window.mk3.firstFrameMs !== null, 30);
+    console.log(`figure: the first frame ${(await page.evaluate(() => window.mk3.firstFrameMs)).toFixed(0)} ms after the page was opened from disk`);
+    const help = () => page.evaluate(() => ({ shown: !document.getElementById('helppanel').hidden,
+                                              expanded: document.getElementById('help').getAttribute('aria-expanded'),
+                                              hint: !document.getElementById('hint').hidden }));
+    const closed = await help();
+    check(!closed.shown && closed.expanded === 'false' && closed.hint,
+          'help: closed at first, with a line pointing at it on a first visit');
+    const axeClosed = await axeViolations(page);
+    check(axeClosed.length === 0, `axe-core, the help closed: no violation ${axeClosed.join(', ')}`);
+    await page.click('#help');
+    const open = await help();
+    check(open.shown && open.expanded === 'true' && !open.hint, 'help: "?" opens the panel, and the pointer to it goes');
+    const axeOpen = await axeViolations(page);
+    check(axeOpen.length === 0, `axe-core, the help open: no violation ${axeOpen.join(', ')}`);
+    await page.click('#helpclose');
+    check(!(await help()).shown, 'help: "Close" closes the panel');
+    if (await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60)) {
+      // Past the board's fade-in.
+      await sleep(3000);
+      console.log(`figure: board 1 waiting for a click costs ${(await cpuShare(page, 5)).toFixed(1)} % of a core (the page, over 5 s)`);
+    }
+    await page.close();
+  }
+
+  // Served: installable, and a second visit with the network off plays to
+  // the end.
+  {
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const { page } = await newPage(browser);
+    await page.goto(url + '?speed=instant');
+    const ready = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+                                                          new Promise((r) => setTimeout(() => r(false), 20000))]));
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(ready && installabilityErrors.length === 0,
+          `served: installable (Chromium reports ${JSON.stringify(installabilityErrors)})`);
+    await page.setOfflineMode(true);
+    await page.goto(url + '?speed=instant&demo');
+    const ended = await waitFor(page, () => window.mk3.ended, 150);
+    const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
+    check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`);
+    await page.setOfflineMode(false);
+    await page.close();
+  }
+
+  // No IndexedDB: the run goes on, and the page says FACE.DAT is not kept.
+  {
+    const { page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    });
+    await page.goto('file://' + path.resolve(html) + '?speed=instant&demo');
+    const ended = await waitFor(page, () => window.mk3.ended, 150);
+    const state = await page.evaluate(() => ({ status: window.mk3.status, note: document.getElementById('note').textContent }));
+    check(ended && state.status === 0, `no IndexedDB: the demo plays to status 0 (status ${state.status})`);
+    check(/FACE\.DAT will not be kept/.test(state.note), `no IndexedDB: the page says so ("${state.note}")`);
+    const face = await page.evaluate(async () => (await window.mk3.readFile('FACE.DAT') || []).length);
+    check(face > 0, `no IndexedDB: the download button still has this visit's FACE.DAT (${face} bytes)`);
+    await page.close();
+  }
+
+  // A page packed with a truncated data file: the fatal error in the bar.
+  {
+    const data = path.join(work, 'broken-data');
+    fs.cpSync(path.join(args.web, 'staged-data'), data, { recursive: true });
+    const victim = path.join(data, 'BOARD1.SPR');
+    fs.truncateSync(victim, Math.floor(fs.statSync(victim).size / 2));
+    const broken = path.join(work, 'broken.html');
+    execFileSync(process.execPath, [path.join(kHere, '../../host/web/pack_page.mjs'), '--shell', path.join(kHere, '../../host/web/shell.html'),
+                                    '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
+                                    '--data', data, '--page', broken]);
+    const { page } = await newPage(browser);
+    await page.goto('file://' + broken + '?speed=instant&demo');
+    const ended = await waitFor(page, () => window.mk3.ended, 120);
+    await sleep(500);
+    const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
+    check(ended && state.status !== 0 && new RegExp(`exit status ${state.status}: .*BOARD1\\.SPR`).test(state.bar),
+          `a truncated BOARD1.SPR: the bar shows the fatal error and its status ("${state.bar}")`);
+    await page.close();
+  }
+
+  // WebAssembly that cannot be compiled.
+  {
+    const { page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      WebAssembly.compile = () => Promise.reject(new Error('refused'));
+    });
+    await page.goto('file://' + path.resolve(html));
+    await waitFor(page, () => window.mk3.ended, 30);
+    const bar = await page.evaluate(() => document.getElementById('status').textContent);
+    check(/cannot compile the program's WebAssembly/.test(bar), `wasm that cannot compile: the bar says so ("${bar}")`);
+    await page.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -429,8 +572,9 @@ async function main() {
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    if (args.only !== 'served') await everySizeOfScreen(browser, reference);
-    if (args.only === 'viewports') return;
+    if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
+    if (!args.only || args.only === 'app') await pageAsApp(browser, server, work);
+    if (args.only === 'viewports' || args.only === 'app') return;
     // 1. Served, instant speed, real mouse events, the trace on the console.
     {
       const { page, trace } = await newPage(browser);
@@ -539,11 +683,12 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch((e) => {
+main().then(() => {
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}, (e) => {
   console.log('FAIL ' + (e.stack || e));
   console.log(`${passed} passed, ${failed + 1} failed`);
   process.exit(1);

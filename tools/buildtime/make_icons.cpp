@@ -1,13 +1,14 @@
 // make_icons: the desktop icons, mk3-SIZE.png for 16, 32, 48, 64, 128 and
-// 256 pixels, from the program's own art.
+// 256 pixels, and the web page's 192 and 512, from the program's own art.
 //
 //   make_icons --mascot assets/art/mk3a/1.png --small assets/linux/icons --out DIR
 //
 // The large icons are the banner's mascot as the boards show it (frame 1 of
 // the winking indicator), cut out along its black outline: everything that
 // can be reached from the frame's edge without crossing colour 0 is sky and
-// becomes transparent. At 64 pixels it is shown one to one, at 128 and 256
-// each pixel becomes a 2 x 2 or 4 x 4 block, so the pixel art stays sharp.
+// becomes transparent. At 64 pixels it is shown one to one, at 128, 192, 256
+// and 512 each pixel becomes a block of 2, 3, 4 or 8 pixels square, so the
+// pixel art stays sharp.
 // Below 64 a smaller copy would blur the eyes and the outline away, so the
 // 16, 32 and 48 pixel icons are drawn for their size as palette grids
 // (mk3-SIZE.txt: '.' transparent, 0-9 and a-f the colours) in the same
@@ -153,8 +154,7 @@ int main(int argc, char** argv) {
         icons.push_back(grid);
     }
     icons.push_back(art);
-    icons.push_back(Enlarge(art, 2));
-    icons.push_back(Enlarge(art, 4));
+    for (int factor : {2, 3, 4, 8}) icons.push_back(Enlarge(art, factor));
     for (const Icon& icon : icons)
         if (!Write(icon, frame.palette, out_dir + "/mk3-" + std::to_string(icon.size) + ".png")) return 1;
     return 0;
