@@ -296,6 +296,8 @@ std::string HelpText() {
         "  Space, Enter               the left mouse button\n"
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
+        "  Ctrl+F12                   start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where "
+        "FACE.DAT goes; again to stop (the end of the program stops it too)\n"
         "  Alt+F4, the close button   end the program at once (Ctrl+C in its terminal too)\n");
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }
