@@ -310,6 +310,8 @@ std::string HelpText() {
         "  Alt+F12 (held)             fast-forward: pauses and drawing 8 times faster\n"
         "  F11, Alt+Enter             full screen, and back\n"
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
+        "  Ctrl+F12                   start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where "
+        "FACE.DAT goes; again to stop (the end of the program stops it too)\n"
         "  Ctrl+Q, Alt+F4             end the program, as the close button does (Ctrl+C in its terminal too)\n");
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }

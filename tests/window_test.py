@@ -25,6 +25,10 @@
 #    each picture's every frame-pixel centre the headless colour, and a
 #    click on a board button acting through the layout;
 #  - the arrow keys move the pointer 8 pixels, 1 with Shift;
+#  - Ctrl+F12 pressed during the logo and again on board 1 records a WebM
+#    into the data folder that plays and shows the logo and board 1, while
+#    the logo's fades keep their time (within 1 %); a recording that a
+#    signal ends is completed and plays;
 #  - without a display the program says so and suggests --headless;
 #  - with standard error in a pipe, a refused start shows a message box;
 #  - under openbox, F11's state is kept for the next run (--windowed wins).
@@ -52,6 +56,8 @@ PARK = (634, 474)
 PARK_BOX = (630, 470, 640, 480)
 # The indicator animates the banner of the boards at every tick.
 BANNER_BOX = (0, 0, 640, 100)
+# The headless run's arrow at rest, before the script first moves it.
+ARROW_BOX = (318, 238, 332, 262)
 # The click prompt of the finale animates its corner.
 PROMPT_BOX = (520, 350, 621, 451)
 
@@ -644,6 +650,207 @@ def message_box_on_refusal(mk3, workdir):
             process.wait()
 
 
+# --- the record key ------------------------------------------------------------
+
+def logo_fades(trace):
+    """The logo's fades in a trace: runs of 30 000 us pauses with only colour
+    table writes between them (the trace does not show the clock reads of a
+    wait, so a run also ends where a pause starts late by more than 20 ms),
+    as (second pause's start us, pauses, us from the second pause's start to
+    the last one's). The first is left out: at the original speed the rests
+    that pace the logo's loading take the place of the first pause."""
+    fades, run, in_logo = [], None, False
+    for line in open(trace):
+        t, event = line.rstrip("\n").split(" ", 1)
+        t = int(t)
+        if event == "scene LogoScene":
+            in_logo = True
+            continue
+        if not in_logo:
+            continue
+        ends = event.startswith("scene ") or not (event.startswith("dac ") or event == "delay 30000")
+        if run is not None and (ends or event == "delay 30000" and t - run[2] > 50000):
+            fades.append((run[3], run[1], run[2] - run[3]))
+            run = None
+        if event.startswith("scene "):
+            break
+        if event == "delay 30000":
+            run = [t, 0, t, t] if run is None else run
+            run[1] += 1
+            run[2] = t
+            if run[1] == 2:
+                run[3] = t
+    return [f for f in fades if f[1] >= 32]
+
+
+def recording_frames(path, fps=4):
+    """The recording decoded a few times a second, as 640 x 480 pictures."""
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-vf", f"fps={fps},format=rgb24,scale={W}:{H}:flags=neighbor",
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    size = W * H * 3
+    return [Image.frombytes("RGB", (W, H), raw[i * size:(i + 1) * size]) for i in range(len(raw) // size)]
+
+
+def close_to(frame, expected, boxes=()):
+    """Every pixel outside boxes within 3 levels of expected (the video's
+    colour conversion rounds)."""
+    d = ImageChops.difference(masked(frame, boxes), masked(expected, boxes)).convert("L")
+    return d.point(lambda v: 255 if v > 3 else 0).getbbox() is None
+
+
+def recording_length(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path],
+                         capture_output=True, text=True).stdout
+    return dict(line.split("=", 1) for line in out.split())
+
+
+def record_key(mk3, data, workdir, logo, board, attempt=0):
+    """Ctrl+F12 during the logo, again on board 1; returns the logo's fades
+    from the same run's trace (None when the run failed)."""
+    cwd = os.path.join(workdir, f"record-{attempt + 1}")
+    os.makedirs(cwd)
+    for old in glob.glob(os.path.join(data, "mk3-*.webm")):
+        os.remove(old)
+    trace = os.path.join(cwd, "trace.txt")
+    process = start_mk3(mk3, data, cwd, ["--trace", trace])
+    try:
+        window = find_window()
+        if not check(window is not None, "record key: the window opens"):
+            return None
+        geo = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        xdotool("key", "--window", window, "ctrl+F12")
+        pressed = time.time()
+        expected, _ = as_shown(board)
+        ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 40, process)
+        check(ok, "record key: board 1 shows while recording")
+        xdotool("key", "--window", window, "ctrl+F12")
+        length = time.time() - pressed
+        time.sleep(1)
+        send_close_request(window)
+        try:
+            _, err = process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            check(False, "record key: the program ends on the close request")
+            return None
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    err = err.decode()
+    files = glob.glob(os.path.join(data, "mk3-????????-??????.webm"))
+    if not check(len(files) == 1, f"Ctrl+F12 twice writes one mk3-YYYYMMDD-HHMMSS.webm into the data folder "
+                                  f"(got {files})"):
+        print(err)
+        return None
+    path = os.path.abspath(files[0])
+    check(f"recording to {path}" in err and f"recording saved as {path}" in err,
+          "standard error names the recording's full path when it starts and when it is saved")
+    check(process.returncode == 0, f"record key: the run ends with status 0 (got {process.returncode})")
+    probe = recording_length(path)
+    frames = int(probe.get("nb_read_frames", 0))
+    check(probe.get("width") == "1280" and probe.get("height") == "960" and probe.get("r_frame_rate") == "60/1",
+          f"the recording is 1280 x 960 at 60 frames a second (got {probe})")
+    check(abs(frames / 60 - length) < 1.0,
+          f"the recording lasts {frames / 60:.2f} s, about the {length:.2f} s between the presses")
+    pictures = recording_frames(path)
+    shown_logo = [i for i, f in enumerate(pictures) if close_to(f, as_shown(logo)[0])]
+    shown_board = [i for i, f in enumerate(pictures) if close_to(f, expected, (BANNER_BOX, PARK_BOX, ARROW_BOX))]
+    check(bool(shown_logo), f"the recording shows the logo ({len(shown_logo)} of {len(pictures)} samples)")
+    check(bool(shown_board) and (not shown_logo or shown_board[0] > shown_logo[-1]),
+          f"the recording shows board 1 after the logo ({len(shown_board)} samples)")
+    return logo_fades(trace)
+
+
+def fade_figures(fades):
+    """Each fade's time from its second pause's start to its last one's
+    against its pauses there (the colour writes between them included), in
+    per cent off."""
+    return [(took - (pauses - 2) * 30000) * 100 / ((pauses - 2) * 30000) for _, pauses, took in fades]
+
+
+def plain_fades(mk3, data, workdir, attempt):
+    """The logo's fades of a run with no recording, to weigh a busy machine."""
+    cwd = os.path.join(workdir, f"plain-{attempt + 1}")
+    os.makedirs(cwd)
+    trace = os.path.join(cwd, "trace.txt")
+    process = start_mk3(mk3, data, cwd, ["--trace", trace])
+    try:
+        if find_window() is None:
+            return []
+        time.sleep(9)  # past the logo's fade-out
+        process.send_signal(signal.SIGTERM)
+        process.communicate(timeout=20)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    return logo_fades(trace)
+
+
+def record_key_keeps_the_fades(mk3, data, workdir, logo, board):
+    """The record key's run, and the logo's fades of its trace within 1 %.
+    A machine busy with other work makes the fades late with no recording
+    too: a run whose fades are off is made again, up to three runs, each
+    beside a run without recording, and the recording is then held to add
+    no more than 1 % to that run's fades."""
+    said, worst_extra = [], None
+    for attempt in range(3):
+        fades = record_key(mk3, data, workdir, logo, board, attempt)
+        if fades is None:
+            return
+        figures = fade_figures(fades)
+        said.append(", ".join(f"{n} pauses at {s / 1e6:.2f} s: {f:+.2f} %" for (s, n, _), f in zip(fades, figures)))
+        print(f"     the logo's fades while recording, run {attempt + 1}: {said[-1]}")
+        if len(fades) >= 2 and all(abs(f) <= 1 for f in figures):
+            check(True, f"the logo's fade-in and fade-out while recording keep their pauses within 1 % ({said[-1]})")
+            return
+        plain = fade_figures(plain_fades(mk3, data, workdir, attempt))
+        print(f"     the logo's fades without recording beside it: {', '.join(f'{f:+.2f} %' for f in plain)}")
+        if len(fades) >= 2 and len(plain) >= 2:
+            extra = max(figures) - max(plain)
+            worst_extra = extra if worst_extra is None else min(worst_extra, extra)
+            if extra <= 1:
+                break
+    check(worst_extra is not None and worst_extra <= 1,
+          f"the logo's fades while recording are within 1 % of a run without recording on this busy machine "
+          f"({'; '.join(said)})")
+
+
+def record_key_then_signal(mk3, data, workdir):
+    """A recording that SIGTERM ends is completed: it plays."""
+    cwd = os.path.join(workdir, "record-signal")
+    os.makedirs(cwd)
+    for old in glob.glob(os.path.join(data, "mk3-*.webm")):
+        os.remove(old)
+    process = start_mk3(mk3, data, cwd)
+    try:
+        window = find_window()
+        if not check(window is not None, "record key, SIGTERM: the window opens"):
+            return
+        xdotool("key", "--window", window, "ctrl+F12")
+        time.sleep(3)
+        process.send_signal(signal.SIGTERM)
+        try:
+            _, err = process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            check(False, "record key, SIGTERM: the program ends")
+            return
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    files = glob.glob(os.path.join(data, "mk3-*.webm"))
+    check(process.returncode == 143, f"record key, SIGTERM: status 143 (got {process.returncode})")
+    if not check(len(files) == 1, "record key, SIGTERM: the recording is kept"):
+        return
+    frames = int(recording_length(files[0]).get("nb_read_frames", 0))
+    check(f"recording saved as {os.path.abspath(files[0])}" in err.decode() and 120 <= frames <= 240,
+          f"record key, SIGTERM: the recording is completed and plays ({frames} frames, about 3 s)")
+    os.remove(files[0])
+
+
 def no_display(mk3, data):
     env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
@@ -671,6 +878,8 @@ def main():
             ending_by(mk3, data, workdir, how, status)
         no_display(mk3, data)
         message_box_on_refusal(mk3, workdir)
+        record_key_keeps_the_fades(mk3, data, workdir, snaps[0], snaps[1])
+        record_key_then_signal(mk3, data, workdir)
         opening = whole_session(mk3, data, workdir, face_dat, snaps)
         fast_forward_opening(mk3, data, workdir, snaps[1], opening)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])

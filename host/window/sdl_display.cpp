@@ -131,6 +131,8 @@ private:
     // The size the window really has on the screen, in pixels.
     void DrawableSize(int& width, int& height);
     void SaveScreenshot();
+    // The record key: starts a recording of what the window shows, or ends it.
+    void ToggleRecording();
 
     DisplayMailbox& mailbox_;
     const DisplaySettings settings_;
@@ -417,6 +419,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 mailbox_.close_requested.store(true);
             } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
                 ToggleFullscreen();
+            } else if (ctrl && !alt && key == SDLK_F12) {
+                ToggleRecording();
             } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
                 SaveScreenshot();
             }
@@ -490,6 +494,7 @@ void SdlWindow::Render() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         shown_ = next_;
+        mailbox_.recording.Show(shown_, DisplayMicros());
         return;
     }
     // Laid out for the size the window really has: without a window
@@ -534,6 +539,7 @@ void SdlWindow::Render() {
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     shown_ = next_;
+    mailbox_.recording.Show(shown_, DisplayMicros());
     drawn_surface_ = surface;
     force_render_ = false;
 }
@@ -625,6 +631,32 @@ void SdlWindow::SaveScreenshot() {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
     } else {
         ReportOutputFailure(OutputKind::kScreenshot, path, error);
+    }
+}
+void SdlWindow::ToggleRecording() {
+    if (mailbox_.recording.Running()) {
+        const std::string path = mailbox_.recording.Stop(DisplayMicros());
+        if (!path.empty()) std::fprintf(stderr, "mk3: recording saved as %s\n", path.c_str());
+        return;
+    }
+    // From the picture the window shows now, into the screenshots' folder.
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        arrow_override_ = mailbox_.scripted_pointer;
+        if (mailbox_.posted_seq != rendered_seq_) {
+            source_ = mailbox_.posted;
+            rendered_seq_ = mailbox_.posted_seq;
+        }
+    }
+    Render();
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
+    const std::string path = NextRecordingPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
+    const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
+    if (error.empty()) {
+        std::fprintf(stderr, "mk3: recording to %s (Ctrl+F12 again to stop)\n", path.c_str());
+    } else {
+        ReportOutputFailure(OutputKind::kRecording, path, error);
     }
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host/click_queue.h"
 #include "host/display_backend.h"
 #include "host/frame.h"
+#include "host/window/live_recording.h"
 #include "platform/backend.h"
 
 namespace host {
@@ -53,6 +54,10 @@ struct DisplayMailbox {
     // for good (it never returns, so it is never joined); the program's
     // thread ends the run at its next operation.
     std::atomic<bool> display_lost{false};
+    // The recording the record key runs, under a lock of its own: the
+    // display thread starts it and feeds it, and the program's thread
+    // completes it at the run's end, whatever became of the display.
+    LiveRecording recording;
 };
 
 class SdlDisplay {

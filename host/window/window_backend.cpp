@@ -205,6 +205,10 @@ void WindowBackend::Shutdown() {
     } else {
         display_thread_.detach();
     }
+    // A recording the record key began is completed here, whatever ended
+    // the run: the display thread may have stopped for good.
+    const std::string recorded = mailbox_.recording.Stop(MonotonicMicros() - start_us_);
+    if (!recorded.empty()) std::fprintf(stderr, "mk3: recording saved as %s\n", recorded.c_str());
 }
 
 void WindowBackend::ActOnEndRequests() {

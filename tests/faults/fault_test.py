@@ -146,6 +146,39 @@ def kill_display(scene, after_s):
     return act
 
 
+def press_key(run, key):
+    window = run.window_id()
+    if not run.note(window is not None, "the window is found"):
+        return None
+    env = dict(os.environ, DISPLAY=run.env["DISPLAY"])
+    subprocess.run(["xdotool", "key", "--window", window, key], env=env, capture_output=True)
+    return window
+
+
+def record_then(scene, record_s, end):
+    """Ctrl+F12 once the scene begins; after record_s the display is killed
+    ("display") or the close button pressed ("close")."""
+    def act(run):
+        if not run.wait_for_scene(scene):
+            return
+        window = press_key(run, "ctrl+F12")
+        if window is None:
+            return
+        time.sleep(record_s)
+        if end == "display":
+            run.xvfb.kill()
+            return
+        os.environ["DISPLAY"], saved = run.env["DISPLAY"], os.environ.get("DISPLAY")
+        try:
+            send_close_request(window)
+        finally:
+            if saved is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = saved
+    return act
+
+
 def remove_data_file(scene, name):
     def act(run):
         if run.wait_for_scene(scene):
@@ -222,9 +255,10 @@ def jump_wall_clock(scene, after_s):
     return act
 
 
-def screenshot_into_read_only_folder(run):
-    """F12 once FACE.DAT's folder has been made read-only under the running
-    program (run.sh below remounts it when asked), then the close button."""
+def screenshot_into_read_only_folder(run, key="F12"):
+    """F12 (or another key) once FACE.DAT's folder has been made read-only
+    under the running program (run.sh below remounts it when asked), then the
+    close button."""
     if not run.wait_for_face_dat():
         return
     open(os.path.join(run.work, "make-read-only"), "w").close()
@@ -235,7 +269,7 @@ def screenshot_into_read_only_folder(run):
     if not run.note(window is not None, "the window is found"):
         return
     env = dict(os.environ, DISPLAY=run.env["DISPLAY"])
-    subprocess.run(["xdotool", "key", "--window", window, "F12"], env=env, capture_output=True)
+    subprocess.run(["xdotool", "key", "--window", window, key], env=env, capture_output=True)
     time.sleep(1.5)
     os.environ["DISPLAY"], saved = run.env["DISPLAY"], os.environ.get("DISPLAY")
     try:
@@ -273,6 +307,17 @@ def face_dat_on_full_disk(run):
     return in_namespace(script, full, run.data, run.args.mk3, "--headless", "--demo", "--data", full)
 
 
+def recording_on_full_disk(run):
+    """The data folder on a tmpfs with room for a little recording only; the
+    window's demo, with the folder given by --data."""
+    full = os.path.join(run.work, "full")
+    os.makedirs(full)
+    pages = sum((os.path.getsize(f) + 4095) // 4096 for f in glob.glob(os.path.join(run.data, "*")))
+    script = ('mount -t tmpfs -o size=' + str(pages * 4 + 256) + 'k tmpfs "$1" && cp -p "$2"/* "$1" && '
+              'd="$1"; out="$2"; shift 2; "$@"; s=$?; cp "$d/FACE.DAT" "$out/FACE.DAT"; exit $s')
+    return in_namespace(script, full, run.data, run.args.mk3, "--demo", "--data", full, "--snap", run.snap)
+
+
 def read_only_later(run):
     script = ('mount --bind "$1" "$1" && { "$3" --data "$1" --demo & pid=$!; '
               'while [ ! -e "$2/make-read-only" ] && kill -0 $pid 2>/dev/null; do sleep 0.05; done; '
@@ -294,10 +339,15 @@ def read_only_later(run):
 # screen    words the closing text screen must hold
 # face      "before": FACE.DAT is the one before the run, byte for byte;
 #           "demo": the demo's, whole; "replaced": what the row put there
+# recorded  a recording of the record key in the data folder, completed:
+#           it plays at least this many seconds
 
 CASES = [
     dict(name="display killed during the logo's fade", needs={"x"}, act=kill_display("LogoScene", 0.6),
          status=1, stderr=LOST, screen=LOST, face="before"),
+    dict(name="display killed while the record key records", needs={"x"},
+         act=record_then("LogoScene", 2.0, "display"),
+         status=1, stderr=LOST, screen=LOST, face="before", recorded=1.5),
     dict(name="display killed during board 1", needs={"x"}, act=kill_display("Board1Scene", 2.0),
          status=1, stderr=LOST, screen=LOST, face="before"),
     dict(name="display killed during the reveal", needs={"x"}, act=kill_display("RevealScene", 1.0),
@@ -345,6 +395,14 @@ CASES = [
          act=screenshot_into_read_only_folder,
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.png: Read-only file system$", once=True,
          face="demo"),
+    dict(name="Ctrl+F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
+         act=lambda run: screenshot_into_read_only_folder(run, "ctrl+F12"),
+         status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*Read-only file system$", once=True,
+         face="demo"),
+    dict(name="the record key's recording filling the disk", needs={"x", "ns"}, command=recording_on_full_disk,
+         act=record_then("LogoScene", 4.0, "close"),
+         status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*No space left on device$",
+         face="before"),
 ]
 
 
@@ -415,6 +473,17 @@ def run_row(row, args, demo_face):
         if row.get("nothing_left"):
             listing = open(os.path.join(run.work, "left-in-folder.txt")).read().split()
             run.note(not [n for n in listing if ".tmp" in n], f"no half-written FACE.DAT on the full disk ({listing})")
+        if row.get("recorded"):
+            files = glob.glob(os.path.join(run.data, "mk3-????????-??????.webm"))
+            if run.note(len(files) == 1, f"the recording is kept in the data folder (got {files})"):
+                probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                        "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1:nk=1",
+                                        files[0]], capture_output=True, text=True)
+                frames = int(probe.stdout.strip() or 0)
+                run.note(probe.returncode == 0 and not probe.stderr and frames >= row["recorded"] * 60,
+                         f"the recording is completed and plays: {frames / 60:.2f} s, no decoding error "
+                         f"({probe.stderr.strip()!r})")
+                run.note(f"recording saved as {files[0]}" in err, "standard error says the recording is saved")
         if row.get("trace_ends"):
             last = open(run.trace).read().splitlines()[-1].split(" ", 1)[1]
             run.note(last == row["trace_ends"], f"the trace ends with '{row['trace_ends']}' (got '{last}')")
