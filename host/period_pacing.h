@@ -32,6 +32,13 @@
 
 namespace host {
 
+// The page's speed list turns the pacing off and on again during a run
+// (the window's speed is fixed for its run). Off, the drawing is charged
+// nothing and the pauses are the program's own, as at the unpaced speed;
+// what was owed when it went off is still paid. On by default.
+void SetPeriodPacing(bool on);
+bool PeriodPacingOn();
+
 // Install it as the platform's period cost sink as well as a backend.
 class PeriodPacing final : public platform::ForwardingBackend, public platform::PeriodCostSink {
 public:

@@ -304,6 +304,25 @@ TEST_F(PeriodPacing, InstantRunsTakeNoTimeToDraw) {
     EXPECT_EQ(PaidSeconds(), start);
 }
 
+// The page's speed list switches the pacing during a run: off, drawing costs
+// nothing; on again, it costs its period time.
+TEST_F(PeriodPacing, ThePacingCanBeSwitchedOffAndOnDuringARun) {
+    StartPaced();
+    const auto fills_take = [] {
+        const double start = PaidSeconds();
+        for (int i = 0; i < 10; ++i) FillBox(0, 0, 639, 479, static_cast<int16_t>(i));
+        return PaidSeconds() - start;
+    };
+    const double paced = fills_take();
+    host::SetPeriodPacing(false);
+    const double unpaced = fills_take();
+    host::SetPeriodPacing(true);
+    const double paced_again = fills_take();
+    EXPECT_GT(paced, 0.1);
+    EXPECT_EQ(unpaced, 0);
+    EXPECT_EQ(paced_again, paced);
+}
+
 // ---- the scripted pointer ---------------------------------------------------
 
 // A backend with a clock set by hand that notes where it is asked to show

@@ -34,6 +34,7 @@
 #include "host/fast_forward.h"
 #include "host/frame.h"
 #include "host/idle_rest.h"
+#include "host/period_pacing.h"
 #include "host/snapshot.h"
 #include "host/web/web_backend.h"
 #include "platform/backend.h"
@@ -388,6 +389,10 @@ std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettin
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
 
 }  // namespace host_web
+
+// The page's speed list: 1 the original speed, 0 unpaced. It applies at
+// once to the running program, and before main to the run about to start.
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_set_speed(int original) { host::SetPeriodPacing(original != 0); }
 
 // The screenshot button: the frame on the canvas as a paletted PNG, kept
 // until the next call. Returns its size; *data points at the bytes.

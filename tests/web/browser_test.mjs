@@ -27,9 +27,16 @@
 //    opening and closing; axe-core finding nothing with it closed and
 //    open; with no IndexedDB the page plays to status 0 and says FACE.DAT
 //    is not kept; a page packed with a truncated data file shows the fatal
-//    error and its status in the bar; wasm that cannot compile is said.
+//    error and its status in the bar; wasm that cannot compile is said;
+//  - the bar: Tab to the speed list and an arrow moves the pointer and
+//    leaves the speed; a speed change keeps the running session; speed and
+//    scale come back after a reload; "Play the demo" and "Play myself"; the
+//    fast-forward key and button; the record button saves a WebM; no
+//    request fails (a favicon); the site opened from disk says to open
+//    mk3.html; the end says "The end." and "Play again" starts again.
 //
-// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE [--only viewports|served|app]
+// usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
+//        [--only viewports|served|app|controls]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -299,7 +306,8 @@ async function endOfRun(page, what) {
   const ended = await waitFor(page, () => window.mk3.ended, 120);
   const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
   check(ended && state.status === 0, `${what}: the run ends with status 0 (status ${state.status})`);
-  check(/exit status 0/.test(state.bar), `${what}: the bar says so ("${state.bar}")`);
+  const again = await page.evaluate(() => !document.getElementById('again').hidden);
+  check(/The end/.test(state.bar) && again, `${what}: the bar says so ("${state.bar}") and offers "Play again"`);
   return ended;
 }
 
@@ -561,6 +569,126 @@ async function pageAsApp(browser, server, work) {
   }
 }
 
+// The size of the video `bytes` once the page's browser can play it, or
+// why it cannot.
+function playsAsVideo(page, bytes) {
+  return page.evaluate((base64) => new Promise((resolve) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const video = document.createElement('video');
+    video.muted = true;
+    video.oncanplay = () => resolve(`${video.videoWidth} x ${video.videoHeight}`);
+    video.onerror = () => resolve(`error ${video.error && video.error.code}`);
+    setTimeout(() => resolve('not playable within 10 s'), 10000);
+    video.src = URL.createObjectURL(new Blob([data], { type: 'video/webm' }));
+  }), bytes.toString('base64'));
+}
+
+// The bar's controls, on the served site at the original speed.
+async function barControls(browser, server, work) {
+  const { page } = await newPage(browser);
+  const failedRequests = [];
+  page.on('response', (r) => { if (r.status() >= 400) failedRequests.push(`${r.status()} ${r.url()}`); });
+  page.on('requestfailed', (r) => failedRequests.push(r.url()));
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  await page.goto(base);
+  await page.evaluate(() => localStorage.clear());
+  await page.goto(base);
+  await waitFor(page, () => window.mk3.layout !== null, 60);
+  await page.evaluate(() => { window.sameDocument = true; });
+  const stillThere = () => page.evaluate(() => window.sameDocument === true && !window.mk3.ended);
+
+  let focused = '';
+  for (let i = 0; i < 20 && focused !== 'speed'; ++i) {
+    await page.keyboard.press('Tab');
+    focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  }
+  const before = await page.evaluate(() => ({ ...window.mk3.pointer }));
+  await page.keyboard.press('ArrowDown');
+  await sleep(300);
+  const after = await page.evaluate(() => ({ speed: document.getElementById('speed').value, pointer: { ...window.mk3.pointer } }));
+  check(focused === 'speed' && (await stillThere()) && after.speed === 'original' && after.pointer.y === before.y + 8,
+        `bar: Tab to the speed list, then an arrow moves the pointer (${before.y} to ${after.pointer.y}), ` +
+        `the speed stays ${after.speed} and the page is not reloaded`);
+
+  await page.evaluate(() => {
+    const f = Module._mk3_set_speed;
+    window.speedCalls = [];
+    Module._mk3_set_speed = (original) => { window.speedCalls.push(original); return f(original); };
+  });
+  await page.select('#speed', 'unpaced');
+  await page.select('#scale', 'integer');
+  await sleep(300);
+  const changed = await page.evaluate(() => ({ speed: window.mk3.speed(), kept: localStorage.getItem('mk3.speed'),
+                                               focus: document.activeElement.tagName, program: window.speedCalls.join(',') }));
+  check((await stillThere()) && changed.speed === 'unpaced' && changed.kept === 'unpaced' && changed.focus !== 'SELECT' &&
+        changed.program === '0',
+        `bar: a speed change applies to the running session, is kept, and leaves no focus behind (${JSON.stringify(changed)})`);
+
+  const spied = await page.evaluate(() => {
+    const f = Module._mk3_fast_forward;
+    if (typeof f !== 'function') return document.getElementById('fastforward').hidden ? 'hidden' : 'shown';
+    window.fastCalls = [];
+    Module._mk3_fast_forward = (held) => { window.fastCalls.push(held); return f(held); };
+    return 'spied';
+  });
+  if (spied === 'spied') {
+    await page.keyboard.down('Alt');
+    await page.keyboard.down('F12');
+    await sleep(200);
+    await page.keyboard.up('F12');
+    await page.keyboard.up('Alt');
+    const box = await (await page.$('#fastforward')).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await sleep(200);
+    await page.mouse.up();
+    const calls = await page.evaluate(() => window.fastCalls.join(','));
+    check(calls === '1,0,1,0', `bar: Alt+F12 and the fast-forward button, held and let go, switch fast-forward (${calls})`);
+  } else {
+    check(spied === 'hidden', 'bar: without the backend\'s fast-forward the button is hidden');
+  }
+
+  const downloads = path.join(work, 'record-downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#record');
+  await sleep(2000);
+  await page.click('#record');
+  const webm = () => fs.readdirSync(downloads).find((n) => /^mk3-.*\.webm$/.test(n));
+  for (let i = 0; i < 50 && !webm(); ++i) await sleep(100);
+  await sleep(200);
+  const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
+  check(video.length > 1000 && video.readUInt32BE(0) === 0x1a45dfa3 &&
+        (await playsAsVideo(page, video)) === '640 x 480',
+        `bar: the record button saves a WebM of the 640 x 480 picture that the browser plays (${webm()}, ${video.length} bytes)`);
+
+  await page.reload();
+  await waitFor(page, () => window.mk3.layout !== null, 60);
+  const restored = await page.evaluate(() => [document.getElementById('speed').value, document.getElementById('scale').value,
+                                              window.mk3.speed()].join(','));
+  check(restored === 'unpaced,integer,unpaced', `bar: speed and scale come back after a reload (${restored})`);
+
+  const shown = () => page.evaluate(() => ['demo', 'myself'].filter((id) => !document.getElementById(id).hidden).join(','));
+  const mine = await shown();
+  await Promise.all([page.waitForNavigation(), page.click('#demo')]);
+  const demo = [await shown(), new URL(page.url()).searchParams.has('demo')];
+  await Promise.all([page.waitForNavigation(), page.click('#myself')]);
+  const back = [await shown(), new URL(page.url()).searchParams.has('demo')];
+  check(mine === 'demo' && String(demo) === 'myself,true' && String(back) === 'demo,false',
+        `bar: "Play the demo" starts the demo, "Play myself" the user's session (${mine}; ${demo}; ${back})`);
+  const icon = await page.evaluate(() => !!document.querySelector('link[rel~="icon"]'));
+  check(icon && failedRequests.length === 0, `bar: the page has a favicon and no request fails (${failedRequests.join(', ')})`);
+  await page.close();
+
+  const { page: disk } = await newPage(browser);
+  await disk.goto('file://' + path.resolve(args.web, 'site', 'index.html'));
+  await sleep(3000);
+  const said = await disk.evaluate(() => document.getElementById('status').textContent);
+  check(/open mk3\.html/.test(said), `the site opened from disk says to open mk3.html ("${said}")`);
+  await disk.close();
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -574,12 +702,18 @@ async function main() {
   try {
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser, server, work);
-    if (args.only === 'viewports' || args.only === 'app') return;
+    if (!args.only || args.only === 'controls') await barControls(browser, server, work);
+    if (args.only && args.only !== 'served') return;
     // 1. Served, instant speed, real mouse events, the trace on the console.
     {
       const { page, trace } = await newPage(browser);
+      const downloads = path.join(work, 'served-downloads');
+      fs.mkdirSync(downloads);
+      await (await page.createCDPSession()).send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
       await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
       const played = await playSession(page, groups, reference, {}, async (g, geo) => {
+        // The finale recorded, to the program's end.
+        if (g === groups.length - 1) await page.evaluate(() => document.getElementById('record').click());
         if (g !== 0 && g !== groups.length - 1) return;
         const where = g === 0 ? "board 1's loop" : 'the finale';
         const shot = await screenshotCanvas(page, geo);
@@ -597,6 +731,12 @@ async function main() {
       if (played && await endOfRun(page, 'served')) {
         const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
         check(Buffer.from(face).equals(reference.faceDat), 'served: FACE.DAT read back is the native one');
+        const webm = () => fs.readdirSync(downloads).find((n) => /^mk3-.*\.webm$/.test(n));
+        for (let i = 0; i < 50 && !webm(); ++i) await sleep(100);
+        await sleep(200);
+        const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
+        check(video.length > 1000 && (await playsAsVideo(page, video)) === '640 x 480',
+              `served: a recording running when the program ends is saved as a WebM (${webm()}, ${video.length} bytes)`);
       }
       const fade = logoFade(trace);
       if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
@@ -673,7 +813,7 @@ async function main() {
         check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
               'from disk: the download button saves FACE.DAT');
       }
-      await page.reload();
+      await Promise.all([page.waitForNavigation(), page.click('#again')]);
       const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
       check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
       await page.close();
