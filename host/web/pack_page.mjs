@@ -60,6 +60,9 @@ if (args.page) {
 
 if (args.site) {
   const site = args.site;
+  // The folder holds this form alone: files an older build left there
+  // would be served (and cached) with it.
+  fs.rmSync(site, { recursive: true, force: true });
   const theme = '#000000';
   const head = [
     '<link rel="manifest" href="manifest.webmanifest">',
