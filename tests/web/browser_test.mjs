@@ -628,7 +628,15 @@ async function barControls(browser, server, work) {
     const f = Module._mk3_fast_forward;
     if (typeof f !== 'function') return document.getElementById('fastforward').hidden ? 'hidden' : 'shown';
     window.fastCalls = [];
-    Module._mk3_fast_forward = (held) => { window.fastCalls.push(held); return f(held); };
+    // Emscripten's first call of an export puts the bare function in its
+    // place: the spy puts itself back after each call.
+    const spy = (held) => {
+      window.fastCalls.push(held);
+      const result = f(held);
+      Module._mk3_fast_forward = spy;
+      return result;
+    };
+    Module._mk3_fast_forward = spy;
     return 'spied';
   });
   if (spied === 'spied') {
@@ -712,8 +720,6 @@ async function main() {
       await (await page.createCDPSession()).send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
       await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
       const played = await playSession(page, groups, reference, {}, async (g, geo) => {
-        // The finale recorded, to the program's end.
-        if (g === groups.length - 1) await page.evaluate(() => document.getElementById('record').click());
         if (g !== 0 && g !== groups.length - 1) return;
         const where = g === 0 ? "board 1's loop" : 'the finale';
         const shot = await screenshotCanvas(page, geo);
@@ -727,6 +733,9 @@ async function main() {
                 String(shot.colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
                 'served: the arrow is drawn where the mouse is, in colours 0 and 15');
         }
+        // The finale recorded, to the program's end: started once the
+        // picture is taken, so that it does not delay the taking.
+        if (g === groups.length - 1) await page.evaluate(() => document.getElementById('record').click());
       });
       if (played && await endOfRun(page, 'served')) {
         const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
