@@ -546,6 +546,7 @@ def main():
     parser.add_argument("--tmp", required=True, help="where the run makes its private temporary folder")
     parser.add_argument("--only", help="run the rows whose name holds this")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--sanitized", action="store_true", help="mk3 is a sanitizer build")
     args = parser.parse_args()
     args.mk3, args.data, args.tmp = (os.path.abspath(p) for p in (args.mk3, args.data, args.tmp))
 
@@ -561,7 +562,10 @@ def main():
         have.add("x")
     else:
         print("skip: the rows with a window need Xvfb and xdotool")
-    if os.path.exists(FAKETIME_LIBRARY):
+    if args.sanitized:
+        # AddressSanitizer's runtime must be the first library loaded.
+        print("skip: a sanitizer build cannot preload libfaketime: the clock row is left out")
+    elif os.path.exists(FAKETIME_LIBRARY):
         have.add("faketime")
     else:
         print(f"skip: no {FAKETIME_LIBRARY} (Debian package faketime): the clock row is left out")
@@ -579,6 +583,7 @@ def main():
             print(f"skip {r['name']}: needs {', '.join(sorted(r['needs'] - have))}")
     if not runnable:
         print("no row can run here")
+        shutil.rmtree(private, ignore_errors=True)
         return 77
 
     demo_face = demo_face_dat(args)
