@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "host/output_failures.h"
+#include "host/snapshot.h"
 
 namespace host {
 namespace {
@@ -124,16 +125,7 @@ void LiveRecording::Work() {
 }
 
 std::string NextRecordingPath(const std::string& folder, std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::filesystem::path dir(folder);
-    std::filesystem::path path = dir / (std::string("mk3-") + stamp + ".webm");
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(path, ec); ++n)
-        path = dir / (std::string("mk3-") + stamp + "-" + std::to_string(n) + ".webm");
-    return path.string();
+    return NextScreenshotPath(folder, when, ".webm");
 }
 
 }  // namespace host
