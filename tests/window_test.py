@@ -47,8 +47,8 @@ import time
 from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, TITLE, as_shown, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
-    layout, picture, send_close_request, to_window, work_folder, xdotool  # noqa: E402
+from mk3test import W, H, TITLE, as_shown, chord, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
+    layout, picture, send_close_request, to_window, wait_for_focus, work_folder, xdotool  # noqa: E402
 
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
 # the corner from there, which the comparisons leave out.
@@ -524,7 +524,7 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
         check(ok and took < opening - 2,
               f"fast-forward: Alt+F12 held, board 1 is shown after {took:.1f} s (the opening takes {opening:.1f} s)")
         # Let go, the run goes on at its own pace and still ends as asked.
-        xdotool("key", "--window", window, "ctrl+q")
+        chord(window, "ctrl+q")
         try:
             out, _ = process.communicate(timeout=10)
         except subprocess.TimeoutExpired:
@@ -561,7 +561,10 @@ def kept_fullscreen(mk3, data, workdir):
                 geo = settled_geometry(window, want)
                 check(geo[2:] == want, f"kept settings, {step}: the window is {geo[2]} x {geo[3]} "
                                        f"(want {want[0]} x {want[1]})")
-                xdotool("key", "--window", window, "ctrl+q")
+                # A window that starts filling the screen is there at once,
+                # before openbox has given it the keyboard.
+                wait_for_focus(window)
+                chord(window, "ctrl+q")
                 process.communicate(timeout=10)
             finally:
                 if process.poll() is None:
@@ -595,7 +598,7 @@ def ending_by(mk3, data, workdir, how, status):
         if how == "close":
             send_close_request(window)
         elif how in KEYS_THAT_END:
-            xdotool("key", "--window", window, how)
+            chord(window, how)
         else:
             process.send_signal(getattr(signal, how))
         try:
@@ -722,12 +725,12 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
             return None
         geo = geometry(window)
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
-        xdotool("key", "--window", window, "ctrl+F12")
+        chord(window, "ctrl+F12")
         pressed = time.time()
         expected, _ = as_shown(board)
         ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 40, process)
         check(ok, "record key: board 1 shows while recording")
-        xdotool("key", "--window", window, "ctrl+F12")
+        chord(window, "ctrl+F12")
         length = time.time() - pressed
         time.sleep(1)
         send_close_request(window)
@@ -831,7 +834,7 @@ def record_key_then_signal(mk3, data, workdir):
         window = find_window()
         if not check(window is not None, "record key, SIGTERM: the window opens"):
             return
-        xdotool("key", "--window", window, "ctrl+F12")
+        chord(window, "ctrl+F12")
         time.sleep(3)
         process.send_signal(signal.SIGTERM)
         try:

@@ -73,6 +73,32 @@ def find_window(timeout=30):
     return None
 
 
+def chord(window, keys):
+    """Presses a chord such as "ctrl+q" on the window: the modifiers first,
+    each its own event, then the key. Handed the chord whole, xdotool has
+    now and then delivered the key ahead of its modifier."""
+    *modifiers, key = keys.split("+")
+    for m in modifiers:
+        xdotool("keydown", "--window", window, m)
+    xdotool("key", "--window", window, key)
+    for m in reversed(modifiers):
+        xdotool("keyup", "--window", window, m)
+
+
+def wait_for_focus(window, timeout=10):
+    """Waits until the window has had the keyboard for a moment. SDL takes a
+    focus 200 ms after it comes and then reads which keys the real keyboard
+    holds: a Ctrl that xdotool sent to the window (not pressed on the
+    keyboard) is forgotten if it comes before that."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if xdotool("getwindowfocus").strip() == str(window):
+            time.sleep(0.4)
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def geometry(window):
     """The window's inside on the screen: x, y, width, height. xwininfo says
     where it really is also when a window manager has put a frame around it."""
