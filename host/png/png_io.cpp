@@ -5,6 +5,7 @@
 // last libpng call: buffers are made before setjmp, rows are read one at a
 // time straight into the caller's image.
 #include "host/png/png_io.h"
+#include "host/png/png_file.h"
 
 #include <png.h>
 
@@ -139,28 +140,10 @@ bool EncodePng(std::vector<uint8_t>& out, std::string& err, WriteImage write_ima
     return true;
 }
 
-// An encoded PNG into its file.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        err = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const int error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        err = std::strerror(written ? errno : error);
-        // Half a picture is no picture: nothing is left to mistake for one.
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
-}
-
 template <typename WriteImage>
 bool WritePng(const std::string& path, std::string& err, WriteImage write_image) {
     std::vector<uint8_t> bytes;
-    return EncodePng(bytes, err, write_image) && WriteFile(path, bytes, err);
+    return EncodePng(bytes, err, write_image) && WritePngFile(path, bytes, err);
 }
 
 }  // namespace detail
@@ -189,7 +172,7 @@ bool EncodeIndexedPng(const IndexedImage& image, int bit_depth, std::vector<uint
 
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
     std::vector<uint8_t> bytes;
-    return EncodeIndexedPng(image, bit_depth, bytes, err) && detail::WriteFile(path, bytes, err);
+    return EncodeIndexedPng(image, bit_depth, bytes, err) && WritePngFile(path, bytes, err);
 }
 
 // Writes an 8-bit RGB PNG; rgb holds 3 bytes per pixel, row by row.

@@ -3,10 +3,7 @@
 // WriteIndexedPng, here an 8-bit file of stored deflate blocks with the same
 // pixels and palette as libpng would write. The browser build reads no PNG
 // and writes no RGB or RGBA one.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "host/png/png_file.h"
 #include "host/png/png_io.h"
 #include "host/png/stored_png.h"
 
@@ -29,19 +26,7 @@ bool EncodeIndexedPng(const IndexedImage& image, int bit_depth, std::vector<uint
 bool WriteIndexedPng(const std::string& path, const IndexedImage& image, int bit_depth, std::string& err) {
     std::vector<uint8_t> png;
     if (!EncodeIndexedPng(image, bit_depth, png, err)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        err = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
-    const int error = errno;
-    if (std::fclose(f) != 0 || !written) {
-        err = std::strerror(written ? errno : error);
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return WritePngFile(path, png, err);
 }
 
 bool WriteRgbPng(const std::string&, int, int, const std::vector<uint8_t>&, std::string& err) {

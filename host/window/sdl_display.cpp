@@ -130,6 +130,10 @@ private:
     bool WindowManagerRuns();
     // The size the window really has on the screen, in pixels.
     void DrawableSize(int& width, int& height);
+    // Renders the newest picture, so that a file made from the window's
+    // picture and the window agree, and returns the folder such files go
+    // to, made absolute for the messages that name them.
+    std::string ShowNewestForSaving();
     void SaveScreenshot();
     // The record key: starts a recording of what the window shows, or ends it.
     void ToggleRecording();
@@ -611,9 +615,7 @@ void SdlWindow::ToggleFullscreen() {
     if (settings_.fullscreen_changed) settings_.fullscreen_changed(!fullscreen);
 }
 
-void SdlWindow::SaveScreenshot() {
-    // What the window shows, pointer included: the newest picture, rendered
-    // first so that the file and the window agree.
+std::string SdlWindow::ShowNewestForSaving() {
     {
         std::lock_guard lock(mailbox_.mutex);
         arrow_override_ = mailbox_.scripted_pointer;
@@ -625,7 +627,12 @@ void SdlWindow::SaveScreenshot() {
     Render();
     std::error_code ec;
     const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
-    const std::string path = NextScreenshotPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
+    return ec ? platform::WriteFolder() : folder;
+}
+
+void SdlWindow::SaveScreenshot() {
+    // What the window shows, pointer included.
+    const std::string path = NextScreenshotPath(ShowNewestForSaving(), std::time(nullptr));
     std::string error;
     if (WriteFramePng(path, shown_.pixels, shown_.palette, error)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
@@ -640,18 +647,7 @@ void SdlWindow::ToggleRecording() {
         return;
     }
     // From the picture the window shows now, into the screenshots' folder.
-    {
-        std::lock_guard lock(mailbox_.mutex);
-        arrow_override_ = mailbox_.scripted_pointer;
-        if (mailbox_.posted_seq != rendered_seq_) {
-            source_ = mailbox_.posted;
-            rendered_seq_ = mailbox_.posted_seq;
-        }
-    }
-    Render();
-    std::error_code ec;
-    const std::string folder = std::filesystem::absolute(platform::WriteFolder(), ec).string();
-    const std::string path = NextRecordingPath(ec ? platform::WriteFolder() : folder, std::time(nullptr));
+    const std::string path = NextRecordingPath(ShowNewestForSaving(), std::time(nullptr));
     const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
     if (error.empty()) {
         std::fprintf(stderr, "mk3: recording to %s (Ctrl+F12 again to stop)\n", path.c_str());
