@@ -6,7 +6,7 @@ uint64_t IdleRest::PointerRest(bool news, uint64_t generation, uint64_t now_us) 
     const bool drawn_since = generation != generation_at_pointer_read_;
     generation_at_pointer_read_ = generation;
     if (news || drawn_since) return 0;
-    return now_us - last_change_us_ < lengths_.brisk_for_us ? lengths_.brisk_rest_us : lengths_.idle_rest_us;
+    return JustChanged(now_us) ? lengths_.brisk_rest_us : lengths_.idle_rest_us;
 }
 
 void IdleRest::PointerRead(platform::PointerState state, uint64_t now_us) {

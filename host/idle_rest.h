@@ -35,6 +35,10 @@ public:
     // brisk rests.
     void PointerRead(platform::PointerState state, uint64_t now_us);
 
+    // Whether the pointer changed less than brisk_for_us before now_us: a
+    // board that saw a click is still testing where it was.
+    bool JustChanged(uint64_t now_us) const { return now_us - last_change_us_ < lengths_.brisk_for_us; }
+
     // A read of the clock with the screen's generation: idle_rest_us when
     // nothing was drawn since the last read of the clock, else 0.
     uint64_t ClockRest(uint64_t generation);

@@ -18,6 +18,13 @@ public:
             platform::Backend* clock = inner_.get();
             settings_.script_clock = [clock] { return clock->NowMicros(); };
         }
+        // From the start the display knows that a script has the pointer
+        // (the page then rests briefly on a waiting board, for the script's
+        // next line, which no event of its own announces).
+        if (!handed_back_ && settings_.display) {
+            shown_ = PointerState{};
+            settings_.display->ShowScriptedPointer(shown_);
+        }
     }
 
     PointerState ReadPointer() override {

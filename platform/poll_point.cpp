@@ -9,6 +9,7 @@ void (*poll_hook)() = nullptr;
 bool polling = true;
 int scene_count = 0;
 std::string scene_name = "start-up";
+uint64_t timer_due_us = kNoTimerDue;
 }  // namespace
 
 void SetPollHook(void (*hook)()) { poll_hook = hook; }
@@ -31,9 +32,13 @@ void SceneEntry(const char* name) {
 
 void NoteTick() { platform::Trace("tick"); }
 
+void NoteTimerDue(uint64_t due_us) { timer_due_us = due_us; }
+
 namespace platform {
 
 const std::string& CurrentSceneName() { return scene_name; }
+
+uint64_t TimerDueMicros() { return polling ? timer_due_us : kNoTimerDue; }
 
 void StopPolling() { polling = false; }
 
@@ -44,6 +49,7 @@ void ResetPollPoints() {
     polling = true;
     scene_count = 0;
     scene_name = "start-up";
+    timer_due_us = kNoTimerDue;
 }
 
 }  // namespace platform

@@ -22,10 +22,20 @@ void SceneEntry(const char* name);
 // The handler of the periodic event has run once.
 void NoteTick();
 
+// When the periodic event next falls due, on ClockMicros(), or kNoTimerDue
+// while it is off: a backend waiting for input can sleep until then rather
+// than look again and again.
+inline constexpr uint64_t kNoTimerDue = ~uint64_t{0};
+void NoteTimerDue(uint64_t due_us);
+
 namespace platform {
 
 // The routine of the start-up sequence the program is in (for messages).
 const std::string& CurrentSceneName();
+
+// What NoteTimerDue last said; kNoTimerDue once polling has stopped, since
+// no poll point will serve the event then.
+uint64_t TimerDueMicros();
 
 // Once the program is ending, poll points do nothing: no periodic event
 // draws over the message of a fatal error, no window event ends the end.

@@ -97,4 +97,30 @@ TEST_F(PeriodicEvent, NeverReEnteredAndWhatFellDueMeanwhileRunsAfter) {
     EXPECT_EQ(deepest, 1);
 }
 
+// A backend waiting for input sleeps until the event falls due, so what the
+// platform is told must follow the countdown, and say "never" whenever no
+// occurrence can come.
+TEST_F(PeriodicEvent, ThePlatformKnowsWhenItNextFallsDue) {
+    Start();
+    EXPECT_EQ(platform::TimerDueMicros(), kNoTimerDue);
+    Wait(200);
+    IndicatorTimerOn();
+    EXPECT_EQ(platform::TimerDueMicros(), 1200000u);
+    Wait(1010);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(platform::TimerDueMicros(), 2200000u);
+    // Steps of 65 ms past three seconds: served as one, and the next
+    // occurrence is the countdown's, not a second after the serving.
+    for (int i = 0; i < 45; ++i) DelayMicro(-1);
+    EXPECT_EQ(platform::TimerDueMicros() % 1000000u, 200000u);
+    EXPECT_GT(platform::TimerDueMicros(), ClockMicros());
+    IndicatorTimerOff();
+    EXPECT_EQ(platform::TimerDueMicros(), kNoTimerDue);
+    IndicatorTimerOn();
+    EXPECT_EQ(platform::TimerDueMicros(), ClockMicros() + 1000000u);
+    platform::StopPolling();  // the program's end: no poll point serves it
+    EXPECT_EQ(platform::TimerDueMicros(), kNoTimerDue);
+    platform::ResumePolling();
+}
+
 }  // namespace

@@ -352,6 +352,9 @@ TEST_F(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
         auto replay = host::CreatePointerReplay(
             std::move(watcher),
             host::ReplaySettings{{{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after, nullptr, w});
+        // The display knows from the start that the script has the pointer
+        // (the page rests briefly for it), before the program's first read.
+        EXPECT_EQ(w->shown.size(), 1u);
         replay->ReadPointer();  // before the script's first line: the centre
         w->now_us = 1500;
         replay->ReadPointer();

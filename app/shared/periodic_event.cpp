@@ -29,11 +29,13 @@ void IndicatorTimerOn() {
     if (enabled) return;
     enabled = true;
     next_expiry_us = ClockMicros() + kPeriod_us;
+    NoteTimerDue(next_expiry_us);
 }
 
 void IndicatorTimerOff() {
     enabled = false;
     due = false;
+    NoteTimerDue(kNoTimerDue);
 }
 
 void PollEvents() {
@@ -45,6 +47,7 @@ void PollEvents() {
         due = true;
         const uint64_t periods = (now - next_expiry_us) / kPeriod_us + 1;
         next_expiry_us += periods * kPeriod_us;
+        NoteTimerDue(next_expiry_us);
     }
     if (!due || running || !handler) return;
     due = false;
@@ -58,6 +61,7 @@ void ResetPeriodicEvent() {
     enabled = due = running = false;
     next_expiry_us = 0;
     handler = nullptr;
+    NoteTimerDue(kNoTimerDue);
 }
 
 void SetTickHandlerForTest(void (*test_handler)()) { handler = test_handler; }

@@ -1,11 +1,13 @@
 // The browser page's backend: the program runs on the page's one thread and
-// gives it back to the browser at its waits (Asyncify turns
-// emscripten_sleep into a return to the event loop and a resumption).
+// gives it back to the browser at its waits (Asyncify turns a sleep into a
+// return to the event loop and a resumption).
 //
-// The page must not freeze while the program draws, yet every sleep costs
+// The page must not freeze while the program draws, yet every yield costs
 // at least the browser's minimum timer (about 4 ms): so the program yields
 // when 16 ms have passed since it last did, and at the reads of the pointer
-// and the clock that find nothing new, never at every poll point. A pause
+// and the clock that find nothing new, never at every poll point. A board
+// waiting for a click sleeps until the pointer changes or the program's
+// periodic event falls due, so that it costs the page next to nothing. A pause
 // makes up for what the previous one overran, so the pauses of a fade add
 // up to their sum and not to the sum of each sleep's overshoot; but not
 // for the time the page spent hidden (a background tab, whose timers the
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/click_queue.h"
@@ -67,6 +70,16 @@ EM_JS(void, mk3_page_final_png, (const uint8_t* png, int size), {
 EM_ASYNC_JS(void, mk3_page_persist, (const char* path), {
     await Module.mk3page.persist(UTF8ToString(path));
 });
+// Gives the browser the thread for `ms` within a pause, on the page's most
+// punctual timer, and how long at least such a sleep lasts in microseconds
+// (a timer set from a timer's callback waits at least 4 ms, which the
+// task scheduler's delayed tasks do not).
+EM_ASYNC_JS(void, mk3_page_sleep, (int ms), {
+    await Module.mk3page.sleep(ms);
+});
+EM_JS(int, mk3_page_shortest_sleep_us, (), {
+    return Module.mk3page.shortestSleepUs;
+});
 // Gives the browser the thread for up to `ms`, or until the page's next
 // pointer or key change, whichever comes first.
 EM_ASYNC_JS(void, mk3_page_rest, (int ms), {
@@ -98,46 +111,39 @@ constexpr uint64_t kShortWorkUs = 8000;
 // timers but by the page being hidden or frozen, or the machine stalling:
 // the next pause does not make it up.
 constexpr uint64_t kMostMadeUpUs = 250000;
-// A browser timer, even one of 0 ms, fires no sooner than about this.
-constexpr uint64_t kShortestSleepUs = 4000;
-// A browser timer fires a millisecond late, and several while the page
-// draws a frame: the last millisecond of a pause is waited out on the
-// clock. A timer later than that is made up by the next pause (a fade's
-// steps still add up to their sum); spinning longer would burn a core for
-// every short pause, such as the indicator's wink on a waiting board.
+// A browser timer fires up to a millisecond late, and several while the
+// page draws a frame: a pause sleeps until this long before its end and
+// waits the rest out on the clock. A timer later than that is made up by
+// the next pause (a fade's steps still add up to their sum).
 constexpr uint64_t kSpinUs = 1000;
 // The program's thread looks at the clock every this many poll points at
 // most (a look is a call into the page).
 constexpr uint32_t kPollsPerClockLook = 64;
 constexpr int kPointerBatch = 64;
-// How long the program rests when it looks at the pointer or the clock and
-// finds nothing new: a display refresh, so the arrow still follows the
-// mouse smoothly while a waiting board costs the page little. Every such
-// rest is this long, just after a click too: the browser's timer could
-// not make a shorter one anyway.
+// How long the program rests when it reads the pointer or the clock and
+// finds nothing new, while it cannot sleep longer: a display refresh, so
+// the arrow still follows the mouse smoothly.
 constexpr uint32_t kIdleMs = 16;
-// A board waiting for a click sleeps until the page's next pointer change
-// or until the program's one-second tick (the indicator) could next come,
-// which it learns from the drawing a tick makes with nothing else going on:
-// that tick fell due during the rest before it, so the next one falls due a
-// second later, no sooner than that rest's start, and so on in its rhythm
-// (not every tick draws: the indicator winks at every third). Around those
-// moments the rests are kIdleMs again, so a tick is as punctual as before.
-// A rest lasts at most kLongestRestUs, which bounds how late a tick of a
-// timer started anew comes before its drawing is seen; with no tick seen
-// yet, at most kRestUnknownUs.
-constexpr uint64_t kTickUs = 1000000;
-constexpr uint64_t kTickMarginUs = 4000;
-constexpr uint64_t kLongestRestUs = 250000;
-constexpr uint64_t kRestUnknownUs = 50000;
-constexpr host::IdleRest::Lengths kRests{.brisk_for_us = 0, .brisk_rest_us = 0, .idle_rest_us = kIdleMs * 1000};
+// A board waiting for a click sleeps until the page's next pointer or key
+// change or until the program's periodic event (the indicator's tick)
+// falls due, as the event tells the platform; at most this long, which
+// only matters with the event off. Not for kBriskUs after the pointer
+// changed, though: a board that saw a click tests its rectangles one read
+// each, and the click's place is held for it only a moment (ClickQueue),
+// so a long rest woken by the mouse leaving would have it miss the click.
+constexpr uint64_t kLongestRestUs = 1000000;
+constexpr uint64_t kBriskUs = 200000;
+constexpr host::IdleRest::Lengths kRests{
+    .brisk_for_us = kBriskUs, .brisk_rest_us = kIdleMs * 1000, .idle_rest_us = kIdleMs * 1000};
 
 class WebBackend;
 WebBackend* g_backend = nullptr;
 
 class WebBackend final : public host::DisplayBackend {
 public:
-    WebBackend() : start_ms_(emscripten_get_now()) { g_backend = this; }
+    WebBackend() : start_ms_(emscripten_get_now()), shortest_sleep_us_(mk3_page_shortest_sleep_us()) {
+        g_backend = this;
+    }
     ~WebBackend() override { g_backend = nullptr; }
 
     uint64_t NowMicros() override { return now_us_; }
@@ -171,12 +177,17 @@ private:
         now_us_ = static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0);
         return now_us_;
     }
-    // Hands the thread to the browser for about `ms` (at least its minimum
-    // timer), the picture up to date first.
+    // Hands the thread to the browser, the picture up to date first: for
+    // about `ms` (at least its minimum timer) as a sleep of a pause, or
+    // with 0 for a moment in which it can draw a frame.
     void Yield(uint32_t ms) {
         TakePointerChanges();
         Present(false);
-        emscripten_sleep(ms);
+        if (ms == 0) {
+            emscripten_sleep(0);
+        } else {
+            mk3_page_sleep(static_cast<int>(ms));
+        }
         LookAtClock();
         last_yield_us_ = now_us_;
         TakePointerChanges();
@@ -187,23 +198,22 @@ private:
     void Rest(uint64_t us) {
         TakePointerChanges();
         Present(false);
-        const uint64_t began = now_us_;
         mk3_page_rest(static_cast<int>((us + 999) / 1000));
         LookAtClock();
-        rest_began_us_ = began;
-        rest_ended_us_ = now_us_;
         last_yield_us_ = now_us_;
         TakePointerChanges();
         Present(false);
         NoteScene();
     }
-    // How long a board waiting for a click rests now (see kTickUs).
+    // How long a board waiting for a click rests now: until the periodic
+    // event falls due; once it has, not at all, for the next poll point to
+    // serve it, and should none do so, a display refresh at a time.
     uint64_t WaitingRestUs() {
-        if (!tick_seen_) return kRestUnknownUs;
-        while (now_us_ >= next_tick_earliest_us_ + tick_window_us_) next_tick_earliest_us_ += kTickUs;
-        const uint64_t window_start = next_tick_earliest_us_ - kTickMarginUs;
-        if (now_us_ < window_start) return std::clamp<uint64_t>(window_start - now_us_, kIdleMs * 1000, kLongestRestUs);
-        return kIdleMs * 1000;
+        const uint64_t due = platform::TimerDueMicros();
+        if (due > now_us_) return std::min(due - now_us_, kLongestRestUs);
+        if (due == unserved_due_us_) return kIdleMs * 1000;
+        unserved_due_us_ = due;
+        return 0;
     }
     void TakePointerChanges();
     platform::PointerState Arrow() const { return scripted_ ? *scripted_ : mouse_; }
@@ -219,6 +229,7 @@ private:
     }
 
     const double start_ms_;
+    const uint64_t shortest_sleep_us_;
     uint64_t now_us_ = 0;
     uint64_t last_yield_us_ = 0;
     // The last pause, while no read of the pointer or the clock came since.
@@ -232,12 +243,7 @@ private:
     platform::PointerState mouse_;  // where the page last saw the mouse
     host::ClickQueue clicks_;
     host::IdleRest idle_{kRests};
-    bool last_read_rested_ = false;  // the last read of the pointer rested
-    uint64_t rest_began_us_ = 0;     // the last rest's start and end
-    uint64_t rest_ended_us_ = 0;
-    bool tick_seen_ = false;
-    uint64_t next_tick_earliest_us_ = 0;
-    uint64_t tick_window_us_ = 0;  // how long after the earliest it may come
+    uint64_t unserved_due_us_ = kNoTimerDue;  // the event's due time a read found passed
 
     // What the canvas shows.
     bool presented_ = false;
@@ -246,8 +252,11 @@ private:
     platform::PointerState shown_arrow_;
     std::string shown_scene_;
     host::FrameSource source_;
-    host::Frame shown_;
-    host::Frame next_;
+    // The frame on the canvas and the one made to compare with it, which
+    // trade places when the new one is shown (a copy of a frame would cost
+    // a waiting board's every wink of the indicator).
+    std::unique_ptr<host::Frame> shown_ = std::make_unique<host::Frame>();
+    std::unique_ptr<host::Frame> next_ = std::make_unique<host::Frame>();
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kWidth * kHeight * 4, 255);
 };
 
@@ -269,10 +278,16 @@ void WebBackend::Delay(uint32_t us) {
     const uint64_t deadline = start + us;
     Present(false);
     NoteScene();
+    // A pause sleeps in pieces, each leaving the next at least a timer's
+    // length, and waits only its last moments out on the clock, so that a
+    // waiting board's indicator spins little: one too short for any timer
+    // is waited out whole.
     while (LookAtClock() < deadline) {
         const uint64_t remaining = deadline - now_us_;
-        if (remaining >= kShortestSleepUs + kSpinUs) {
-            Yield(static_cast<uint32_t>(std::min(remaining - kSpinUs, kSleepPieceUs) / 1000));
+        if (remaining >= shortest_sleep_us_ + kSpinUs) {
+            uint64_t piece = remaining - kSpinUs;
+            if (piece > kSleepPieceUs) piece = std::min(kSleepPieceUs, piece - shortest_sleep_us_ - kSpinUs);
+            Yield(static_cast<uint32_t>(std::max<uint64_t>(piece / 1000, 1)));
         } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
             // Short pauses in a row are waited out on the clock, but the
             // page still gets its frame; this pause ends late then, and the
@@ -291,20 +306,15 @@ platform::PointerState WebBackend::ReadPointer() {
     LookAtClock();
     TakePointerChanges();
     const bool news = clicks_.HasNews(now_us_);
-    const uint64_t rest_us = idle_.PointerRest(news, platform::Screen().generation, now_us_);
-    // Drawn since a read that rested, with no change of the pointer: the
-    // tick's drawing.
-    if (rest_us == 0 && !news && last_read_rested_) {
-        tick_seen_ = true;
-        next_tick_earliest_us_ = rest_began_us_ + kTickUs;
-        tick_window_us_ = rest_ended_us_ - rest_began_us_ + kTickMarginUs;
-    }
-    last_read_rested_ = rest_us != 0;
+    uint64_t rest_us = idle_.PointerRest(news, platform::Screen().generation, now_us_);
+    // While a script plays the pointer its next line may come at any
+    // moment, with no event of the page to cut the rest short.
+    if (rest_us != 0 && !scripted_ && !idle_.JustChanged(now_us_)) rest_us = WaitingRestUs();
     if (rest_us != 0) {
         // A board waiting for a click: give the page the thread until the
         // pointer changes or the tick is due; a click meanwhile waits in
         // the queue.
-        Rest(WaitingRestUs());
+        Rest(rest_us);
     } else if (now_us_ - last_yield_us_ >= kYieldEveryUs) {
         Yield(0);
     }
@@ -350,21 +360,21 @@ void WebBackend::Present(bool always) {
         !arrow_moved)
         return;
     host::CaptureFrameSource(pointer_visible_, source_);
-    host::ComposeFrame(source_, arrow.x, arrow.y, next_);
+    host::ComposeFrame(source_, arrow.x, arrow.y, *next_);
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
-    if (presented_ && !host::ChangedBox(shown_, next_, x0, y0, x1, y1)) {
+    if (presented_ && !host::ChangedBox(*shown_, *next_, x0, y0, x1, y1)) {
         x0 = y0 = x1 = y1 = 0;
     }
-    shown_ = next_;
+    std::swap(shown_, next_);
     std::array<std::array<uint8_t, 4>, 16> colours{};
     for (int i = 0; i < 16; ++i) {
-        const auto& level = shown_.palette[i];
+        const auto& level = shown_->palette[i];
         colours[i] = {host::Level8(level[0]), host::Level8(level[1]), host::Level8(level[2]), 255};
     }
     for (int y = y0; y < y1; ++y) {
         uint8_t* out = &rgba_[(y * kWidth + x0) * 4];
         for (int x = x0; x < x1; ++x) {
-            const auto& c = colours[shown_.pixels[y * kWidth + x] & 15];
+            const auto& c = colours[shown_->pixels[y * kWidth + x] & 15];
             out[0] = c[0];
             out[1] = c[1];
             out[2] = c[2];
@@ -378,7 +388,7 @@ void WebBackend::Present(bool always) {
     shown_arrow_ = arrow;
 }
 
-std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePng(shown_.pixels, shown_.palette); }
+std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePng(shown_->pixels, shown_->palette); }
 
 }  // namespace
 

@@ -494,6 +494,25 @@ async function pageAsApp(browser, server, work) {
       // Past the board's fade-in.
       await sleep(3000);
       console.log(`figure: board 1 waiting for a click costs ${(await cpuShare(page, 5)).toFixed(1)} % of a core (the page, over 5 s)`);
+      // How it waits: it sleeps until the one-second tick rather than
+      // looking every display refresh, and the indicator's wink still
+      // starts every third tick on time.
+      const waiting = await page.evaluate(async () => {
+        const p = Module.mk3page, rest = p.rest, present = p.present;
+        let rests = 0;
+        const shown = [];
+        p.rest = function () { ++rests; return rest.apply(this, arguments); };
+        p.present = function () { shown.push(performance.now()); return present.apply(this, arguments); };
+        await new Promise((r) => setTimeout(r, 10000));
+        p.rest = rest;
+        p.present = present;
+        // A wink's first frame: the first after half a second of none.
+        const winks = shown.filter((t, i) => i > 0 && t - shown[i - 1] > 500);
+        return { rests, apart: winks.slice(1).map((t, i) => Math.round(t - winks[i])) };
+      });
+      check(waiting.rests <= 20, `board 1 waiting: the program rests ${waiting.rests} times in 10 s (about once a tick)`);
+      check(waiting.apart.length >= 1 && waiting.apart.every((ms) => Math.abs(ms - 3000) <= 100),
+            `board 1 waiting: the indicator winks every 3 s (${waiting.apart.join(', ')} ms apart)`);
     }
     await page.close();
   }
