@@ -86,10 +86,9 @@ def chord(window, keys):
 
 
 def wait_for_focus(window, timeout=10):
-    """Waits until the window has had the keyboard for a moment. SDL takes a
-    focus 200 ms after it comes and then reads which keys the real keyboard
-    holds: a Ctrl that xdotool sent to the window (not pressed on the
-    keyboard) is forgotten if it comes before that."""
+    """Waits until the window has had the keyboard for a moment, so that
+    keys sent to a window that has only just appeared are not sent ahead
+    of its focus."""
     end = time.time() + timeout
     while time.time() < end:
         if xdotool("getwindowfocus").strip() == str(window):
