@@ -47,7 +47,7 @@ import time
 from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, TITLE, as_shown, chord, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
+from mk3test import W, H, TITLE, as_shown, chord, find_message_box, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
     layout, picture, send_close_request, to_window, wait_for_focus, work_folder, xdotool  # noqa: E402
 
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
@@ -624,19 +624,11 @@ def message_box_on_refusal(mk3, workdir):
     """Standard error not a terminal (a menu's start): a refused start shows
     its message in a box too, and ends once the box is closed."""
     missing = os.path.join(workdir, "no-such-folder")
-    env = program_env(workdir)
-    del env["MK3_NO_MESSAGE_BOX"]
+    env = program_env(workdir, message_boxes=True)
     process = subprocess.Popen([mk3, "--data", missing], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
     try:
-        box, end = None, time.time() + 15
-        while box is None and time.time() < end and process.poll() is None:
-            # xdotool's search misses the box (it is no client window of
-            # a window manager's): the root's children tell its name.
-            tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
-            found = re.search(r'^\s*(0x[0-9a-f]+) "mk3":', tree, re.M)
-            box = int(found.group(1), 16) if found else None
-            time.sleep(0.1)
+        box = find_message_box(alive=lambda: process.poll() is None)
         if not check(box is not None, "a refused start with standard error in a pipe shows a message box"):
             return
         check(process.poll() is None, "the program waits while its message box is open")

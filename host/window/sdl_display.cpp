@@ -66,6 +66,13 @@ int16_t ButtonBit(uint8_t sdl_button) {
     }
 }
 
+// Between the display thread's SDL_Init and its SDL_Quit, SDL's video
+// (and on X its connection, with Xlib's lock) belong to that thread. A
+// thread that stopped for good on a broken connection, or hangs on a
+// display that does not answer, never gets to SDL_Quit: it then keeps them
+// for the rest of the process, and nothing else may call SDL's video.
+std::atomic<bool> display_thread_has_video{false};
+
 #ifdef MK3_WINDOW_X11
 // Xlib's own answer to a broken connection (a killed X server, a dropped
 // remote display) is exit() from the thread that met it: the program's
@@ -78,9 +85,10 @@ pthread_t display_thread_id;
 extern "C" int OnDisplayConnectionLost(Display*) {
     DisplayMailbox* mailbox = lost_display_mailbox.load();
     if (mailbox == nullptr || pthread_equal(pthread_self(), display_thread_id) == 0) {
-        // Only the display thread speaks to the display. Should another
-        // thread ever meet the broken connection, it ends the process at
-        // once, with no destructors, rather than in Xlib's exit().
+        // Only the display thread speaks to the window's display. Another
+        // connection that breaks (a message box's, opened after the
+        // window closed) ends the process at once, with no destructors,
+        // rather than in Xlib's exit().
         static const char kMessage[] = "mk3: the display connection was lost\n";
         (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
         _exit(1);
@@ -94,10 +102,13 @@ extern "C" int OnDisplayConnectionLost(Display*) {
     mailbox->changed.notify_all();
     // Returning would let Xlib exit the process, and unwinding out of here
     // (pthread_exit) would run through Xlib's and SDL's frames with their
-    // locks taken. The thread stops here for good: it holds nothing the
-    // program's thread needs (the display thread calls no SDL nor Xlib
-    // under the mailbox's mutex, the program's thread never calls either),
-    // so the run ends through its closing steps and the process around it.
+    // locks taken. The thread stops here for good, with Xlib's lock on the
+    // dead connection still held: any SDL video call from another thread
+    // would wait for it forever (SDL's message box undefines the window's
+    // cursor first). The program's thread makes none: it ends the run
+    // through its closing steps, ShowErrorBox shows nothing once this
+    // thread has kept SDL's video (display_thread_has_video), and the
+    // process ends around the parked thread.
     for (;;) pause();
 }
 #endif
@@ -308,6 +319,7 @@ bool SdlWindow::OpenWindow() {
     };
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+    display_thread_has_video.store(true);
     wake_event_ = SDL_RegisterEvents(1);
 #ifdef MK3_WINDOW_X11
     // After SDL_Init, so that no handler of SDL's replaces it.
@@ -370,6 +382,7 @@ void SdlWindow::CloseWindow() {
     drawn_surface_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
+    display_thread_has_video.store(false);
 #ifdef MK3_WINDOW_X11
     lost_display_mailbox.store(nullptr);
 #endif
@@ -658,6 +671,11 @@ void SdlWindow::ToggleRecording() {
 }  // namespace
 
 void ShowErrorBox(const std::string& message) {
+    // A display thread that never closed its window (the connection broke
+    // under it, or the display stopped answering) still holds SDL's video:
+    // a box would wait on it forever, and there is no screen to show it on
+    // anyway. The message is on standard error already.
+    if (display_thread_has_video.load()) return;
     // The box needs no SDL_Init; SDL opens what it needs and closes it.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mk3", message.c_str(), nullptr);
 }

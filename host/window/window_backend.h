@@ -12,8 +12,10 @@ namespace host {
 std::unique_ptr<DisplayBackend> CreateWindowBackend(const DisplaySettings& settings);
 
 // Shows message in a message box of SDL's and returns when it is closed;
-// without a display it returns at once. Called with no window open (it is
-// in host/window/sdl_display.cpp, with every other SDL call).
+// without a display it returns at once. Called after the backend's
+// shutdown (it is in host/window/sdl_display.cpp, with every other SDL
+// call). When the window's display was lost, or its thread never closed
+// the window, it shows nothing: SDL is not to be touched again then.
 void ShowErrorBox(const std::string& message);
 
 }  // namespace host

@@ -5,7 +5,10 @@
 # was before the run, or the one the run wrote, whole).
 #
 # The window's rows run on an X server of their own (Xvfb), so that one can
-# be killed mid-run. The full disks and the read-only folder are small
+# be killed mid-run, and as a desktop menu starts the program: standard
+# error not a terminal, message boxes on (a failure that shows one must
+# show it; the row closes it). Each row has a deadline of its own, so that
+# a run that hangs fails its row by name. The full disks and the read-only folder are small
 # tmpfs mounts in a private mount namespace (unshare); where the machine
 # allows none those rows are skipped with the reason. Every row runs in a
 # private temporary folder, which must be empty at the end.
@@ -15,6 +18,7 @@ import argparse
 import concurrent.futures
 import glob
 import os
+import pty
 import re
 import shutil
 import signal
@@ -36,6 +40,10 @@ SCENE_WAIT = 90
 # A FACE.DAT of 60 half-widths (and the 61st value nobody reads), unlike
 # the one the demo makes: it must be found again byte for byte.
 SENTINEL = b"".join(b" 30 \r\n" for _ in range(61))
+# How long a row may take from its start to the end of its run.
+ROW_DEADLINE = 150
+# A lost display ends the run within this many seconds.
+LOST_ENDS_WITHIN = 3
 
 report_lock = threading.Lock()
 
@@ -53,10 +61,18 @@ class Run:
         self.snap = os.path.join(self.work, "snap")
         os.makedirs(self.snap)
         self.trace = os.path.join(self.work, "trace.txt")
-        self.env = program_env(self.work)
+        self.env = program_env(self.work, message_boxes=True)
         self.xvfb = None
         self.process = None
         self.lines = []
+        self.deadline = time.monotonic() + row.get("deadline", ROW_DEADLINE)
+        self.fault_at = None  # when the fault was made, for the rows that time the end
+        self.ended_at = None
+        self.terminal = None  # standard error's terminal, for a row started from one
+
+    def left_s(self, most=None):
+        left = max(0.0, self.deadline - time.monotonic())
+        return left if most is None else min(most, left)
 
     def note(self, ok, what):
         self.lines.append((ok, f"{self.row['name']}: {what}"))
@@ -73,10 +89,35 @@ class Run:
         self.env["DISPLAY"] = ":" + number
         self.env.pop("WAYLAND_DISPLAY", None)
 
-    def start(self, command, stdout=subprocess.PIPE):
+    def start(self, command, stdout=subprocess.PIPE, terminal=False):
+        """Starts the row's run; with terminal set, standard error is a
+        terminal of its own (a pseudo-terminal read on a thread), as when
+        the program is started from a shell."""
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, cwd=self.work, env=self.env, stdout=stdout,
-                                        stderr=subprocess.PIPE)
+        stderr = subprocess.PIPE
+        if terminal:
+            master, stderr = pty.openpty()
+            self.terminal = {"data": b""}
+
+            def read_terminal():
+                while True:
+                    try:
+                        chunk = os.read(master, 4096)
+                    except OSError:  # EIO once the program's side is closed
+                        break
+                    if not chunk:
+                        break
+                    self.terminal["data"] += chunk
+                os.close(master)
+            self.terminal["reader"] = threading.Thread(target=read_terminal, daemon=True)
+        # A group of its own, so that whatever the run started goes with it
+        # when a row gives up on it (SDL shows a message box from a child
+        # process of its own, which holds the run's pipes).
+        self.process = subprocess.Popen(command, cwd=self.work, env=self.env, stdout=stdout, stderr=stderr,
+                                        start_new_session=True)
+        if terminal:
+            os.close(stderr)
+            self.terminal["reader"].start()
 
     def mk3(self, *extra):
         return [self.args.mk3, "--data", self.data, "--trace", self.trace, "--snap", self.snap, *extra]
@@ -84,7 +125,7 @@ class Run:
     def wait_for_scene(self, scene, timeout=SCENE_WAIT):
         """Until the snapshot at the scene's entry is there (the snapshots
         are written as the scenes begin; the trace is buffered)."""
-        end = time.time() + timeout
+        end = time.time() + self.left_s(timeout)
         while time.time() < end and self.process.poll() is None:
             if glob.glob(os.path.join(self.snap, f"*-{scene}.png")):
                 return True
@@ -94,7 +135,7 @@ class Run:
     def wait_for_face_dat(self, timeout=SCENE_WAIT):
         """Until board 1 has put its FACE.DAT in place."""
         path = os.path.join(self.data, "FACE.DAT")
-        end = time.time() + timeout
+        end = time.time() + self.left_s(timeout)
         while time.time() < end and self.process.poll() is None:
             with open(path, "rb") as f:
                 if f.read() != SENTINEL:
@@ -103,28 +144,48 @@ class Run:
         return self.note(False, "board 1 writes FACE.DAT")
 
     def window_id(self):
-        saved = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
-        try:
-            return mk3test.find_window()
-        finally:
-            if saved is None:
-                os.environ.pop("DISPLAY", None)
-            else:
-                os.environ["DISPLAY"] = saved
+        return mk3test.find_window(timeout=self.left_s(30), display=self.env["DISPLAY"])
 
-    def finish(self, timeout=60):
+    def kill_display(self):
+        self.fault_at = time.monotonic()
+        self.xvfb.kill()
+
+    def close_message_box(self):
+        """The box a failure shows when standard error is no terminal: it is
+        there while the program waits, and closing it ends the run."""
+        box = mk3test.find_message_box(timeout=self.left_s(), alive=lambda: self.process.poll() is None,
+                                       display=self.env["DISPLAY"])
+        if not self.note(box is not None, "the failure is shown in a message box"):
+            return
+        self.note(self.process.poll() is None, "the program waits while its message box is open")
+        send_close_request(box, display=self.env["DISPLAY"])
+
+    def finish(self):
+        timeout = max(1.0, self.left_s())
+        if self.row.get("lost") and self.fault_at is not None:
+            # A run that outlives its lost display hangs: it is not waited for.
+            timeout = max(1.0, min(timeout, self.fault_at + 4 * LOST_ENDS_WITHIN - time.monotonic()))
         try:
             out, err = self.process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
-            self.process.kill()
+            self.kill_group()
             out, err = self.process.communicate()
-            self.note(False, f"ends within {timeout} s")
-        return self.process.returncode, (out or b"").decode("latin-1"), err.decode("latin-1")
+            self.note(False, f"ends within its deadline ({timeout:.0f} s)")
+        self.ended_at = time.monotonic()
+        if self.terminal is not None:
+            self.terminal["reader"].join(timeout=5)
+            err = self.terminal["data"].replace(b"\r\n", b"\n")
+        return self.process.returncode, (out or b"").decode("latin-1"), (err or b"").decode("latin-1")
+
+    def kill_group(self):
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
     def close(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
+        if self.process:
+            self.kill_group()
             self.process.wait()
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.kill()
@@ -142,7 +203,7 @@ def kill_display(scene, after_s):
     def act(run):
         if run.wait_for_scene(scene):
             time.sleep(after_s)
-            run.xvfb.kill()
+            run.kill_display()
     return act
 
 
@@ -150,8 +211,7 @@ def press_key(run, key):
     window = run.window_id()
     if not run.note(window is not None, "the window is found"):
         return None
-    env = dict(os.environ, DISPLAY=run.env["DISPLAY"])
-    subprocess.run(["xdotool", "key", "--window", window, key], env=env, capture_output=True)
+    mk3test.xdotool("key", "--window", window, key, display=run.env["DISPLAY"])
     return window
 
 
@@ -166,16 +226,9 @@ def record_then(scene, record_s, end):
             return
         time.sleep(record_s)
         if end == "display":
-            run.xvfb.kill()
+            run.kill_display()
             return
-        os.environ["DISPLAY"], saved = run.env["DISPLAY"], os.environ.get("DISPLAY")
-        try:
-            send_close_request(window)
-        finally:
-            if saved is None:
-                os.environ.pop("DISPLAY", None)
-            else:
-                os.environ["DISPLAY"] = saved
+        send_close_request(window, display=run.env["DISPLAY"])
     return act
 
 
@@ -268,17 +321,9 @@ def screenshot_into_read_only_folder(run, key="F12"):
     window = run.window_id()
     if not run.note(window is not None, "the window is found"):
         return
-    env = dict(os.environ, DISPLAY=run.env["DISPLAY"])
-    subprocess.run(["xdotool", "key", "--window", window, key], env=env, capture_output=True)
+    mk3test.xdotool("key", "--window", window, key, display=run.env["DISPLAY"])
     time.sleep(1.5)
-    os.environ["DISPLAY"], saved = run.env["DISPLAY"], os.environ.get("DISPLAY")
-    try:
-        send_close_request(window)
-    finally:
-        if saved is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = saved
+    send_close_request(window, display=run.env["DISPLAY"])
 
 
 # --- commands run in a private mount namespace --------------------------------
@@ -332,6 +377,8 @@ def read_only_later(run):
 #           "faketime": libfaketime, to move the wall clock
 # command   the command line, from the run (default: mk3 --demo with its
 #           trace and snapshots, in the window)
+# terminal  standard error is a terminal (started from a shell, where no
+#           message box is shown)
 # act       what is done to the run while it goes on
 # status    the exit status
 # stderr    a pattern one line of standard error must match (and only one
@@ -341,25 +388,37 @@ def read_only_later(run):
 #           "demo": the demo's, whole; "replaced": what the row put there
 # recorded  a recording of the record key in the data folder, completed:
 #           it plays at least this many seconds
+# box       the failure is shown in a message box, which the row closes
+# lost      the display is lost: the run ends within LOST_ENDS_WITHIN s of
+#           the kill, and no message box is shown (there is no screen)
 
 CASES = [
     dict(name="display killed during the logo's fade", needs={"x"}, act=kill_display("LogoScene", 0.6),
-         status=1, stderr=LOST, screen=LOST, face="before"),
+         status=1, stderr=LOST, screen=LOST, face="before", lost=True),
     dict(name="display killed while the record key records", needs={"x"},
          act=record_then("LogoScene", 2.0, "display"),
-         status=1, stderr=LOST, screen=LOST, face="before", recorded=1.5),
+         status=1, stderr=LOST, screen=LOST, face="before", recorded=1.5, lost=True),
     dict(name="display killed during board 1", needs={"x"}, act=kill_display("Board1Scene", 2.0),
-         status=1, stderr=LOST, screen=LOST, face="before"),
+         status=1, stderr=LOST, screen=LOST, face="before", lost=True),
     dict(name="display killed during the reveal", needs={"x"}, act=kill_display("RevealScene", 1.0),
-         status=1, stderr=LOST, screen=LOST, face="demo"),
+         status=1, stderr=LOST, screen=LOST, face="demo", lost=True),
+    dict(name="display killed in a live session waiting on board 1", needs={"x"},
+         command=lambda run: run.mk3(), act=kill_display("Board1Scene", 3.0),
+         status=1, stderr=LOST, screen=LOST, face="before", lost=True),
+    dict(name="display killed in full screen during board 1", needs={"x"},
+         command=lambda run: run.mk3("--demo", "--fullscreen"), act=kill_display("Board1Scene", 2.0),
+         status=1, stderr=LOST, screen=LOST, face="before", lost=True),
+    dict(name="display killed during board 1, started from a terminal", needs={"x"}, terminal=True,
+         act=kill_display("Board1Scene", 2.0),
+         status=1, stderr=LOST, screen=LOST, face="before", lost=True),
     dict(name="data file removed while the program runs", needs={"x"},
-         act=remove_data_file("Board1Scene", "ANI1.SPR"),
+         act=remove_data_file("Board1Scene", "ANI1.SPR"), box=True,
          status=1, stderr=r"^mk3: File not found: /\S*/ANI1\.SPR$", screen="File not found", face="demo"),
     dict(name="data file cut short while the program runs", needs={"x"},
-         act=cut_data_file("Board1Scene", "ANI1.SPR", 100),
+         act=cut_data_file("Board1Scene", "ANI1.SPR", 100), box=True,
          status=1, stderr=r"^mk3: Broken block file /\S*/ANI1\.SPR", screen="Broken block file ANI1.SPR", face="demo"),
     dict(name="FACE.DAT replaced by garbage before the reveal", needs={"x"},
-         act=replace_face_dat(b"\x00\xff\x13garbage\x1a" * 40),
+         act=replace_face_dat(b"\x00\xff\x13garbage\x1a" * 40), box=True,
          status=1, stderr=r"^mk3: Not a number in \S*FACE\.DAT", screen="Not a number in FACE.DAT", face="replaced"),
     dict(name="FACE.DAT replaced by the widest numbers before the reveal", needs={"x"},
          act=replace_face_dat(b"".join(b" 32767 \r\n -32768 \r\n" for _ in range(31)), then_end_at="FinaleScene"),
@@ -439,13 +498,19 @@ def run_row(row, args, demo_face):
         stdout = subprocess.PIPE
         if row.get("stdout"):
             stdout = open(row["stdout"], "wb")
-        run.start(command, stdout=stdout)
+        run.start(command, stdout=stdout, terminal=row.get("terminal", False))
         if stdout is not subprocess.PIPE:
             stdout.close()
         if row.get("act"):
             row["act"](run)
+        if row.get("box"):
+            run.close_message_box()
         status, out, err = run.finish()
         err_lines = err.splitlines()
+        if row.get("lost") and run.fault_at is not None:
+            took = run.ended_at - run.fault_at
+            run.note(took <= LOST_ENDS_WITHIN, f"the run ends within {LOST_ENDS_WITHIN} s of the display's loss "
+                     f"(took {took:.2f} s)")
 
         run.note(status == row["status"], f"status {row['status']} (got {status})")
         run.note(status < 128 or status == 143, "no abort, no core")

@@ -9,6 +9,7 @@
 import contextlib
 import ctypes
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -59,14 +60,22 @@ def fresh_data(source, workdir):
 
 # --- the window on the X display ----------------------------------------------
 
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
+def display_env(display):
+    """The environment for an X tool: this process's, or the same on the
+    given display (so that threads on several X servers need not share
+    DISPLAY)."""
+    return None if display is None else dict(os.environ, DISPLAY=display)
 
 
-def find_window(timeout=30):
+def xdotool(*args, display=None):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                          env=display_env(display)).stdout
+
+
+def find_window(timeout=30, display=None):
     end = time.time() + timeout
     while time.time() < end:
-        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$").split()
+        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$", display=display).split()
         if ids:
             return ids[0]
         time.sleep(0.1)
@@ -150,8 +159,9 @@ def as_shown(snapshot):
     return snapshot.convert("RGB"), [tuple(palette[i * 3:i * 3 + 3]) for i in range(16)]
 
 
-def send_close_request(window_id):
-    """WM_DELETE_WINDOW, as a window manager sends it (Xvfb has none)."""
+def send_close_request(window_id, display=None):
+    """WM_DELETE_WINDOW, as a window manager sends it (Xvfb has none), on
+    DISPLAY or the display given."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -169,7 +179,7 @@ def send_close_request(window_id):
     class Event(ctypes.Union):
         _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
-    display = x11.XOpenDisplay(None)
+    display = x11.XOpenDisplay(None if display is None else display.encode())
     event = Event()
     event.xclient.type = 33  # ClientMessage
     event.xclient.window = int(window_id)
@@ -181,11 +191,33 @@ def send_close_request(window_id):
     x11.XCloseDisplay(display)
 
 
-def program_env(folder, base=None):
+def find_message_box(timeout=15, alive=lambda: True, display=None):
+    """The window id of mk3's message box on the X display (DISPLAY, or the
+    one given), or None when
+    none appears within timeout (or alive() turns false). xdotool's search
+    misses the box (it is no client window of a window manager's): the
+    root's children tell its name."""
+    end = time.time() + timeout
+    while time.time() < end and alive():
+        tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True,
+                              env=display_env(display)).stdout
+        found = re.search(r'^\s*(0x[0-9a-f]+) "mk3":', tree, re.M)
+        if found:
+            return int(found.group(1), 16)
+        time.sleep(0.1)
+    return None
+
+
+def program_env(folder, base=None, message_boxes=False):
     """The environment a test starts the window program in: its kept
-    settings in folder/config (none from the user's own, none left there)
-    and no message box waiting for a click."""
+    settings in folder/config (none from the user's own, none left there).
+    Unless message_boxes is set, MK3_NO_MESSAGE_BOX keeps a failure's
+    message box away: a test that does not look for one would wait for its
+    click until its time runs out."""
     env = dict(os.environ if base is None else base)
     env["XDG_CONFIG_HOME"] = os.path.join(os.path.abspath(folder), "config")
-    env["MK3_NO_MESSAGE_BOX"] = "1"
+    if message_boxes:
+        env.pop("MK3_NO_MESSAGE_BOX", None)
+    else:
+        env["MK3_NO_MESSAGE_BOX"] = "1"
     return env
