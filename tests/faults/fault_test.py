@@ -177,6 +177,14 @@ class Run:
             err = self.terminal["data"].replace(b"\r\n", b"\n")
         return self.process.returncode, (out or b"").decode("latin-1"), (err or b"").decode("latin-1")
 
+    def group_left(self):
+        """Whether a process of the run's group is still there."""
+        try:
+            os.killpg(self.process.pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+
     def kill_group(self):
         try:
             os.killpg(self.process.pid, signal.SIGKILL)
@@ -511,6 +519,7 @@ def run_row(row, args, demo_face):
             took = run.ended_at - run.fault_at
             run.note(took <= LOST_ENDS_WITHIN, f"the run ends within {LOST_ENDS_WITHIN} s of the display's loss "
                      f"(took {took:.2f} s)")
+            run.note(not run.group_left(), "no process of the run is left")
 
         run.note(status == row["status"], f"status {row['status']} (got {status})")
         run.note(status < 128 or status == 143, "no abort, no core")
