@@ -68,6 +68,11 @@ AFTER3 = _PALETTES["afterword-line8"]
 AFTER_SIG = _PALETTES["signature"]
 WARM = PRESET4
 
+# The colour of small lettering on a board's grey panel face (12): black,
+# 11.8 : 1 against the face; the darkest blue reaches only 2.4 : 1 and the
+# darkest grey-purple 3.3 : 1, too faint for letters one stroke wide.
+LABEL = 0
+
 
 def rgb8(pal, pad=True):
     out = []
