@@ -7,7 +7,14 @@ from artlib import *
 
 FW, FH = 104, 104
 CX, CY = 44, 51
-RO, RI = 42, 35
+RO, RI = 39.5, 35
+# In the title the frame lies at (395, 165), where the caption's "h" (x 392
+# to 399, y 200 to 215) reaches into its columns 0..4.  The sweep paints
+# that letter over in colour 0 and the finished line draws it again, so
+# the ring keeps out of those columns on those rows: its coloured pixels
+# begin at column 5, its black rim at column 4.
+TEXT_ROWS = range(35, 51)
+TEXT_COLS = range(0, 5)
 
 
 def ring():
@@ -66,6 +73,9 @@ def ring():
 if __name__ == "__main__":
     check_strip(FW, FH, 3745)
     im, under = ring()
+    for y in TEXT_ROWS:
+        for x in TEXT_COLS:
+            assert im.getpixel((x, y)) == 0, (x, y)
     mask = new(FW, FH, PRESET1, 15)
     for y in range(FH):
         for x in range(FW):
