@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/shared/globals.h"
+#include "face/face_state.h"
+#include "face/finale.h"
 #include "palette/presets.h"
 #include "picture/image_blocks.h"
 #include "picture/picture_file.h"
@@ -235,4 +237,140 @@ TEST_F(Art, MouthCardsHoldNoChecker) {
         EXPECT_LE(in_checker.size() * 100, static_cast<size_t>(area)) << "frame " << frame;
     }
     FreeStrip(strip);
+}
+
+namespace {
+
+// The pixels a part layer covers: where its mask frame holds 0, at the
+// layer's place on the screen.
+std::set<std::pair<int, int>> PartPixels(const std::string& file, int option, int x, int y) {
+    ImageStrip strip = LoadStrip(file);
+    FillBox(0, 0, 639, 479, 15);
+    PutImageFrame(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(option), strip, 1);
+    const Rect r = FrameRect(strip, option, x, y);
+    std::set<std::pair<int, int>> part;
+    for (int py = r.y0; py <= r.y1; ++py)
+        for (int px = r.x0; px <= r.x1; ++px)
+            if (GetPixel(px, py) != 15) part.insert({px, py});
+    FreeStrip(strip);
+    return part;
+}
+
+// The reveal's shaded face for the outline FACE.DAT holds when board 1 is
+// left as it starts (a half-width of 23 on every row), as the finale finds
+// it: each row the sine of the angles -90..90 degrees, lighter to the left.
+void DrawStartFace() {
+    FillBox(0, 0, 639, 479, 0);
+    for (int r = 1; r <= 60; ++r)
+        for (int a = -90; a <= 90; ++a) {
+            const int x = static_cast<int>(std::nearbyint(23 * std::sin(a * 3.1415926 / 180)));
+            const int shade = a <= -60 ? 14 : a <= -45 ? 13 : a <= 44 ? 12 : a <= 59 ? 11 : 10;
+            SetPixel(static_cast<int16_t>(320 + x), static_cast<int16_t>(200 + r), static_cast<int16_t>(shade));
+        }
+}
+
+constexpr int kFaceMiddle = 320;  // the column the face is mirrored about
+constexpr int kEyeSpacing = 21;   // from the left eye's middle to the right one's
+
+}  // namespace
+
+// The ring is laid over the finished face: all of every hair must lie in
+// its opening, or the head bursts the frame.
+TEST_F(Art, EveryHairLiesInsideTheRingsOpening) {
+    ImageStrip ring = LoadStrip("CIRCLE.SPR");
+    FillBox(0, 0, 639, 479, 0);
+    PutImageFrame(276, 180, 1, ring, 1);
+    const Rect frame = FrameRect(ring, 1, 276, 180);
+    FreeStrip(ring);
+    // the opening: what shows through the mask, reached from the face's middle
+    std::set<std::pair<int, int>> opening;
+    std::vector<std::pair<int, int>> todo = {{kFaceMiddle, 220}};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < frame.x0 || x > frame.x1 || y < frame.y0 || y > frame.y1 || GetPixel(x, y) != 15) continue;
+        if (!opening.insert({x, y}).second) continue;
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    ASSERT_GT(opening.size(), 3000u) << "the mask has no opening round the face's middle";
+    for (const char* file : {"DATA1.SPR", "DATA2.SPR"})
+        for (int option = 1; option <= 3; ++option) {
+            int outside = 0;
+            for (const auto& p : PartPixels(file, option, 286, 179)) outside += opening.count(p) ? 0 : 1;
+            EXPECT_EQ(outside, 0) << file << " option " << option;
+        }
+}
+
+// Two rows of skin between the fringe and the brows, over the brows'
+// columns, for every hair and eyes: else fringe, brows and lids merge into
+// one dark bar.
+TEST_F(Art, FringeLeavesTwoSkinRowsAboveTheBrows) {
+    for (int eyes = 1; eyes <= 3; ++eyes) {
+        const auto eye = PartPixels("DATA3.SPR", eyes, 286, 179);
+        int brow_top = 480;
+        for (const auto& [x, y] : eye) brow_top = std::min(brow_top, y);
+        std::set<int> brow_columns;
+        for (const auto& [x, y] : eye)
+            if (y <= brow_top + 3) brow_columns.insert(x);
+        for (const char* file : {"DATA1.SPR", "DATA2.SPR"})
+            for (int hair = 1; hair <= 3; ++hair)
+                for (const auto& [x, y] : PartPixels(file, hair, 286, 179))
+                    if (brow_columns.count(x) && y < brow_top + 16) {
+                        ASSERT_LE(y, brow_top - 3)
+                            << file << " hair " << hair << " over eyes " << eyes << " at (" << x << ", " << y << ")";
+                    }
+    }
+}
+
+// Each mouth sits on the face's middle: at least 95 % of its pixels have
+// a mirror image of the same colour about the middle column.
+TEST_F(Art, MouthsAreMirroredAboutTheFacesMiddle) {
+    ImageStrip strip = LoadStrip("DATA5.SPR");
+    for (int mouth = 1; mouth <= 3; ++mouth) {
+        const auto part = PartPixels("DATA5.SPR", mouth, 286, 205);
+        FillBox(0, 0, 639, 479, 0);
+        PutImageFrame(286, 205, static_cast<int16_t>(mouth + 3), strip, 1);
+        int mirrored = 0;
+        for (const auto& [x, y] : part)
+            if (part.count({2 * kFaceMiddle - x, y}) && GetPixel(x, y) == GetPixel(2 * kFaceMiddle - x, y)) ++mirrored;
+        ASSERT_FALSE(part.empty());
+        EXPECT_GE(mirrored * 100, static_cast<int>(part.size()) * 95)
+            << "mouth " << mouth << ": " << mirrored << " of " << part.size();
+    }
+    FreeStrip(strip);
+}
+
+// After the finale's smoothing each eye keeps some white (where its layer
+// drew white, a colour of 14 or 15 is left) and a black pupil, the same in
+// both eyes, for every hair over them.
+TEST_F(Art, EyesKeepWhiteAndOnePupilAfterSmoothing) {
+    for (int hair = 1; hair <= 3; ++hair)
+        for (int eyes = 1; eyes <= 3; ++eyes) {
+            Choice2 = static_cast<int16_t>(hair), Choice3 = static_cast<int16_t>(eyes), Choice4 = 1, Choice5 = 1;
+            // where the eyes' layer draws white
+            ImageStrip strip = LoadStrip("DATA3.SPR");
+            FillBox(0, 0, 639, 479, 0);
+            PutImageFrame(286, 179, static_cast<int16_t>(eyes + 3), strip, 1);
+            FreeStrip(strip);
+            std::set<std::pair<int, int>> white;
+            for (int y = 205; y <= 235; ++y)
+                for (int x = 290; x <= 350; ++x)
+                    if (GetPixel(x, y) == 15) white.insert({x, y});
+            DrawStartFace();
+            LayFaceParts();
+            SmoothFace();
+            int white_left = 0, white_right = 0;
+            for (const auto& [x, y] : white)
+                if (GetPixel(x, y) >= 14) ++(x < kFaceMiddle ? white_left : white_right);
+            std::set<std::pair<int, int>> pupil_left, pupil_right;
+            for (int y = 214; y <= 228; ++y)
+                for (int x = 300; x <= 340; ++x)
+                    if (x != kFaceMiddle && GetPixel(x, y) == 0)
+                        (x < kFaceMiddle ? pupil_left : pupil_right).insert({x < kFaceMiddle ? x : x - kEyeSpacing, y});
+            const std::string which = "hair " + std::to_string(hair) + ", eyes " + std::to_string(eyes);
+            EXPECT_GE(white_left, 2) << which;
+            EXPECT_GE(white_right, 2) << which;
+            EXPECT_FALSE(pupil_left.empty()) << which;
+            EXPECT_EQ(pupil_left, pupil_right) << which;
+        }
 }
