@@ -5,6 +5,7 @@ BOARD1X.SPR and BOARD2X.SPR (board palette).  The face area holds no colour
 Run from the repository root: /usr/bin/python3 tools/art/board1.py"""
 from artlib import *
 from widgets import panel, title_bar, done_button, button, check_mark
+import lettering
 
 PX, PY = 220, 160          # panel position on the screen
 AX, AY, AW, AH = 5, 23, 122, 139   # face area inside the panel
@@ -245,18 +246,14 @@ def stamp_panel(w, h, title, title_k, lines):
     ckm.dilate(1, square=True).paint(im, 0)
     ckm.paint(im, lambda x, y: 15 if y < cy - 4 else 13)
     # the words on either side
+    # the words on either side, in the stamps' own lettering
     for (text, side) in lines:
-        m = uni_mask(text, 0, 0, bold=True)
-        a, b, c, d = m.bbox()
-        big = Mask(0, 0, {(x * 2 + i, y * 2 + j) for x, y in m.s for i in (0, 1) for j in (0, 1)})
-        a, b, c, d = big.bbox()
+        tw, th = lettering.text_width(text), lettering.text_height(text)
         if side == "L":
-            big = big.shifted((cx - 36) // 2 - (a + c) // 2 + 4, cy - (b + d) // 2)
+            x0 = 7 + (cx - 36 - 7 - tw) // 2
         else:
-            big = big.shifted(cx + 36 + (w - 8 - cx - 36) // 2 - (a + c) // 2, cy - (b + d) // 2)
-        big.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-        big.dilate(1, square=True).paint(im, 5)
-        big.paint(im, lambda x, y: 15 if y < cy else 9)
+            x0 = cx + 36 + (w - 8 - cx - 36 - tw) // 2
+        lettering.stamp(im, text, x0, cy - th // 2)
     return im
 
 
@@ -266,14 +263,12 @@ def board1x():
     # button or names board 1.
     im = stamp_panel(200, 168, "", "", [])
     # words above and below the stamp
-    for text, y, sc in [("GOOD!", 27, 2), ("잘했어요!", 121, 1)]:
-        m = uni_mask(text, 0, 0, bold=True)
-        if sc == 2:
-            m = Mask(0, 0, {(x * 2 + i, y2 * 2 + j) for x, y2 in m.s for i in (0, 1) for j in (0, 1)})
-        m = text_centre(m, 0, 199).shifted(0, y - m.bbox()[1])
-        m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-        m.dilate(1, square=True).paint(im, 5)
-        m.paint(im, lambda x, yy: 15 if sc == 1 or yy < y + 12 else 9)
+    lettering.stamp(im, "GOOD!", (200 - lettering.text_width("GOOD!")) // 2, 30)
+    m = uni_mask("잘했어요!", 0, 0, bold=True)
+    m = text_centre(m, 0, 199).shifted(0, 121 - m.bbox()[1])
+    m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
+    m.dilate(1, square=True).paint(im, 5)
+    m.paint(im, 15)
     return im
 
 
