@@ -68,6 +68,11 @@ AFTER3 = _PALETTES["afterword-line8"]
 AFTER_SIG = _PALETTES["signature"]
 WARM = PRESET4
 
+# The colour of small lettering on a board's grey panel face (12): black,
+# 11.8 : 1 against the face; the darkest blue reaches only 2.4 : 1 and the
+# darkest grey-purple 3.3 : 1, too faint for letters one stroke wide.
+LABEL = 0
+
 
 def rgb8(pal, pad=True):
     out = []
@@ -89,7 +94,12 @@ def canvas(w, h, c=0):
 
 def save(im, rel, pal=None):
     """Write a picture as a 4-bit palette PNG; rel is taken under assets/art/
-    unless it is absolute.  An "L" image gets the palette pal."""
+    unless it is absolute.  An "L" image gets the palette pal.
+
+    The PNGs under assets/art/ are the pictures' sources, edited pixel by
+    pixel; a script only seeds them.  So a picture whose pixels differ from
+    what the script draws is kept, and the script's drawing goes to
+    PREVIEW/seeds/ to compare, unless the script runs with --reseed."""
     path = os.path.join(ART, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     assert max(im.getdata()) <= 15, rel
@@ -98,6 +108,17 @@ def save(im, rel, pal=None):
         p.putdata(list(im.getdata()))
         p.putpalette(rgb8(pal, pad=False))
         im = p
+    if os.path.exists(path) and "--reseed" not in sys.argv:
+        with Image.open(path) as old:
+            same = old.size == im.size and list(old.getdata()) == list(im.getdata())
+        if not same:
+            seed = os.path.join(PREVIEW, "seeds", os.path.relpath(path, ART))
+            os.makedirs(os.path.dirname(seed), exist_ok=True)
+            im.save(seed, bits=4, optimize=False)
+            print("kept %s, which differs from the script's drawing (now in %s); "
+                  "rerun with --reseed to replace it" % (os.path.relpath(path, ROOT), seed),
+                  file=sys.stderr)
+            return path
     im.save(path, bits=4, optimize=False)
     return path
 

@@ -72,7 +72,7 @@ def progress_panel(k):
     a, b, c, d = name.bbox()
     name = name.shifted(24 - a, 11 - (b + d + 1) // 2)
     name.shifted(1, 1).paint(im, 15)
-    name.paint(im, 5)
+    name.paint(im, LABEL)
     hline(im, 24, 94, 19, 11)
     hline(im, 24, 94, 20, 14)
     # the window the thumbnail lands in: 72 x 90 at (5, 22)
@@ -96,7 +96,7 @@ def progress_panel(k):
     for ch in HANGUL[k - 1]:
         g = uni_mask(ch, 80, y)
         g.shifted(1, 1).paint(im, 15)
-        g.paint(im, 5)
+        g.paint(im, LABEL)
         y += 18
     # progress dots along the bottom
     for i in range(5):

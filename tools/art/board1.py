@@ -5,6 +5,7 @@ BOARD1X.SPR and BOARD2X.SPR (board palette).  The face area holds no colour
 Run from the repository root: /usr/bin/python3 tools/art/board1.py"""
 from artlib import *
 from widgets import panel, title_bar, done_button, button, check_mark
+import lettering
 
 PX, PY = 220, 160          # panel position on the screen
 AX, AY, AW, AH = 5, 23, 122, 139   # face area inside the panel
@@ -187,7 +188,7 @@ def board1():
         place(im, ups[0 if i < 3 else 1], x - PX, y - PY)
     # column captions and row numbers between the columns
     for k, (x, y) in enumerate(BTN[:3]):
-        tiny(im, "123"[k], 380 - PX, y - PY + 10, 5)
+        tiny(im, "123"[k], 380 - PX, y - PY + 10, LABEL)
     place(im, done_button(False), 350 - PX, 307 - PY)
     return im
 
@@ -196,10 +197,13 @@ def stamp_panel(w, h, title, title_k, lines):
     """A closing picture: the panel again, with a big "OK" stamp."""
     im = new(w, h, BOARD)
     panel(im, 0, 0, w - 1, h - 1)
-    t1 = uni_mask(title, 8, 4, bold=True)
-    t2 = uni_mask(title_k, 0, 4)
-    t2 = t2.shifted(w - 8 - t2.bbox()[2], 0)
-    title_bar(im, 3, 3, w - 4, 20, [t1, t2])
+    words = []
+    if title:
+        words.append(uni_mask(title, 8, 4, bold=True))
+    if title_k:
+        t2 = uni_mask(title_k, 0, 4)
+        words.append(t2.shifted(w - 8 - t2.bbox()[2], 0))
+    title_bar(im, 3, 3, w - 4, 20, words)
     # inner sunken field
     bevel(im, 5, 23, w - 6, h - 6, 10, 15, 1)
     frame(im, 6, 24, w - 7, h - 7, 0)
@@ -242,41 +246,36 @@ def stamp_panel(w, h, title, title_k, lines):
     ckm.dilate(1, square=True).paint(im, 0)
     ckm.paint(im, lambda x, y: 15 if y < cy - 4 else 13)
     # the words on either side
+    # the words on either side, in the stamps' own lettering
     for (text, side) in lines:
-        m = uni_mask(text, 0, 0, bold=True)
-        a, b, c, d = m.bbox()
-        big = Mask(0, 0, {(x * 2 + i, y * 2 + j) for x, y in m.s for i in (0, 1) for j in (0, 1)})
-        a, b, c, d = big.bbox()
+        tw, th = lettering.text_width(text), lettering.text_height(text)
         if side == "L":
-            big = big.shifted((cx - 36) // 2 - (a + c) // 2 + 4, cy - (b + d) // 2)
+            x0 = 7 + (cx - 36 - 7 - tw) // 2
         else:
-            big = big.shifted(cx + 36 + (w - 8 - cx - 36) // 2 - (a + c) // 2, cy - (b + d) // 2)
-        big.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-        big.dilate(1, square=True).paint(im, 5)
-        big.paint(im, lambda x, y: 15 if y < cy else 9)
+            x0 = cx + 36 + (w - 8 - cx - 36 - tw) // 2
+        lettering.stamp(im, text, x0, cy - th // 2)
     return im
 
 
 def board1x():
-    im = stamp_panel(200, 168, "1 OUTLINE  OK!", "얼굴형", [])
+    # Its top and bottom stay on the screen above and below every later
+    # board, so the title bar is left bare and nothing there looks like a
+    # button or names board 1.
+    im = stamp_panel(200, 168, "", "", [])
     # words above and below the stamp
-    for text, y, sc in [("GOOD!", 27, 2), ("잘했어요!", 121, 1)]:
-        m = uni_mask(text, 0, 0, bold=True)
-        if sc == 2:
-            m = Mask(0, 0, {(x * 2 + i, y2 * 2 + j) for x, y2 in m.s for i in (0, 1) for j in (0, 1)})
-        m = text_centre(m, 0, 199).shifted(0, y - m.bbox()[1])
-        m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-        m.dilate(1, square=True).paint(im, 5)
-        m.paint(im, lambda x, yy: 15 if sc == 1 or yy < y + 12 else 9)
-    nxt = uni_mask("NEXT >>", 0, 0)
-    nxt = nxt.shifted(192 - nxt.bbox()[2] - 6, 146 - nxt.bbox()[1])
-    nxt.dilate(1, square=True).paint(im, 5)
-    nxt.paint(im, 9)
+    lettering.stamp(im, "GOOD!", (200 - lettering.text_width("GOOD!")) // 2, 30)
+    m = uni_mask("잘했어요!", 0, 0, bold=True)
+    m = text_centre(m, 0, 199).shifted(0, 121 - m.bbox()[1])
+    m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
+    m.dilate(1, square=True).paint(im, 5)
+    m.paint(im, 15)
     return im
 
 
 def board2x():
-    return stamp_panel(300, 117, "GOOD CHOICE!", "좋아요!", [("NICE!", "L"), ("멋져요", "R")])
+    # As wide as the boards' panels, so no sliver of the old panel's edge
+    # is left beside it.
+    return stamp_panel(304, 117, "GOOD CHOICE!", "좋아요!", [("NICE!", "L"), ("멋져요", "R")])
 
 
 if __name__ == "__main__":

@@ -203,7 +203,7 @@ def panel(n, font):
     ICONS[n](pen)
     img.paste(bg, (wx0 + 1, wy0 + 1))
     tw = text_width(font, PICK)
-    draw_text(img, font, 267 - tw // 2, 72, PICK, 5, 15)
+    draw_text(img, font, 267 - tw // 2, 72, PICK, art.LABEL, 15)
     # released done button
     done = art.load(os.path.join(art.ART, 'shared', 'done_up.png'))
     img.paste(done, (DONE_POS[0] - X0, DONE_POS[1] - Y0))

@@ -20,17 +20,15 @@ CHECK = ["........#", ".......##", "#.....##.", "##...##..",
 
 def background(picked):
     """The inner window: a soft vertical gradient, greys when normal, the
-    sky blues when picked, blended by an ordered dither."""
+    sky blues when picked, in even bands of clean colour.  A dither
+    between two of these colours makes a half-and-half checker that reads
+    as a haze at this size, not as a blend."""
     img = canvas(W, H, 0)
-    bayer = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
     ramp = [15, 14, 13, 12] if not picked else [1, 2, 3, 4]
     for y in range(IY0, IY1 + 1):
-        t = (y - IY0) / (IY1 - IY0) * (len(ramp) - 1)
+        k = (y - IY0) * len(ramp) // (IY1 - IY0 + 1)
         for x in range(IX0, IX1 + 1):
-            k = int(t)
-            f = t - k
-            c = ramp[min(k + 1, len(ramp) - 1)] if f * 16 > bayer[y % 4][x % 4] + 0.5 else ramp[k]
-            img.putpixel((x, y), c)
+            img.putpixel((x, y), ramp[k])
     return img
 
 

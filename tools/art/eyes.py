@@ -147,10 +147,117 @@ def eye3(pen, k, sx):
 
 EYES = {1: eyes1, 2: eyes2, 3: eyes3}
 
+# The finale's eyes, placed pixel by pixel.  Each eye's middle part (CORE:
+# the lids, the white, the iris and the pupil) is given by its left half,
+# columns 302..309 from row CORE_Y, and mirrored about the eye's own
+# middle (309.5); the brow and the outer corner (EXTRA, columns 296..320
+# from row 210) are drawn for the left eye.  Then the whole left eye is
+# mirrored about the face's middle column 320 for the right one.  An eye
+# that is symmetric in itself is, on the right, the left one moved along:
+# the finale's smoothing, which runs left to right and top to bottom,
+# then leaves the same pupil in both.  The white is three or four pixels
+# wide and the pupil two by three, so that some of each is left after the
+# smoothing.  Characters: '.' the skin, '0' black, '1' dark red (iris,
+# brow), '4' the brow's light, '8' crease, '9' lid, 'e' lens, 'f' white.
+FINALE_COLOURS = {'0': 0, '1': 1, '4': 4, '8': 8, '9': 9, 'e': 14, 'f': 15}
+CORE_X = 302
+EXTRA_X, EXTRA_Y = 296, 210
+FINALE = {
+    1: dict(core_y=216, core=[
+        "....8888",
+        "...00000",
+        "..0ff111",
+        ".0fff110",
+        ".0fff110",
+        ".9fff110",
+        ".9fff111",
+        "..9ff111",
+        "...9ffff",
+        "....9999",
+    ], extra=[
+        ".........................",
+        ".........................",
+        ".........111111..........",
+        ".......11111111111.......",
+        "......111.......111......",
+        ".........................",
+        ".........................",
+        "......0..................",
+    ]),
+    2: dict(core_y=217, core=[
+        "....0000",
+        "..00ff11",
+        ".0ffff10",
+        ".9ffff10",
+        "..9fff10",
+        "...99911",
+        ".....999",
+    ], extra=[
+        ".........................",
+        ".........................",
+        "...........11111111......",
+        "........111111111111.....",
+        ".......1111..............",
+        ".........................",
+        ".........................",
+        ".....00..................",
+    ]),
+    3: dict(core_y=214, core=[
+        "....0000",
+        "..00eeee",
+        ".0eeeeee",
+        ".0ee9999",
+        "0ee00000",
+        "0effff11",
+        "0effff10",
+        "0eefff10",
+        "0eeeee10",
+        ".0eeee11",
+        ".0eeeeee",
+        "..00eeee",
+        "....0000",
+    ], extra=[
+        ".........................",
+        ".........................",
+        ".........1111111.........",
+        ".......1111111111........",
+        ".........................",
+        ".........................",
+        ".........................",
+        ".........................",
+        ".........................",
+        "000000...................",
+        "......................000",
+        "....................00...",
+    ]),
+}
+
+
+def finale_layer(opt):
+    """The finale layer of option opt, from its grids."""
+    g = FINALE[opt]
+    left = {}
+    for j, row in enumerate(g['core']):
+        for i, ch in enumerate(row):
+            if ch != '.':
+                x = CORE_X + i
+                left[(x, g['core_y'] + j)] = left[(619 - x, g['core_y'] + j)] = FINALE_COLOURS[ch]
+    for j, row in enumerate(g['extra']):
+        for i, ch in enumerate(row):
+            if ch != '.':
+                left[(EXTRA_X + i, EXTRA_Y + j)] = FINALE_COLOURS[ch]
+    w, h = art.DATA_SIZE
+    mask, img = art.canvas(w, h, 15), art.canvas(w, h, 0)
+    ox, oy = art.DATA_POS
+    for (x, y), c in left.items():
+        for sx in {x, 640 - x}:
+            mask.putpixel((sx - ox, y - oy), 0)
+            img.putpixel((sx - ox, y - oy), c)
+    return mask, img
+
 
 def layer(opt):
-    return art.layer_pair(lambda pen: EYES[opt](pen, WARM), art.DATA_SIZE,
-                        art.DATA_POS)
+    return finale_layer(opt)
 
 
 def card(opt, picked):

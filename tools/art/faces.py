@@ -6,9 +6,9 @@ and the cheerful one they settled with (^^;).
 The picture lies at (92, 120), behind lines 2 to 6 of the typed afterword
 (picture rows 0-16, 30-46, 60-76, 90-106 and 120-129 carry text and its
 shadow).  The eyes, the mouths and the captions sit in the bands between
-(rows 17-29, 47-59, 77-89, 107-119); what lies under the text is solid
-hair, plain outline or the neck, so the page reads as a drawing behind the
-text.  The drawings are made at four times the size and reduced, so the
+(rows 17-29, 47-59, 77-89, 107-119); what lies under the text is hair
+drawn in line, plain outline or the neck, and at most a tenth of those rows
+is dark in any view, so the text's black shadow keeps reading over it.  The drawings are made at four times the size and reduced, so the
 2-3 px strokes keep an even weight on the curves; then cleaned as by hand:
 each thin stroke's 1-px spine is laid back in where the reduction broke it,
 and single pixels and pin holes are taken out (clean()).
@@ -121,20 +121,28 @@ def shoulder(s):
 def head(k):
     """The head all three views share: a bob with a straight fringe, the
     face outline, the neck and the shoulders.  It is dark in every view
-    (colour 0), so what changes from view to view is the face itself."""
+    (colour 0), so what changes from view to view is the face itself.  The
+    hair is drawn in line, its outline and a few strands, not filled: it
+    lies under the text, whose black shadow would be lost on a dark mass."""
     outer = [(CX, 4), (CX + 20, 7), (CX + 32, 18), (CX + 37, 36), (CX + 38, 56),
              (CX + 36, 72), (CX + 31, 80), (CX + 27, 76)]
-    k.fill(outer + side(outer[::-1]))
+    k.line(side(outer)[::-1] + outer, 2.2)
     face = [(CX + 27, 40), (CX + 28, 58), (CX + 26, 74), (CX + 20, 88),
             (CX + 11, 97), (CX, 100)]
-    k.fill(face + side(face[::-1]), 0)
     # the fringe, cut in shallow points along its edge
     edge = [(CX + 28, 36)]
     for i in range(7, -8, -1):
         x = CX + i * 4
         edge.append((x, 41.5 if i % 2 else 38.5))
     edge.append((CX - 28, 36))
-    k.fill(edge)
+    k.line(edge, 2)
+    # strands from the crown: a parting and the fall of the hair to the
+    # fringe and down the sides
+    k.curve((CX + 2, 5), (CX + 3, 12), (CX + 1, 20), 1.4)
+    for s in (-1, 1):
+        k.curve((CX + s * 3, 9), (CX + s * 12, 18), (CX + s * 14, 37), 1.2)
+        k.curve((CX + s * 12, 8), (CX + s * 26, 20), (CX + s * 28, 36), 1.2)
+        k.curve((CX + s * 31, 40), (CX + s * 33, 58), (CX + s * 31, 76), 1.2)
     # the outline of the cheeks and the jaw
     k.line(face, 2.5)
     k.line(side(face), 2.5)
@@ -154,11 +162,12 @@ def caption(text, x, y):
 def young():
     """View 1: young, long straight hair, bright open eyes."""
     k = Ink()
-    # the bob grows into long hair that falls behind the shoulders
+    # the bob grows into long hair that falls behind the shoulders, drawn
+    # in line like the bob
     for s in (-1, 1):
-        foot = [(x, y + 0.5) for x, y in shoulder(s) if 21 <= s * (x - CX) <= 45]
-        k.fill([(CX + s * 27, 70), (CX + s * 37, 66), (CX + s * 41, 92), (CX + s * 45, 114)]
-               + foot[::-1] + [(CX + s * 21, 100), (CX + s * 23, 88)])
+        k.line([(CX + s * 37, 66), (CX + s * 41, 92), (CX + s * 45, 114)], 2.2)
+        k.line([(CX + s * 27, 76), (CX + s * 23, 88), (CX + s * 21, 100)], 2)
+        k.curve((CX + s * 33, 76), (CX + s * 36, 95), (CX + s * 38, 114), 1.2)
     # brows: slim arcs, thicker at their inner ends
     for s in (-1, 1):
         k.curve((CX + s * 6, 47.5), (CX + s * 14, 43.5), (CX + s * 23, 46.5), 2)
@@ -186,7 +195,7 @@ def old():
     jowls and a turned-down mouth."""
     k = Ink()
     # a bun pinned on the crown
-    k.blob(CX + 20, 7, 8, 6.5)
+    k.arc(CX + 20, 7, 8, 6.5, 0, 360, 1.8)
     k.line([(CX + 10, 1), (CX + 31, 11)], 1.2)
     # thin brows that droop at the outer ends
     for s in (-1, 1):
@@ -225,12 +234,11 @@ def happy():
     # end tipped up, a strand drawn into it
     for s in (-1, 1):
         end = (CX + s * 51, 36.5)
-        k.fill([(CX + s * 36, 38.5), (CX + s * 43, 39.5), (CX + s * 43, 45.5), (CX + s * 36, 46.5)])
-        k.fill([(CX + s * 42, 39.5), (CX + s * 47, 30), end, (CX + s * 50, 46), (CX + s * 42, 45.5)])
-        k.blob(end[0], end[1], 7, 7.5)
-        k.curve((CX + s * 46.5, 43), (CX + s * 53, 42.5), (CX + s * 55.5, 35), 1.0, c=0)
-        for x in (39.2, 42.4):
-            k.line([(CX + s * x, 37.5), (CX + s * x, 47.5)], 1.0, c=0)
+        k.fill([(CX + s * 38, 38.5), (CX + s * 42, 39), (CX + s * 42, 46), (CX + s * 38, 46.5)])
+        k.line([(CX + s * 42, 39.5), (CX + s * 47, 30), (CX + s * 51, 29.5)], 1.6)
+        k.line([(CX + s * 42, 45.5), (CX + s * 50, 45.5), (CX + s * 55, 42)], 1.6)
+        k.arc(end[0], end[1], 7, 7.5, 0, 360, 1.6)
+        k.curve((CX + s * 45, 41.5), (CX + s * 51, 40), (CX + s * 54, 35), 1.0)
     # brows raised high, eyes shut in upward arcs: ^ ^
     for s in (-1, 1):
         ex = CX + s * 14

@@ -13,6 +13,7 @@ import sys
 
 import artlib as art
 import cards
+from circle import in_opening
 
 WARM = dict(deep=0, dark=1, base=2, light=4, shine=6)
 COOL = dict(deep=0, dark=0, base=8, light=6, shine=10)
@@ -102,13 +103,13 @@ def front2(pen, k):
     # straight-cut fringe, its lower edge in little strand tips
     tips = []
     for i, x in enumerate(range(297, 345, 3)):
-        tips.append((x, 211.5 if i % 2 == 0 else 210))
-    pen.poly([(347, 207)] + top + [(293, 207), (296, 211)] + tips +
-             [(344, 211), (347, 208)], k['base'])
+        tips.append((x, 209 if i % 2 == 0 else 207.5))
+    pen.poly([(347, 207)] + top + [(293, 207), (296, 209)] + tips +
+             [(344, 209), (347, 208)], k['base'])
     for x in range(299, 343, 4):
-        pen.line([(x + (x - 320) * 0.15, 196), (x, 209)], k['dark'], 1)
+        pen.line([(x + (x - 320) * 0.15, 196), (x, 207)], k['dark'], 1)
     for x in range(301, 341, 4):
-        pen.line([(x + (x - 320) * 0.1, 200), (x, 208)], k['light'], 1)
+        pen.line([(x + (x - 320) * 0.1, 200), (x, 206)], k['light'], 1)
     # the shine across the crown
     pen.line(art.bezier((301, 194), (320, 186), (339, 194), 12), k['light'], 1)
     pen.line(art.bezier((305, 192), (320, 185.5), (335, 192), 10), k['shine'], 1)
@@ -148,13 +149,13 @@ def back3(pen, k):
 
 
 def front3(pen, k):
-    row = [(299, 208), (305.5, 204.5), (312.5, 203), (320, 202.5),
-           (327.5, 203), (334.5, 204.5), (341, 208)]
+    row = [(299, 205.5), (305.5, 202), (312.5, 200.5), (320, 200),
+           (327.5, 200.5), (334.5, 202), (341, 205.5)]
     # a bed of hair under the curls so no skin shows between them
-    pen.poly([(295, 212), (296, 203), (305, 197), (320, 195), (335, 197),
-              (344, 203), (345, 212), (338, 206), (320, 204), (302, 206)],
+    pen.poly([(295, 210), (296, 201), (305, 195), (320, 193), (335, 195),
+              (344, 201), (345, 210), (338, 204), (320, 202), (302, 204)],
              k['dark'])
-    for x, y in [(308, 198), (320, 196), (332, 198)]:
+    for x, y in [(308, 196), (320, 194), (332, 196)]:
         curl(pen, x, y, 4.5, k)
     for x, y in row:
         curl(pen, x, y, 4.2, k)
@@ -167,15 +168,31 @@ BACK = {1: back1, 2: back2, 3: back3}
 FRONT = {1: front1, 2: front2, 3: front3}
 
 
+# The columns of every option's brows, and the rows the hair must keep
+# clear above them: two rows of skin between the fringe and the brows
+# (which begin on row 212), so that fringe, brows and lids do not run
+# into one dark bar, before or after the finale's smoothing.
+BROW_COLUMNS = range(301, 340)
+BROW_CLEAR_ROWS = range(210, 225)
+
+
+def kept(x, y):
+    """Whether the hair may lie on the finale's pixel (x, y): inside the
+    ring's opening, and not in the skin above the brows."""
+    if not in_opening(x, y):
+        return False
+    return not (x in BROW_COLUMNS and y in BROW_CLEAR_ROWS)
+
+
 def layer(fn, opt, behind_face):
     def draw(pen):
         fn[opt](pen, WARM)
-        if behind_face:
-            img = pen.img
-            for y in range(img.size[1]):
-                for x in range(img.size[0]):
-                    if in_max_face(x + art.DATA_POS[0], y + art.DATA_POS[1]):
-                        img.putpixel((x, y), 16)
+        img = pen.img
+        for y in range(img.size[1]):
+            for x in range(img.size[0]):
+                sx, sy = x + art.DATA_POS[0], y + art.DATA_POS[1]
+                if (behind_face and in_max_face(sx, sy)) or not kept(sx, sy):
+                    img.putpixel((x, y), 16)
     return art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
 
 

@@ -4,7 +4,8 @@ with the eyes, mouth, cheeks and fringe tuned by hand per size so that each
 reads at one pixel per pixel instead of a scaled-down blur. The larger icons
 are cut from the banner itself at build time (tools/buildtime/make_icons.cpp).
 
-A grid is one character a pixel: '.' is transparent, 0-9 and a-f are the
+mk3-16.txt is edited by hand (a rerun leaves it alone); the 32 and 48 px
+grids are drawn here.  A grid is one character a pixel: '.' is transparent, 0-9 and a-f are the
 board palette's colours. The grids are the committed sources; touch them up
 in TOUCH below, not by hand, so that a rerun keeps the touches.
 Run: /usr/bin/python3 tools/art/icons.py"""
@@ -17,13 +18,21 @@ OUT = os.path.join(ROOT, "assets", "linux", "icons")
 
 # Per size: head centre and radii (hair and face), fringe, eyes, mouth.
 SIZES = {
-    48: dict(cx=24, cy=25.5, hair=(21.5, 20, -4), face=(17.5, 18.5, 2.5), fringe_y=-12, fringe_n=5,
-             fringe_amp=3.5, eye_dx=7, eye_y=-1, eye=(4, 7), mouth_y=10, mouth_w=4, mouth_h=2,
-             cheek_dx=11, cheek_y=5, shine=(-11, -19, 6), dither=True),
+    48: dict(cx=24, cy=24.5, hair=(20.6, 18.6, -3.2), face=(16.8, 17.7, 2.4), fringe_y=-11.5, fringe_n=5,
+             fringe_amp=3.5, eye_dx=7, eye_y=-1, eye=(4, 7), mouth_y=9.5, mouth_w=4, mouth_h=2,
+             cheek_dx=10.5, cheek_y=5, shine=(-10, -18, 6), dither=True),
     32: dict(cx=16, cy=17.5, hair=(13.5, 13.5, -2.5), face=(11, 12, 1), fringe_y=-8, fringe_n=4,
              fringe_amp=2.5, eye_dx=5, eye_y=-1, eye=(3, 5), mouth_y=7, mouth_w=3, mouth_h=1,
              cheek_dx=8, cheek_y=3, shine=(-7, -12, 4), dither=True),
 }
+
+# Every icon leaves the same share of its size free above and below the
+# head, as the 64 px icon cut from the banner does (3 of 64 at each end):
+# 3/64 of the size, rounded down; the head is centred across.  make_icons
+# checks it.
+def margin(size):
+    return 3 * size // 64
+
 
 # Hand touches after the drawing: (size, x, y, colour or '.').
 TOUCH = [
@@ -82,8 +91,9 @@ def draw(size, p):
         put(int(cx + sx + i), int(cy + sy + i // 3), "f")
     # eyes: tall black ovals with a white glint at the upper left
     ew, eh = p["eye"]
-    for side in (-1, 1):
-        ex = int(round(cx + side * p["eye_dx"] - ew / 2))
+    # the right eye is the left one mirrored about the icon's middle
+    left = int(round(cx - p["eye_dx"] - ew / 2))
+    for ex in (left, 2 * cx - left - ew):
         ey = int(round(cy + p["eye_y"] - eh / 2))
         for y in range(eh):
             for x in range(ew):
@@ -103,9 +113,12 @@ def draw(size, p):
     # mouth: a smile
     mw, mh = p["mouth_w"], p["mouth_h"]
     my = cy + p["mouth_y"]
-    for dx in range(-mw, mw + 1):
-        yy = int(my + round((mw * mw - dx * dx) / (mw * mw) * mh))
-        put(int(cx + dx - 0.5) + (1 if dx > 0 else 0), yy, "0")
+    # in pairs about the middle, which lies between columns cx - 1 and cx
+    for i in range(mw):
+        d = i + 0.5
+        yy = int(my + round((mw * mw - d * d) / (mw * mw) * mh))
+        put(cx - 1 - i, yy, "0")
+        put(cx + i, yy, "0")
     return g
 
 
@@ -113,6 +126,11 @@ def write(size, g):
     for s, x, y, c in TOUCH:
         if s == size:
             g[y][x] = c
+    m = margin(size)
+    used = [(x, y) for y in range(size) for x in range(size) if g[y][x] != "."]
+    xs, ys = [x for x, y in used], [y for x, y in used]
+    assert (min(ys), max(ys)) == (m, size - 1 - m) and abs(min(xs) - (size - 1 - max(xs))) <= 1, \
+        (size, min(xs), max(xs), min(ys), max(ys))
     with open(os.path.join(OUT, "mk3-%d.txt" % size), "w") as f:
         f.write("".join("".join(row) + "\n" for row in g))
 

@@ -89,10 +89,63 @@ def mouth3(pen, k):
 
 MOUTHS = {1: mouth1, 2: mouth2, 3: mouth3}
 
+# The finale's grin, placed pixel by pixel: the left half and the middle
+# column (x 309..320 from row 244 down), mirrored for the right.  An upper
+# lip, three rows of teeth shaded into the corners, the dark line of the
+# mouth's inside, and the lower lip with a highlight: teeth between lips,
+# which the finale's smoothing keeps.  '.' is the skin; the other
+# characters name the colours of the finale's ramp below.
+GRIN_LEFT = [
+    "8...........",
+    ".11144444444",
+    "..1444444444",
+    "..1dffffffff",
+    "..1dffffffff",
+    "...1dfffffff",
+    "...11dffffff",
+    "....11111111",
+    ".....6666666",
+    "......16aa66",
+    ".......11111",
+]
+GRIN_COLOURS = {"1": WARM["line"], "4": WARM["upper"], "6": WARM["lower"], "a": WARM["lit"],
+                "f": WARM["teeth"], "d": WARM["tshade"], "8": WARM["dimple"]}
+GRIN_X, GRIN_Y = 309, 244
+AXIS = 320      # the face's middle column; a mouth is mirrored about it
+
+
+def grin_layer():
+    w, h = art.MOUTH_SIZE
+    mask, img = art.canvas(w, h, 15), art.canvas(w, h, 0)
+    ox, oy = art.MOUTH_POS
+    for j, row in enumerate(GRIN_LEFT):
+        for i, ch in enumerate(row):
+            if ch == ".":
+                continue
+            for x in {GRIN_X + i, 2 * AXIS - (GRIN_X + i)}:
+                mask.putpixel((x - ox, GRIN_Y + j - oy), 0)
+                img.putpixel((x - ox, GRIN_Y + j - oy), GRIN_COLOURS[ch])
+    return mask, img
+
+
+def mirrored(mask, img):
+    """The layer's left half and middle column mirrored onto its right, so
+    that the mouth sits on the face's middle to the pixel."""
+    ox = art.MOUTH_POS[0]
+    for y in range(mask.height):
+        for x in range(AXIS - ox + 1, mask.width):
+            src = 2 * (AXIS - ox) - x
+            mask.putpixel((x, y), mask.getpixel((src, y)) if src >= 0 else 15)
+            img.putpixel((x, y), img.getpixel((src, y)) if src >= 0 else 0)
+    return mask, img
+
 
 def layer(opt):
-    mask, img = art.layer_pair(lambda pen: MOUTHS[opt](pen, WARM), art.MOUTH_SIZE,
-                               art.MOUTH_POS)
+    if opt == 3:
+        mask, img = grin_layer()
+    else:
+        mask, img = mirrored(*art.layer_pair(lambda pen: MOUTHS[opt](pen, WARM), art.MOUTH_SIZE,
+                                             art.MOUTH_POS))
     rows = [y for y in range(mask.height)
             if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))]
     assert art.MOUTH_POS[1] + min(rows) >= HIGHEST_ROW, (opt, art.MOUTH_POS[1] + min(rows))

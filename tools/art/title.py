@@ -1,5 +1,8 @@
-"""TITLE0.SPR: the title picture (preset 1): a sculpted plaster head with
-blue hair and red lips on a sky card, under the title lettering.
+"""TITLE0.SPR: the title picture (preset 1): a head with blue hair and red
+lips on a sky card, under the title lettering.  The title's palette has no
+skin tone of its own, so the skin is drawn in its warm ramp (orange 7, gold
+8, yellow 9, with white for the brightest light) in clean clusters, without
+dither; the sweater is in the greys.
 Run from the repository root: /usr/bin/python3 tools/art/title.py"""
 from artlib import *
 
@@ -8,6 +11,8 @@ CX = 150
 TOP, CHIN = 104, 292
 GREY = [10, 11, 12, 13, 14, 15]
 BLUE = [5, 4, 3, 2, 1]
+SKIN = [7, 8, 9]
+SKIN_SHADE, SKIN_MID, SKIN_LIGHT = 7, 8, 9
 
 
 def half_width(y):
@@ -15,11 +20,13 @@ def half_width(y):
     if t < 0 or t > 1:
         return 0
     if t < 0.3:
-        return 64 * math.sqrt(max(0.0, 1 - ((0.3 - t) / 0.3) ** 2))
-    if t < 0.55:
-        return 64
-    s = (t - 0.55) / 0.45
-    return max(0.0, 64 * (1 - 0.78 * s ** 1.6) * math.sqrt(max(0.0, 1 - s ** 6)))
+        return 62 * math.sqrt(max(0.0, 1 - ((0.3 - t) / 0.3) ** 2))
+    if t < 0.5:
+        # the temples give way to the cheekbones, widest at 0.45
+        return 62 + 3 * math.sin((t - 0.3) / 0.2 * math.pi / 2)
+    s = (t - 0.5) / 0.5
+    # the cheeks curve in to the jaw and the chin
+    return max(0.0, 65 * (1 - 0.74 * s ** 2.1) * math.sqrt(max(0.0, 1 - s ** 6)))
 
 
 def face_mask():
@@ -64,6 +71,21 @@ def shade(x, y, extra=0.0):
     return lum
 
 
+def skin_light(x, y):
+    """The skin's light in broad planes for three flat colours, lit from the
+    upper left: the lit side, the front and the side turned away, the jaw
+    darkening as it turns under; no small hills, which would leave blotches
+    of one colour on another."""
+    w = max(1.0, half_width(y))
+    u = max(-1.0, min(1.0, (x + 0.5 - CX) / (w + 4)))
+    v = (y - (TOP + CHIN) / 2) / ((CHIN - TOP) / 2)
+    lum = 0.47 - 0.6 * u - 0.25 * max(0.0, v) ** 2
+    if y > 235:
+        edge = w - abs(x + 0.5 - CX)
+        lum -= 0.25 * max(0.0, 1 - edge / 6) * min(1.0, (y - 235) / 20)
+    return lum
+
+
 def card(im):
     frame(im, 0, 0, TW - 1, TH - 1, 0)
     bevel(im, 1, 1, TW - 2, TH - 2, [15, 14, 13], [10, 10, 11], 3)
@@ -102,13 +124,7 @@ def body(im):
     for x, y in sh:
         u = (x - CX) / 128
         lum = 0.6 - 0.8 * u - (y - 296) / 120
-        if lum > 0.55:
-            c = 7 if (lum > 0.8 or (x + y) % 2 == 0) else 6
-        elif lum > 0.0:
-            c = 6
-        else:
-            c = 6 if (x + y) % 2 == 0 else 0
-        px(im, x, y, c)
+        px(im, x, y, ramp_pick([10, 11, 12, 13], lum, x, y, dither=False))
     # collar
     for x, y in ellipse_pts(CX, 300, 40, 15):
         if y >= 298:
@@ -125,7 +141,7 @@ def body(im):
     for x, y in neck:
         u = (x - CX) / 30
         lum = 0.45 - 0.5 * u - 0.15 - max(0, 0.35 - (y - 266) / 60)
-        px(im, x, y, ramp_pick(GREY, lum, x, y))
+        px(im, x, y, ramp_pick(SKIN, lum, x, y, dither=False))
 
 
 def hair_back(im):
@@ -153,11 +169,11 @@ def head(im):
     for ex in (CX - 66, CX + 66):
         em = Mask(0, 0, ellipse_pts(ex, 196, 9, 17))
         em.dilate(1, square=True).paint(im, 0)
-        em.paint(im, lambda x, y: ramp_pick(GREY, 0.55 - 0.5 * (x - CX) / 70, x, y))
+        em.paint(im, lambda x, y: ramp_pick(SKIN, 0.55 - 0.5 * (x - CX) / 70, x, y, dither=False))
         for y in range(188, 206):
-            px(im, ex + (3 if ex > CX else -3), y, 10)
+            px(im, ex + (3 if ex > CX else -3), y, SKIN_SHADE)
     fm.dilate(1, square=True).paint(im, 0)
-    fm.paint(im, lambda x, y: ramp_pick(GREY, shade(x, y), x, y))
+    fm.paint(im, lambda x, y: ramp_pick(SKIN, skin_light(x, y), x, y, dither=False))
     return fm
 
 
@@ -206,20 +222,20 @@ def features(im):
         # lower lid line
         for x in range(ex - 9, ex + 10):
             t = (x - ex) / 13
-            px(im, x, int(ey + 5 * math.sqrt(max(0, 1 - t * t))) + 1, 11)
+            px(im, x, int(ey + 5 * math.sqrt(max(0, 1 - t * t))) + 1, SKIN_SHADE)
     # nose: shadow on the right side, nostrils, highlight on the bridge
     for y in range(205, 242):
         t = (y - 205) / 37
-        px(im, CX + 5 + int(4 * t), y, 11)
+        px(im, CX + 5 + int(4 * t), y, SKIN_SHADE)
         if y > 225:
-            px(im, CX + 6 + int(4 * t), y, 10)
-        if y < 236:
-            px(im, CX - 3, y, 15)
+            px(im, CX + 6 + int(4 * t), y, SKIN_SHADE)
+        if 212 < y < 234:
+            px(im, CX - 3, y, SKIN_LIGHT)
     for x, y in ellipse_pts(CX, 243, 11, 4):
         if y >= 243:
-            px(im, x, y, 11 if x < CX + 4 else 10)
+            px(im, x, y, SKIN_SHADE)
     for nx in (CX - 6, CX + 6):
-        px(im, nx, 243, 0); px(im, nx + 1, 243, 0); px(im, nx, 244, 10)
+        px(im, nx, 243, 0); px(im, nx + 1, 243, 0); px(im, nx, 244, 6)
     # mouth: red lips with a highlight
     for x in range(CX - 19, CX + 20):
         t = (x - CX) / 19
@@ -231,18 +247,20 @@ def features(im):
         px(im, x, mid, 0)
         for y in range(mid + 1, bot + 1):
             px(im, x, y, 6)
-        if abs(t) < 0.5:
-            px(im, x, mid + 2, 8 if abs(t) < 0.3 else 7)
+    # the lower lip's glint, a small cluster left of the middle
+    for x, y in [(CX - 6, mid + 3), (CX - 5, mid + 3), (CX - 4, mid + 3), (CX - 5, mid + 4)]:
+        px(im, x, y, 15)
     px(im, CX - 20, 265, 0); px(im, CX + 20, 265, 0)
     for x in range(CX - 6, CX + 7):
-        px(im, x, 280, 11)
+        px(im, x, 280, SKIN_SHADE)
 
 
 def fringe(im, fm, hb):
     fr = set()
     for x in range(CX - 80, CX + 81):
         base = 150 + 10 * math.cos((x - CX) / 80 * 1.5)
-        wave = 7 * abs(math.sin((x - CX + 8) / 11))
+        # the fringe's edge in soft rounded locks, not points
+        wave = 5 * (1 - math.cos((x - CX + 8) / 13 * math.pi)) / 2 + 2
         for y in range(86, int(base + wave - 6)):
             if (x - CX) ** 2 / 82 ** 2 + (y - 170) ** 2 / 86 ** 2 <= 1:
                 fr.add((x, y))
@@ -252,7 +270,9 @@ def fringe(im, fm, hb):
             w = 12 - max(0, y - 150) / 12
             x0 = CX + side * 64
             for x in range(int(x0 - w), int(x0 + w) + 1):
-                if y < 250 - abs(x - x0) * 2 and (x - CX) ** 2 / 82 ** 2 + (y - 170) ** 2 / 86 ** 2 <= 1:
+                # each lock ends in a rounded point, not cut flat
+                end = 250 - 10 * (1 - math.sqrt(max(0.0, 1 - ((x - x0) / (w + 1)) ** 2)))
+                if y < end and (x - CX) ** 2 / 82 ** 2 + (y - 170) ** 2 / 86 ** 2 <= 1:
                     fr.add((x, y))
     m = Mask(0, 0, fr)
     for x, y in m.dilate(1, square=True).minus(m).s:
@@ -278,12 +298,8 @@ def fringe(im, fm, hb):
             px(im, x, y - 1, 1 if (x // 7) % 4 == 1 else 2)
     # shadow of the fringe on the forehead
     for x, y in fm.s:
-        if (x, y) not in m and (x, y - 3) in m and (x, y - 1) not in m.s or \
-           ((x, y - 1) in m and (x, y) not in m):
-            px(im, x, y, 10)
-    for x, y in fm.s:
-        if (x, y) not in m and ((x, y - 2) in m or (x, y - 3) in m):
-            px(im, x, y, 11 if (x + y) % 2 else 10)
+        if (x, y) not in m and any((x, y - k) in m for k in (1, 2, 3)):
+            px(im, x, y, SKIN_SHADE)
 
 
 def lettering(im):

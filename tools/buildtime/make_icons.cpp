@@ -13,8 +13,10 @@
 // 16, 32 and 48 pixel icons are drawn for their size as palette grids
 // (mk3-SIZE.txt: '.' transparent, 0-9 and a-f the colours) in the same
 // palette, that of the boards, which is read from the mascot's PNG.
+// Every icon keeps 3/64 of its size free above and below the head.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -112,6 +114,27 @@ bool ReadGrid(const std::string& path, int size, size_t colours, Icon& icon) {
     return true;
 }
 
+// Every size leaves the same share of the icon free above and below the
+// head as the one cut from the banner does (3 of 64 at each end): 3/64 of
+// the size, rounded down, at the top; the head is centred both ways, to
+// within one pixel of the 64 px art (which is 57 rows tall). A grid drawn to
+// another margin would look smaller or larger than its neighbours in a
+// launcher.
+bool HasTheMargin(const Icon& icon) {
+    int left = icon.size, top = icon.size, right = -1, bottom = -1;
+    for (int y = 0; y < icon.size; ++y)
+        for (int x = 0; x < icon.size; ++x)
+            if (icon.pixels[static_cast<size_t>(y) * icon.size + x] != kTransparent)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+    const int m = 3 * icon.size / 64, slack = icon.size / 64;
+    const int below = icon.size - 1 - bottom, beside = icon.size - 1 - right;
+    if (top == m && below >= m && below - m <= slack && std::abs(left - beside) <= slack) return true;
+    return Fail("the " + std::to_string(icon.size) + " px icon fills x " + std::to_string(left) + ".." +
+                std::to_string(right) + ", y " + std::to_string(top) + ".." + std::to_string(bottom) + ", want " +
+                std::to_string(m) + " rows free at the top and the head centred");
+}
+
 bool Write(const Icon& icon, const std::vector<pngio::Rgb>& palette, const std::string& path) {
     std::vector<uint8_t> rgba;
     rgba.reserve(icon.pixels.size() * 4);
@@ -155,6 +178,8 @@ int main(int argc, char** argv) {
     }
     icons.push_back(art);
     for (int factor : {2, 3, 4, 8}) icons.push_back(Enlarge(art, factor));
+    for (const Icon& icon : icons)
+        if (!HasTheMargin(icon)) return 1;
     for (const Icon& icon : icons)
         if (!Write(icon, frame.palette, out_dir + "/mk3-" + std::to_string(icon.size) + ".png")) return 1;
     return 0;

@@ -30,9 +30,11 @@ SHOTS = [
     ("board.png", 23000),     # board 2, the hair, waiting for a pick
     ("afterword.png", 67900), # the afterword page, typed out
 ]
-# The reveal and the finale, from the moment the last board has faded out
-# to the afterword page, before the closing fade.
-MOVIE = ("reveal-finale.gif", 34000, 68000)
+# The reveal and the finale, from the moment the reveal has faded in (a
+# viewer shows the first frame as the still picture, so it must be a drawn
+# one, not the black the fade starts from) to the afterword page, before
+# the closing fade.
+MOVIE = ("reveal-finale.gif", 35800, 68000)
 MOVIE_LIMIT = 3 * 1000 * 1000
 
 # The finale's faces: the part of the screen each is cut from (x, y, width,
@@ -99,6 +101,18 @@ def faces_strip(mk3, data, work):
     return strip
 
 
+def first_frame_drawn(movie):
+    """Stops when the movie's first frame is still dark: the reveal draws a
+    face in warm skin colours, whose lightest part is near white once it
+    has faded in."""
+    from PIL import Image
+    with Image.open(movie) as im:
+        lightest = max(max(rgb) for _, rgb in im.convert("RGB").getcolors(1 << 16))
+    if lightest < 192:
+        sys.exit("readme_screenshots: %s opens on a dark frame (its lightest colour is %d of 255)"
+                 % (os.path.basename(movie), lightest))
+
+
 def main():
     parser = argparse.ArgumentParser(description="Remake docs/screenshots/ from the demo and pick sessions.")
     parser.add_argument("--mk3", required=True)
@@ -125,6 +139,7 @@ def main():
                                 stdout=subprocess.DEVNULL)
         if result.returncode != 0:
             sys.exit("readme_screenshots: the recorded demo ended with status %d" % result.returncode)
+        first_frame_drawn(movie)
         size = os.path.getsize(movie)
         if size >= MOVIE_LIMIT:
             sys.exit("readme_screenshots: %s is %d bytes, over %d" % (MOVIE[0], size, MOVIE_LIMIT))
