@@ -1,15 +1,14 @@
 // The start-up sequence: runs once, from the program's start to its end.
 #include "app/startup_sequence.h"
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/globals.h"
-#include "app/shared/indicator.h"
-#include "app/shared/periodic_event.h"
 #include "face/boards.h"
+#include "face/indicator.h"
 #include "palette/palette.h"
+#include "platform/periodic_event.h"
 #include "platform/poll_point.h"
 #include "scenes/scenes.h"
 #include "scenes/startup_check.h"
+#include "text/johab.h"
 
 namespace {
 
@@ -22,17 +21,9 @@ void Run(const char* name, void (*routine)()) {
 
 }  // namespace
 
-void FillJamoTables() {
-    for (auto& row : JohabIndex)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : MedialBank)
-        for (int16_t& v : row) v = ReadDataNumber();
-    for (auto& row : VowelBank)
-        for (int16_t& v : row) v = ReadDataNumber();
-}
-
 void StartupSequence() {
-    CreateGlobalTables();
+    // The global tables start zeroed; the strips need storage of their own.
+    CreateIndicatorStrips();
     FillJamoTables();
     ArmIndicatorTimer();
     Run("StartupCheck", StartupCheck);

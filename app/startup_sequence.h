@@ -3,6 +3,3 @@
 #pragma once
 
 void StartupSequence();
-
-// Step two of the sequence: the jamo tables from the built-in data.
-void FillJamoTables();

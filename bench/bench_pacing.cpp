@@ -32,9 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/indicator.h"
-#include "app/shared/periodic_event.h"
 #include "app/startup_sequence.h"
+#include "face/indicator.h"
 #include "host/demo_session.h"
 #include "host/front_end.h"
 #include "host/mouse_script.h"
@@ -42,6 +41,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/period_costs.h"
+#include "platform/periodic_event.h"
 #include "platform/poll_point.h"
 
 #ifndef MK3_DATA_DIR

@@ -11,14 +11,14 @@
 # Each folder of the tree is a library of its own, in its own
 # CMakeLists.txt, linking only the layers it may use:
 #
-#   mk3_platform   platform/     the routines the program calls; nothing else
+#   mk3_platform   platform/     the routines the program calls, the built-in
+#                                data and the periodic event; nothing else
 #   mk3_picture    picture/      over the platform
-#   mk3_shared     app/shared/   the global tables, the built-in data, the
-#                                periodic event and the indicators
-#   mk3_palette    palette/      over the shared state
-#   mk3_text       text/         over the shared state
+#   mk3_palette    palette/      the palettes and fades, over the platform
+#   mk3_text       text/         the fonts and text, over the platform
 #   mk3_scenes     scenes/       the opening and closing scenes
-#   mk3_face       face/         the boards, the reveal and the finale
+#   mk3_face       face/         the boards, the indicators, the reveal and
+#                                the finale
 #   mk3_program    app/          the start-up sequence over all of them
 #   mk3_png        host/png/     PNG files (libpng, or stored blocks in the
 #                                browser build)
@@ -53,7 +53,7 @@ function(mk3_add_libraries)
   endif()
   get_filename_component(MK3_SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(bin ${CMAKE_BINARY_DIR}/layers)
-  foreach(folder platform picture app/shared palette text scenes face app host/png host/record host)
+  foreach(folder platform picture palette text scenes face app host/png host/record host)
     add_subdirectory(${MK3_SOURCE_DIR}/${folder} ${bin}/${folder})
   endforeach()
   target_include_directories(mk3_host PRIVATE ${ARG_CONSOLE_FONT_DIR})

@@ -1,7 +1,6 @@
 // Board 1: the user widens or narrows the face outline at three heights;
 // done measures the outline, fills the right half with the skin colour and
 // writes the half-widths to FACE.DAT.
-#include "app/shared/globals.h"
 #include "face/board_loop.h"
 #include "face/boards.h"
 #include "face/face_state.h"

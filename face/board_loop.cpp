@@ -1,10 +1,10 @@
 // The board mouse loop and the closing of a board.
 #include "face/board_loop.h"
 
-#include "app/shared/periodic_event.h"
 #include "picture/image_blocks.h"
 #include "picture/picture_file.h"
 #include "platform/mouse.h"
+#include "platform/periodic_event.h"
 
 namespace {
 

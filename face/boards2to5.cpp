@@ -1,13 +1,12 @@
 // Boards 2 to 5: on each the user picks one of three options for a face
 // part. Every board first puts a thumbnail of the step before it into the
 // progress row.
-#include "app/shared/globals.h"
-#include "app/shared/periodic_event.h"
 #include "face/board_loop.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "picture/image_blocks.h"
 #include "platform/mouse.h"
+#include "platform/periodic_event.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The face state that the boards build and the outline drawn from it.
 #include "face/face_state.h"
 
-#include "app/shared/globals.h"
 #include "platform/graphics.h"
 
+int16_t SliderVal[4];
 int16_t Choice2;
 int16_t Choice3;
 int16_t Choice4;

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/globals.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "picture/image_blocks.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/system.h"

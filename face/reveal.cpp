@@ -3,7 +3,6 @@
 // and the outline measured on board 1 is rendered as a shaded face.
 #include <cmath>
 
-#include "app/shared/periodic_event.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "palette/fades.h"
@@ -12,6 +11,7 @@
 #include "picture/image_blocks.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/periodic_event.h"
 #include "platform/system.h"
 #include "text/draw_text.h"
 

@@ -4,7 +4,6 @@
 // step included, so a fade's length depends on its delay alone.
 #include "palette/fades.h"
 
-#include "app/shared/globals.h"
 #include "palette/palette.h"
 #include "platform/system.h"
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "app/shared/globals.h"
 #include "platform/dac_ports.h"
 #include "platform/program_end.h"
+
+Palette CurPal;
+Palette GoalPal;
 
 namespace {
 

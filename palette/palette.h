@@ -2,6 +2,16 @@
 #pragma once
 #include <cstdint>
 
+// A 16-entry palette as three parallel tables of 6-bit levels.
+struct Palette {
+    int16_t red[16];
+    int16_t green[16];
+    int16_t blue[16];
+};
+// What the program believes the DAC holds, and where a fade goes.
+extern Palette CurPal;
+extern Palette GoalPal;
+
 // One entry of a palette as a scene names it: the index, then its levels.
 struct PalEntry {
     int16_t index;

@@ -1,8 +1,7 @@
+#include "palette/palette.h"
 // The built-in palettes 1, 2 and 4.
 #pragma once
 #include <cstdint>
-
-#include "app/shared/globals.h"
 
 void LoadPresetPalette(int16_t n);
 

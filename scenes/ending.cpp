@@ -1,12 +1,12 @@
 // The ending: fade out from whatever is on the screen, then the closing
 // text on the text screen.
-#include "app/shared/periodic_event.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/periodic_event.h"
 #include "platform/program_end.h"
 #include "scenes/scenes.h"
 #include "scenes/startup_check.h"

@@ -1,6 +1,5 @@
 // The logo: a band with the wordmark fades in, holds, bleaches to a white
 // silhouette and fades out quickly.
-#include "app/shared/globals.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "palette/presets.h"

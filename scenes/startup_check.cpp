@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/shared/builtin_data.h"
+#include "platform/builtin_data.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
 #include "platform/graphics.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/globals.h"
 #include "face/face_state.h"
 #include "face/finale.h"
+#include "palette/palette.h"
 #include "palette/presets.h"
 #include "picture/image_blocks.h"
 #include "picture/picture_file.h"

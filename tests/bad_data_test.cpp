@@ -15,10 +15,9 @@
 #include <random>
 #include <sstream>
 
-#include "app/shared/globals.h"
-#include "app/shared/periodic_event.h"
 #include "face/boards.h"
 #include "face/face_state.h"
+#include "platform/periodic_event.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

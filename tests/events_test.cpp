@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/shared/periodic_event.h"
+#include "platform/periodic_event.h"
 #include "platform/poll_point.h"
 #include "platform/system.h"
 #include "support/test_support.h"
@@ -30,8 +30,7 @@ void RecordTick() {
 void Start() {
     testing_support::StartHeadless();
     ResetPeriodicEvent();
-    ArmIndicatorTimer();
-    SetTickHandlerForTest(RecordTick);
+    ArmPeriodicEvent(RecordTick);
     ticks.clear();
     handler_ms = 0;
     depth = deepest = 0;

@@ -15,21 +15,21 @@
 #include <utility>
 #include <vector>
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/globals.h"
-#include "app/shared/periodic_event.h"
-#include "app/startup_sequence.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
 #include "host/mouse_script.h"
 #include "host/png/png_io.h"
+#include "palette/palette.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
+#include "platform/periodic_event.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
 #include "support/block_files.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
+#include "text/johab.h"
 
 namespace {
 

@@ -7,8 +7,9 @@ first #include that a folder may not make.
 
 The table below is the whole rule. A folder may always include its own
 files; a folder not in the table is a breach too, so that a new folder gets
-its line here before it gets code. The program's folders form no circle:
-each may include only the ones below it.
+its line here before it gets code. The program's folders are layers: each
+may include the folders of the layers below its own, never one beside it
+or above it, so they form no circle.
 """
 import argparse
 import os
@@ -16,20 +17,23 @@ import re
 import subprocess
 import sys
 
-PROGRAM_BELOW_SCENES = ["palette", "text", "picture", "app/shared", "platform"]
-PROGRAM = ["app", "scenes", "face"] + PROGRAM_BELOW_SCENES
+# The program's layers, bottom up: the routines it calls and the state they
+# share; pictures; palettes and text; the scenes and the boards; the
+# start-up sequence on top.
+PROGRAM_LAYERS = [
+    ["platform"],
+    ["picture"],
+    ["palette", "text"],
+    ["scenes", "face"],
+    ["app"],
+]
+PROGRAM = [folder for layer in PROGRAM_LAYERS for folder in layer]
 
 # folder: the folders whose headers it may include
 MAY_INCLUDE = {
-    # The program, bottom up.
-    "platform": [],
-    "picture": ["platform"],
-    "app/shared": ["picture", "platform"],
-    "palette": ["app/shared", "platform"],
-    "text": ["app/shared", "platform"],
-    "scenes": PROGRAM_BELOW_SCENES,
-    "face": PROGRAM_BELOW_SCENES,
-    "app": ["scenes", "face"] + PROGRAM_BELOW_SCENES,
+    # The program: each folder over the layers below its own.
+    **{folder: [below for lower in PROGRAM_LAYERS[:n] for below in lower]
+       for n, layer in enumerate(PROGRAM_LAYERS) for folder in layer},
     # The host runs the program through the platform's interface; only a
     # build's main() names the program (its start-up sequence).
     "host/png": [],
@@ -116,15 +120,17 @@ def tracked_sources(root):
 def self_test():
     cases = [
         ("face/board1.cpp", '#include "host/front_end.h"\n', "face may not include"),
-        ("platform/files.cpp", '#include "app/shared/globals.h"\n', "platform may not include"),
-        ("app/shared/globals.h", '#include "face/boards.h"\n', "app/shared may not include"),
-        ("host/frame.cpp", '#include "app/shared/globals.h"\n', "host may not include"),
+        ("platform/files.cpp", '#include "text/fonts.h"\n', "platform may not include"),
+        ("face/board1.cpp", '#include "app/startup_sequence.h"\n', "face may not include"),
+        ("text/johab.cpp", '#include "palette/palette.h"\n', "text may not include"),
+        ("scenes/logo.cpp", '#include "face/face_state.h"\n', "scenes may not include"),
+        ("host/frame.cpp", '#include "palette/palette.h"\n', "host may not include"),
         ("host/snapshot.cpp", '#include "tools/buildtime/art_manifest.h"\n', "host may not include"),
         ("host/frame.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
         ("host/window/window_backend.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
         ("host/window/sdl_display.cpp", "#include <SDL.h>\n", ""),
         ("newfolder/x.cpp", "\n", "has no line"),
-        ("face/board1.cpp", '#include "app/shared/globals.h"\n#include "face/boards.h"\n', ""),
+        ("face/board1.cpp", '#include "palette/palette.h"\n#include "face/boards.h"\n', ""),
     ]
     for path, text, expected in cases:
         got = check([(path, text)])

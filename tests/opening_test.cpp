@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shared/builtin_data.h"
 #include "host/snapshot.h"
+#include "platform/builtin_data.h"
 #include "platform/screen_state.h"
 #include "scenes/startup_check.h"
 #include "support/test_support.h"

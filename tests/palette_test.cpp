@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/globals.h"
 #include "face/boards.h"
 #include "face/finale.h"
 #include "host/frame.h"

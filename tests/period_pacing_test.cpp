@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/periodic_event.h"
-#include "app/startup_sequence.h"
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
@@ -19,9 +16,11 @@
 #include "palette/fades.h"
 #include "picture/picture_file.h"
 #include "platform/backend.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/period_costs.h"
+#include "platform/periodic_event.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
 #include "platform/system.h"
@@ -29,6 +28,7 @@
 #include "scenes/startup_check.h"
 #include "support/test_support.h"
 #include "text/fonts.h"
+#include "text/johab.h"
 
 namespace fs = std::filesystem;
 using platform::Backend;
@@ -227,8 +227,7 @@ void RecordTick() { g_ticks.push_back(ClockMicros()); }
 TEST_F(PeriodPacing, TheIndicatorKeepsItsOneSecondRhythmWhileDrawingIsPaced) {
     StartPaced();
     ResetPeriodicEvent();
-    SetTickHandlerForTest(RecordTick);
-    ArmIndicatorTimer();
+    ArmPeriodicEvent(RecordTick);
     g_ticks.clear();
     const uint64_t start = ClockMicros();
     IndicatorTimerOn();

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/globals.h"
-#include "app/startup_sequence.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
 #include "platform/screen_state.h"
 #include "support/test_support.h"

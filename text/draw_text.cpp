@@ -2,8 +2,8 @@
 // syllables, glyph row by glyph row as patterned lines.
 #include "text/draw_text.h"
 
-#include "app/shared/globals.h"
 #include "platform/graphics.h"
+#include "text/fonts.h"
 #include "text/johab.h"
 
 void DrawText(int16_t& x, int16_t y, const std::string& text, int16_t colour, int16_t background) {

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/shared/globals.h"
 #include "platform/files.h"
 
 namespace {
 constexpr int32_t kEngFontBytes = 4096;
 constexpr int32_t kHanFontBytes = 11520;
 }  // namespace
+
+int16_t HanFont[5761];
+int16_t EngFont[4097];
 
 void LoadEnglishFont(const std::string& name) {
     CloseFile();

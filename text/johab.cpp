@@ -2,12 +2,25 @@
 // a medial and a final jamo glyph, each from the bank its neighbours choose.
 #include "text/johab.h"
 
-#include "app/shared/globals.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
+#include "text/fonts.h"
 
+int16_t JohabIndex[3][32];
+int16_t MedialBank[2][20];
+int16_t VowelBank[3][22];
 int16_t JohabInitial;
 int16_t JohabMedial;
 int16_t JohabFinal;
+
+void FillJamoTables() {
+    for (auto& row : JohabIndex)
+        for (int16_t& v : row) v = ReadDataNumber();
+    for (auto& row : MedialBank)
+        for (int16_t& v : row) v = ReadDataNumber();
+    for (auto& row : VowelBank)
+        for (int16_t& v : row) v = ReadDataNumber();
+}
 
 void SplitJohab(const std::string& text) {
     const int16_t a = static_cast<uint8_t>(text.front());

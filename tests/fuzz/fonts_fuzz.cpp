@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shared/builtin_data.h"
-#include "app/shared/globals.h"
-#include "app/startup_sequence.h"
 #include "fuzz_support.h"
+#include "platform/builtin_data.h"
 #include "text/draw_text.h"
 #include "text/fonts.h"
+#include "text/johab.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shared/globals.h"
 #include "face/boards.h"
 #include "face/finale.h"
+#include "palette/palette.h"
 #include "palette/presets.h"
 
 namespace art {

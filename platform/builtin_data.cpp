@@ -1,7 +1,7 @@
 // The program's built-in data list, read front to back once per run by
 // three readers in turn: the start-up sequence (the jamo tables), the
 // start-up check (the file list) and the finale (the afterword lines).
-#include "app/shared/builtin_data.h"
+#include "platform/builtin_data.h"
 
 #include <cstdlib>
 #include <iterator>

@@ -1,11 +1,13 @@
 // The indicator flip-books: every three seconds of board time one of the
 // two plays forwards and back, taking turns.
-#include "app/shared/indicator.h"
+#include "face/indicator.h"
 
-#include "app/shared/globals.h"
 #include "platform/mouse.h"
+#include "platform/periodic_event.h"
 #include "platform/system.h"
 
+ImageStrip IndicatorA;
+ImageStrip IndicatorB;
 int16_t TickCount;
 
 namespace {
@@ -13,6 +15,13 @@ constexpr int16_t kIndicatorTop = 15;
 constexpr int16_t kIndicatorAX = 62;
 constexpr int16_t kIndicatorBX = 296;
 }  // namespace
+
+void CreateIndicatorStrips() {
+    IndicatorA = CreateStrip(1252, 6);
+    IndicatorB = CreateStrip(1252, 6);
+}
+
+void ArmIndicatorTimer() { ArmPeriodicEvent(IndicatorTick); }
 
 void LoadIndicatorImages() {
     LoadImageFrames("MK3A.SPR", IndicatorA);

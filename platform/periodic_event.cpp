@@ -1,11 +1,10 @@
 // The one-second periodic event. Occurrences are served at poll points on
 // the program's own thread: a due occurrence is a single mark, the handler
 // is never re-entered, and switching the event off drops what is due.
-#include "app/shared/periodic_event.h"
+#include "platform/periodic_event.h"
 
 #include <cstdint>
 
-#include "app/shared/indicator.h"
 #include "platform/poll_point.h"
 
 namespace {
@@ -20,8 +19,8 @@ uint64_t next_expiry_us = 0;
 
 }  // namespace
 
-void ArmIndicatorTimer() {
-    if (!handler) handler = IndicatorTick;
+void ArmPeriodicEvent(void (*armed)()) {
+    if (!handler) handler = armed;
     SetPollHook(PollEvents);
 }
 

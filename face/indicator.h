@@ -1,0 +1,19 @@
+// The two indicator flip-books at the top of the board screens, played by
+// the one-second periodic event.
+#pragma once
+#include <cstdint>
+
+#include "picture/image_blocks.h"
+
+// The flip-books: 6 frames of 1253 words each.
+extern ImageStrip IndicatorA;
+extern ImageStrip IndicatorB;
+extern int16_t TickCount;
+
+// Creates the strips' storage (done first, with the other global tables).
+void CreateIndicatorStrips();
+// Installs IndicatorTick as the periodic event's handler, the event off.
+void ArmIndicatorTimer();
+void LoadIndicatorImages();
+void IndicatorTick();
+void AnimateIndicator(const ImageStrip& strip, int16_t x);
