@@ -6,11 +6,13 @@
 #include "platform/periodic_event.h"
 #include "platform/system.h"
 
+namespace {
+// The flip-books: 6 frames of 1253 words each, and the seconds counted
+// towards the next one's turn. Only this file touches them.
 ImageStrip IndicatorA;
 ImageStrip IndicatorB;
 int16_t TickCount;
 
-namespace {
 constexpr int16_t kIndicatorTop = 15;
 constexpr int16_t kIndicatorAX = 62;
 constexpr int16_t kIndicatorBX = 296;

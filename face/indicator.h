@@ -5,11 +5,6 @@
 
 #include "picture/image_blocks.h"
 
-// The flip-books: 6 frames of 1253 words each.
-extern ImageStrip IndicatorA;
-extern ImageStrip IndicatorB;
-extern int16_t TickCount;
-
 // Creates the strips' storage (done first, with the other global tables).
 void CreateIndicatorStrips();
 // Installs IndicatorTick as the periodic event's handler, the event off.
