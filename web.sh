@@ -8,8 +8,11 @@
 #                 offline), manifest.webmanifest and its icons mk3-192.png and
 #                 mk3-512.png
 #   mk3-node.js   the headless form, for node (one file, wasm inside)
-#   page/         the page's script and wasm before packing, and the rest of
-#                 the build's own files
+#   page/         the page's script and wasm before they are packed
+#   staged-data/  the data files as the page carries them
+#   build.log     what the builds said
+# and the build's own files (CMake's, Ninja's, the objects under host/,
+# layers/ and tests/).
 # With --tests, also what the browser tests need (./test.sh passes it);
 # they run with ctest --test-dir build-web.
 #
