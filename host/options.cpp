@@ -354,8 +354,8 @@ std::string HelpText() {
         "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "
         "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
         "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
-        "not at every change, so a "
-        "press must be held until it is read: 300 ms, as the built-in session holds each, is safe.\n");
+        "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
+        "is safe.\n");
     out += FitHelpLines(
         "\nKeys in the window:\n"
         "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
