@@ -3,6 +3,7 @@
 #   cmake --install build --prefix P      P/games/mk3, P/bin/mk3 (a link to
 #                                         it), P/share/games/mk3/...
 #   cmake --build build --target package  mk3_VERSION_ARCH.deb
+#   cmake --build build --target uninstall removes what the last install put
 #
 # Without --data the program finds its data files as ../share/games/mk3
 # from its own folder (the link resolved), so the prefix can be moved.
@@ -36,29 +37,12 @@ set(MK3_SCREENSHOT_URL "" CACHE STRING
 # made up for a domain the project does not hold would be a false claim,
 # so the plain name stands until there is one.
 set(MK3_APPSTREAM_ID "mk3" CACHE STRING "The AppStream component id")
-# The Debian package must name a maintainer: by default whoever builds it,
-# as Debian's own tools take it (DEBFULLNAME and DEBEMAIL), else the
-# checkout's git identity.
-if(NOT DEFINED CACHE{MK3_MAINTAINER})
-  set(_mk3_maintainer "")
-  if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
-    set(_mk3_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-  else()
-    find_package(Git QUIET)
-    if(GIT_FOUND)
-      execute_process(COMMAND ${GIT_EXECUTABLE} config user.name WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-        OUTPUT_VARIABLE _mk3_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      execute_process(COMMAND ${GIT_EXECUTABLE} config user.email WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-        OUTPUT_VARIABLE _mk3_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      if(_mk3_email)
-        set(_mk3_maintainer "${_mk3_name} <${_mk3_email}>")
-      endif()
-    endif()
-  endif()
-  string(STRIP "${_mk3_maintainer}" _mk3_maintainer)
-  set(MK3_MAINTAINER "${_mk3_maintainer}" CACHE STRING
-    "The Debian package's maintainer, 'NAME <EMAIL>' (default: DEBFULLNAME <DEBEMAIL>, else git's user)")
-endif()
+# The Debian package must name a maintainer. Empty, it is worked out each
+# time the package is made (cmake/package_settings.cmake), as Debian's own
+# tools do: DEBFULLNAME and DEBEMAIL, else git's user, else the local user
+# at this host.
+set(MK3_MAINTAINER "" CACHE STRING
+  "The Debian package's maintainer, 'NAME <EMAIL>' (empty: worked out when the package is made)")
 
 # The release: its date is the one written beside the version in the
 # AppStream data's list of releases, so that the package, its changelog and
@@ -197,6 +181,22 @@ endforeach()
 install(FILES ${MK3_METAINFO} DESTINATION share/metainfo)
 install(FILES ${MK3_MAN_PAGE} DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/COPYING ${MK3_LINUX_DIR}/copyright DESTINATION share/doc/mk3)
+# Last: the list of what this install put, for the uninstall target. CMake's
+# own install_manifest.txt is written again by every install, the package
+# target's too (which installs into a staging folder under _CPack_Packages,
+# by DESTDIR, and lists the files as under /usr); this one is written only
+# by an install that is not CPack's.
+install(CODE [[
+  if(NOT "$ENV{DESTDIR}/${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" _mk3_installed)
+    file(WRITE "${MK3_BINARY_DIR}/mk3-installed.txt" "${_mk3_installed}\n")
+  endif()
+]])
+
+# cmake --build build --target uninstall: removes what the last install put.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMK3_INSTALLED=${CMAKE_BINARY_DIR}/mk3-installed.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
 
 # ---- the Debian package ----------------------------------------------------
 

@@ -48,21 +48,19 @@ int UsageError(const std::string& message, const RunHooks& hooks, const RunOptio
     return RefuseShown(Refusal{kUsage, {message}}, hooks, options);
 }
 
-// Reads the kept settings into run where its command line gave none, keeps
-// what the run uses, and returns what the window tells of F11.
+// Reads the kept settings into run where its command line gave none, and
+// returns what the window tells of F11: only that is written back, over
+// the file's other lines as they were. An option on the command line is
+// for its run alone.
 std::function<void(bool)> KeepSettings(RunOptions& run) {
     const std::string path = DefaultSettingsPath();
     const KeptSettings file = ReadSettingsFile(path);
-    KeptSettings used = MergeSettings(file, run);
-    const auto write = [path](const KeptSettings& settings) {
+    MergeSettings(file, run);
+    return [path, kept = file](bool fullscreen) mutable {
+        kept.fullscreen = fullscreen;
         std::string error;
-        if (!WriteSettingsFile(path, settings, error))
+        if (!WriteSettingsFile(path, kept, error))
             std::fprintf(stderr, "mk3: the settings are not kept: %s\n", error.c_str());
-    };
-    if (used != file) write(used);
-    return [write, used](bool fullscreen) mutable {
-        used.fullscreen = fullscreen;
-        write(used);
     };
 }
 

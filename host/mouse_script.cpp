@@ -15,9 +15,10 @@ bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out
     uint64_t moment_us = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream fields(line);
+        // A '#' starts a comment wherever it stands, after a pointer line too.
+        const std::string content = line.substr(0, line.find('#'));
+        if (content.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream fields(content);
         long long delay_ms = -1, x = -1, y = -1, buttons = -1;
         std::string rest;
         if (!(fields >> delay_ms >> x >> y >> buttons) || (fields >> rest)) {

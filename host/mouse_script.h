@@ -1,6 +1,6 @@
 // Pointer scripts: "DELAY_MS X Y BUTTONS" per line, each delay counted from
-// the line before; "#" starts a comment line. A UTF-8 byte-order mark at
-// the start is passed over.
+// the line before; "#" starts a comment, on a line of its own or after a
+// pointer line. A UTF-8 byte-order mark at the start is passed over.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -49,10 +49,18 @@ struct Option {
 
 // Every option, once: its name, its argument, its help line and what it sets.
 const Option kOptions[] = {
-    {"--data", "DIR", "folder to read the data files from and write FACE.DAT and screenshots to (default: below)",
+    {"--data", "DIR",
+     "folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
+     "says otherwise (default: below)",
      false,
      [](RunOptions& o, const std::string& v) {
          o.data_dir = v;
+         return std::string();
+     }},
+    {"--save-dir", "DIR", "folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.save_dir = v;
          return std::string();
      }},
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
@@ -98,12 +106,12 @@ const Option kOptions[] = {
          o.scale_given = true;
          return std::string();
      }},
-    {"--fullscreen", nullptr, "window: start in full screen (F11 leaves it); kept for the next runs", false,
+    {"--fullscreen", nullptr, "window: start this run in full screen (F11 leaves it)", false,
      [](RunOptions& o, const std::string&) {
          o.fullscreen = true;
          return std::string();
      }},
-    {"--windowed", nullptr, "window: start in a window (F11 fills the screen); kept for the next runs", false,
+    {"--windowed", nullptr, "window: start this run in a window (F11 fills the screen)", false,
      [](RunOptions& o, const std::string&) {
          o.fullscreen = false;
          return std::string();
@@ -202,6 +210,41 @@ std::string NamesOf(const Option& o) {
     return o.name;
 }
 
+// How many single-character edits (insert, delete, replace, swap of two
+// neighbours) turn a into b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The option a mistyped name most likely meant: the nearest within two
+// edits (one for a short name), or the one it is the start of; "" when
+// none is near.
+std::string NearestOption(const std::string& name) {
+    std::string best;
+    size_t best_distance = name.size() <= 5 ? 2 : 3;
+    for (const Option& o : kOptions) {
+        const std::string real = o.name;
+        size_t distance = EditDistance(name, real);
+        // "--full" for "--fullscreen": a start that names one option alone.
+        if (name.size() >= 4 && real.rfind(name, 0) == 0) distance = std::min<size_t>(distance, 1);
+        if (distance < best_distance) {
+            best = real;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
 std::string HeadlessOnlyNames() {
     std::vector<std::string> names;
     for (const Option& o : kOptions)
@@ -230,7 +273,10 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
         // The program takes no file or word of its own, only options.
         if (arg.empty() || arg[0] != '-' || arg == "-") return "unexpected argument '" + arg + "'";
         const Option* option = FindOption(arg);
-        if (!option) return "unknown option '" + arg + "'";
+        if (!option) {
+            const std::string nearest = NearestOption(arg);
+            return "unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
+        }
         if (option->argument && !inline_value) {
             if (i + 1 >= args.size()) return "option '" + arg + "' needs " + option->argument;
             value = args[++i];
@@ -247,6 +293,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 }
 
 std::string ValidateOptions(RunOptions& options) {
+    if (!options.record_path.empty() && !options.headless)
+        return "--record needs --headless; in the window, Ctrl+F12 records what it shows";
     if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
         return "--speed original needs the window; headless runs are always unpaced";
@@ -259,6 +307,10 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.record_to_us && *options.record_to_us <= options.record_from_us)
         return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
                std::to_string(options.record_from_us / 1000);
+    // With nothing to move the pointer, a headless run would only wait on
+    // the first board until the overrun guard stops it.
+    if (options.headless && options.mouse_path.empty() && !options.demo)
+        return "--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)";
     return "";
 }
 
@@ -300,9 +352,10 @@ std::string HelpText() {
     out += FitHelpLines(
         "\nMouse scripts (--mouse):\n"
         "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "
-        "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a line "
-        "that starts with # is a comment. The program reads the pointer now and then, not at every change, so a "
-        "press must be held until it is read: 300 ms, as the built-in session holds each, is safe.\n");
+        "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
+        "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
+        "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
+        "is safe.\n");
     out += FitHelpLines(
         "\nKeys in the window:\n"
         "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
@@ -312,7 +365,13 @@ std::string HelpText() {
         "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
         "  Ctrl+F12                   start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where "
         "FACE.DAT goes; again to stop (the end of the program stops it too)\n"
-        "  Ctrl+Q, Alt+F4             end the program, as the close button does (Ctrl+C in its terminal too)\n");
+        "  Ctrl+Q, Alt+F4             end the program, as the close button does (Ctrl+C in its terminal too)\n"
+        "  F1                         show the keys and how to play over the picture; F1 or Esc hides them\n");
+    out += FitHelpLines(
+        "\nKept between runs:\n"
+        "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
+        "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the scale "
+        "and the speed may be written there by hand. The command line wins over the file.\n");
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + ExitStatusHelp();
 }
 

@@ -23,7 +23,8 @@ enum class Request { kRun, kHelp, kVersion };
 
 struct RunOptions {
     Request request = Request::kRun;
-    std::optional<std::string> data_dir;   // --data: read from and written to
+    std::optional<std::string> data_dir;   // --data: read from, and written to without --save-dir
+    std::optional<std::string> save_dir;   // --save-dir: written to
     std::string trace_path;                // --trace
     std::string snap_dir;                  // --snap
     std::vector<uint64_t> snap_at_us;      // --snap-at, ascending
@@ -45,7 +46,7 @@ struct RunOptions {
     // Settled before the play by PrepareRunFiles (host/run_files.h), from
     // the options above and the file system:
     std::string read_dir;   // the data files: --data, or the folder beside the program
-    std::string write_dir;  // FACE.DAT and screenshots: --data, or the user's folder
+    std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder
     // The pointer script to play: from --mouse's file or --demo's session.
     std::vector<ScriptedPointer> script;
 };

@@ -120,34 +120,43 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
     return ok;
 }
 
-// The folders: with --data one for both; without, the one beside the
-// program and the user's own. False when the folder for FACE.DAT is known
-// not to be there (already said), so that it is not checked again.
+// The folders: the data files from --data or from beside the program;
+// what the run writes to --save-dir, else --data, else the user's own
+// folder. False when the folder for FACE.DAT is known not to be there
+// (already said), so that it is not checked again.
 bool SettleFolders(RunOptions& o, Refusal& refusal) {
+    bool have_write_dir = true;
     if (o.data_dir) {
-        o.read_dir = o.write_dir = *o.data_dir;
+        o.read_dir = *o.data_dir;
         int error = 0;
         switch (Look(o.read_dir, error)) {
-            case Found::kFolder: return true;
+            case Found::kFolder: break;
             case Found::kOther: refusal.Add(kUsage, "data directory '" + o.read_dir + "' is not a directory"); break;
             default: refusal.Add(kUsage, "data directory '" + o.read_dir + "' not found"); break;
         }
-        return false;
-    }
-    o.read_dir = DefaultDataFolder();
-    if (o.read_dir.empty()) {
-        const std::vector<std::string> tried = DataFolderCandidates(ExecutablePath());
-        refusal.Add(kFailedStart, tried.empty()
-                                      ? "cannot tell where the program is, so where its data files are: give --data DIR"
+        if (refusal.Refused() && !o.save_dir) have_write_dir = false;
+    } else {
+        o.read_dir = DefaultDataFolder();
+        if (o.read_dir.empty()) {
+            const std::vector<std::string> tried = DataFolderCandidates(ExecutablePath());
+            refusal.Add(kFailedStart,
+                        tried.empty() ? "cannot tell where the program is, so where its data files are: give --data DIR"
                                       : "data folder " + tried[0] + " is missing or unreadable (and so is " + tried[1] +
                                             "); give one with --data DIR");
+        }
     }
-    o.write_dir = DefaultUserFolder();
-    if (o.write_dir.empty()) {
-        refusal.Add(kFailedStart, "no folder to write FACE.DAT to: HOME is not set (or give --data DIR)");
-        return false;
+    if (o.save_dir) {
+        o.write_dir = *o.save_dir;
+    } else if (o.data_dir) {
+        o.write_dir = *o.data_dir;
+    } else {
+        o.write_dir = DefaultUserFolder();
+        if (o.write_dir.empty()) {
+            refusal.Add(kFailedStart, "no folder to write FACE.DAT to: HOME is not set (or give --save-dir DIR)");
+            return false;
+        }
     }
-    return true;
+    return have_write_dir;
 }
 
 void LoadScript(RunOptions& o, Refusal& refusal) {
@@ -225,8 +234,9 @@ Refusal PrepareRunFiles(RunOptions& o) {
         if (found == Found::kFolder) {
             if (!(why = FolderTakesNoFiles(o.write_dir)).empty())
                 refusal.Add(kFailedStart, "cannot write FACE.DAT in '" + o.write_dir + "': " + why);
-        } else if (found == Found::kMissing && !o.data_dir) {
-            // Only the user's own folder is made, never a --data one.
+        } else if (found == Found::kMissing && (o.save_dir || !o.data_dir)) {
+            // The user's own folder and a --save-dir one are made, never a
+            // --data one: a mistyped data folder is said, not made.
             make_write_dir = true;
             if (!(why = FolderCannotBeMade(o.write_dir)).empty())
                 refusal.Add(kFailedStart, "cannot make the folder '" + o.write_dir + "': " + why);

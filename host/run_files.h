@@ -2,8 +2,9 @@
 // before the play, so that a run that cannot keep what it makes is refused
 // before the user has started rather than found out half-way:
 //   - its folders: the data files' (--data, or the one beside the program)
-//     and the one FACE.DAT and the screenshots go to (--data again, or the
-//     user's own folder);
+//     and the one FACE.DAT, the screenshots and the recordings go to
+//     (--save-dir, made when missing; else --data again; else the user's
+//     own folder, made when missing);
 //   - the pointer script, read from --mouse's file (or the built-in
 //     session of --demo);
 //   - every output it was asked for: the snapshot folder, the trace file

@@ -26,21 +26,31 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Sets the key's value; false for a key or value the file cannot have.
-bool SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
-    if (key == "fullscreen") {
-        if (value != "yes" && value != "no") return false;
+// The keys the file may have, each with its values.
+struct SettingKey {
+    const char* key;
+    const char* values;  // for the warning: "fit or integer"
+};
+const SettingKey kKeys[] = {
+    {"fullscreen", "yes or no"},
+    {"scale", "fit or integer"},
+    {"speed", "original or unpaced"},
+};
+
+// Sets the key's value. Returns "" or why the line is ignored.
+std::string SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
+    if (key == "fullscreen" && (value == "yes" || value == "no")) {
         settings.fullscreen = value == "yes";
-    } else if (key == "scale") {
-        if (value != "fit" && value != "integer") return false;
+    } else if (key == "scale" && (value == "fit" || value == "integer")) {
         settings.scale = value == "fit" ? ScaleMode::kFit : ScaleMode::kInteger;
-    } else if (key == "speed") {
-        if (value != "original" && value != "unpaced") return false;
+    } else if (key == "speed" && (value == "original" || value == "unpaced")) {
         settings.speed = value == "original" ? Speed::kOriginal : Speed::kInstant;
     } else {
-        return false;
+        for (const SettingKey& known : kKeys)
+            if (key == known.key) return std::string("bad value for ") + known.key + ", want " + known.values;
+        return "not a setting";
     }
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -63,9 +73,11 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
         const std::string content = Trim(line);
         if (content.empty() || content[0] == '#') continue;
         const size_t eq = content.find('=');
-        if (eq != std::string::npos && SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings))
-            continue;
-        warnings.push_back(path + ":" + std::to_string(number) + ": ignored, not a setting: '" + content + "'");
+        const std::string why = eq == std::string::npos
+                                    ? "not a setting"
+                                    : SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings);
+        if (!why.empty())
+            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
     }
     return settings;
 }
@@ -73,7 +85,7 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
 std::string FormatSettings(const KeptSettings& settings) {
     std::string out =
         "# mk3's window settings, kept between runs (see man 6 mk3).\n"
-        "# The command line wins over them.\n";
+        "# The command line wins over them for its run alone.\n";
     if (settings.fullscreen) out += std::string("fullscreen = ") + (*settings.fullscreen ? "yes" : "no") + "\n";
     if (settings.scale)
         out += std::string("scale = ") + (*settings.scale == ScaleMode::kFit ? "fit" : "integer") + "\n";
@@ -117,15 +129,10 @@ bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, st
     return true;
 }
 
-KeptSettings MergeSettings(const KeptSettings& file, RunOptions& options) {
+void MergeSettings(const KeptSettings& file, RunOptions& options) {
     if (!options.fullscreen && file.fullscreen) options.fullscreen = file.fullscreen;
     if (!options.scale_given && file.scale) options.scale = *file.scale;
     if (!options.speed_given && file.speed) options.speed = *file.speed;
-    KeptSettings used = file;
-    if (options.fullscreen) used.fullscreen = options.fullscreen;
-    if (options.scale_given) used.scale = options.scale;
-    if (options.speed_given) used.speed = options.speed;
-    return used;
 }
 
 }  // namespace host

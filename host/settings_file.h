@@ -1,6 +1,8 @@
-// The window's settings kept between runs: full screen or not (F11, or
-// --fullscreen and --windowed), the scale and the speed, in
-// $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf).
+// The window's settings kept between runs, in $XDG_CONFIG_HOME/mk3/mk3.conf
+// (by default ~/.config/mk3/mk3.conf): full screen or not, as F11 last left
+// it, and the scale and the speed, which only a hand edits. The command
+// line's --fullscreen, --windowed, --scale and --speed are for their run
+// alone and never written here.
 //
 // The file is small text, one "key = value" a line, '#' starting a comment:
 //
@@ -9,7 +11,8 @@
 //     speed = original|unpaced
 //
 // A line that is not one of these is ignored with a warning that names the
-// file and the line; a value given on the command line wins over the file's.
+// file and the line (and for a known key with a bad value, the good
+// values); a value given on the command line wins over the file's.
 // The file is written whole into a temporary file beside it and renamed
 // over it, so a reader never sees half of it.
 #pragma once
@@ -50,8 +53,7 @@ KeptSettings ReadSettingsFile(const std::string& path);
 // it cannot.
 bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, std::string& error);
 
-// Takes the file's settings into options where the command line gave none,
-// and returns what the run will use: what is to be remembered.
-KeptSettings MergeSettings(const KeptSettings& file, RunOptions& options);
+// Takes the file's settings into options where the command line gave none.
+void MergeSettings(const KeptSettings& file, RunOptions& options);
 
 }  // namespace host

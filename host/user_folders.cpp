@@ -79,13 +79,13 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 
 std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder) {
     // Each folder on a line of its own: a path may be longer than the line.
-    return "Files, without --data:\n"
+    return "Files, without --data and --save-dir:\n"
            "  data files     read from ../share/games/mk3 beside the program, or from\n"
            "                 data/ beside it in a build tree;\n"
            "                 here " +
            (data_folder.empty() ? std::string("none is found") : data_folder) +
            "\n"
-           "  FACE.DAT and screenshots (F12)\n"
+           "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
            "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
            "                 made if missing;\n"
            "                 here " +

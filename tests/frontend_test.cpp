@@ -31,9 +31,12 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     std::string error;
     // A byte-order mark, as some editors write, is no part of the first line.
     for (const std::string start : {"", "\xEF\xBB\xBF"}) {
-        ASSERT_TRUE(host::ParseMouseScript(start + "# comment\n\n100 10 20 1\r\n  50 639 479 0\n", points, error))
+        // A '#' starts a comment after a pointer line too.
+        ASSERT_TRUE(host::ParseMouseScript(start + "# comment\n\n100 10 20 1 # press\r\n  50 639 479 0#\n   # x\n",
+                                           points, error))
             << error;
         ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].buttons, 1);
         EXPECT_EQ(points[0].at_us, 100000u);
         EXPECT_EQ(points[1].at_us, 150000u);
         EXPECT_EQ(points[1].x, 639);
@@ -48,7 +51,7 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     const std::pair<const char*, const char*> bad[] = {
         {"10 1 2\n", "line 1"},    {"# ok\n10 1 2 3 4\n", "line 2"}, {"10 640 0 0\n", "line 1"},
         {"10 0 -1 0\n", "line 1"}, {"-5 0 0 0\n", "line 1"},         {"10 0 0 8\n", "line 1"},
-        {"1 2 3 x\n", "line 1"},
+        {"1 2 3 x\n", "line 1"},   {"1 2 3 # 0\n", "line 1"},
     };
     for (auto [text, where] : bad) {
         EXPECT_FALSE(host::ParseMouseScript(text, points, error)) << text;
@@ -71,8 +74,17 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--headless", "--bogus"}, 2, "unknown option '--bogus'"},
         {{"--data"}, 2, "option '--data' needs DIR"},
         {{"--headless=yes"}, 2, "option '--headless' takes no value"},
-        {{"--headless", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
-        {{"--headless", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
+        {{"--headless", "--demo", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
+        {{"--headless", "--demo", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
+        // Nothing would move the pointer: the run would wait on board 1.
+        {{"--headless"}, 2, "--headless needs --mouse FILE (a pointer script) or --demo"},
+        // A near miss names what was meant; a name near none does not guess.
+        {{"--fulscreen"}, 2, "unknown option '--fulscreen' (did you mean --fullscreen?)"},
+        {{"--headles", "--demo"}, 2, "(did you mean --headless?)"},
+        {{"--snap-a", "100"}, 2, "(did you mean --snap-at?)"},
+        {{"--savedir", dir}, 2, "(did you mean --save-dir?)"},
+        {{"--full"}, 2, "(did you mean --fullscreen?)"},
+        {{"--colour"}, 2, "unknown option '--colour'\n"},
         {{"--headless", "--mouse", dir + "/bad.mouse"}, 2, "line 3"},
         {{"--mouse", dir + "/bad.mouse"}, 2, "need --headless"},
         {{"--headless", "--demo", "--mouse", dir + "/good.mouse"},
@@ -97,7 +109,7 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--help", "--help"}, 2, "'--help' goes alone"},
         {{"--headless", "--record", dir + "/run.avi"}, 2, "cannot tell how to record '" + dir + "/run.avi'"},
         {{"--headless", "--record", dir + "/run"}, 2, "give a .gif, .webm or .mp4 name"},
-        {{"--record", dir + "/run.gif"}, 2, "need --headless"},
+        {{"--record", dir + "/run.gif"}, 2, "--record needs --headless; in the window, Ctrl+F12 records what it shows"},
         {{"--headless", "--record-from", "1000"}, 2, "--record-from and --record-to need --record"},
         {{"--headless", "--record", dir + "/run.gif", "--record-to", "1s"}, 2, "bad --record-to time '1s'"},
         {{"--headless", "--record", dir + "/run.webm", "--record-from", "5000", "--record-to", "4000"},
@@ -171,12 +183,34 @@ TEST_F(FrontEnd, EveryFileARunCannotHaveIsNamedInALineOfItsOwn) {
     fs::remove_all(dir);
 }
 
+// --save-dir takes what the run writes apart from the data: FACE.DAT goes
+// into it (made when missing), the data folder is only read, and may be
+// read-only. A file in its place is refused before the run.
+TEST_F(FrontEnd, SavesGoToTheirOwnFolderApartFromTheData) {
+    const std::string data = testing_support::CopyOfData();
+    fs::remove(fs::path(data) / "FACE.DAT");
+    const std::string saves = testing_support::MakeTempDir() + "/made/saves";
+    fs::permissions(data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    auto r = RunMk3({"--headless", "--demo", "--data", data, "--save-dir", saves});
+    fs::permissions(data, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(saves + "/FACE.DAT"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "FACE.DAT"));
+
+    std::ofstream(saves + "/a-file") << "x";
+    r = RunMk3({"--headless", "--demo", "--data", data, "--save-dir", saves + "/a-file"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "mk3: cannot make the folder '" + saves + "/a-file': Not a directory\n");
+    fs::remove_all(data);
+}
+
 TEST_F(FrontEnd, HelpAndVersion) {
     auto help = RunMk3({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--data", "--headless", "--mouse", "--trace", "--snap", "--snap-at", "--clock",
-                               "--adapter", "--no-mouse", "--free-memory", "--record", "--record-from", "--record-to",
-                               "F11", "Alt+Enter", "F12", "PrintScreen", "Alt+F4"})
+    for (const char* option : {"--data", "--save-dir", "--headless", "--mouse", "--trace", "--snap", "--snap-at",
+                               "--clock", "--adapter", "--no-mouse", "--free-memory", "--record", "--record-from",
+                               "--record-to", "F11", "Alt+Enter", "F12", "PrintScreen", "Alt+F4"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     auto version = RunMk3({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -188,7 +222,9 @@ TEST_F(FrontEnd, HelpAndVersion) {
 
 TEST_F(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
     const std::string data = testing_support::CopyOfData();
-    auto r = RunMk3({"--headless", "--data", data});
+    std::vector<std::string> args = {"--headless", "--data", data};
+    for (const std::string& a : testing_support::RestingPointer()) args.push_back(a);
+    auto r = RunMk3(args);
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Board1Scene"), std::string::npos) << r.err;
     fs::remove_all(data);
@@ -197,7 +233,9 @@ TEST_F(FrontEnd, ARunThatOutlivesItsScriptIsStoppedNamingWhereItWas) {
 TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
     const std::string data = testing_support::CopyOfData();
     fs::remove(fs::path(data) / "LOGO.SPR");
-    auto r = RunMk3({"--headless", "--data", data});
+    std::vector<std::string> args = {"--headless", "--data", data};
+    for (const std::string& a : testing_support::RestingPointer()) args.push_back(a);
+    auto r = RunMk3(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("LOGO.SPR not found."), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "mk3: start-up check: LOGO.SPR not found in " + data + "\n");

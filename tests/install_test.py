@@ -15,14 +15,18 @@
 #   without them it says where it looked, in one line, with status 1. The
 #   desktop file and the AppStream data pass their validators, and the man
 #   page renders with every option of --help and no other, its keys and its
-#   exit statuses.
+#   exit statuses. The package made after the last install (into ~/.local)
+#   leaves the uninstall's list alone: the uninstall target then removes
+#   every file of that install and nothing of the one before it.
 # package: CPack makes the Debian package; it holds the same files under
 #   /usr (but the bin/mk3 link: a Debian game is in /usr/games), its menu
 #   entry starts /usr/games/mk3, its changelog has the release's date; it
 #   says what it depends on, passes lintian without an error, and the
 #   program unpacked from it plays the demo. Made twice, a second apart,
 #   with SOURCE_DATE_EPOCH unset, it is the same bytes, every time in it
-#   that of the last commit.
+#   that of the last commit. Its maintainer, when none was configured, is
+#   worked out when it is made: DEBFULLNAME and DEBEMAIL, else git's user,
+#   else the local user at this host.
 #
 # A tool that the test set-up (tools/setup/install-deps.sh --tests) installs
 # must be there; one it does not install skips the test (status 77).
@@ -243,6 +247,29 @@ def check_user_install(build, work):
           f"({r.returncode if r else None}; {r.stderr.strip()[:300] if r else ''})")
 
 
+def files_under(root):
+    return sorted(os.path.join(d, f) for d, _, names in os.walk(root) for f in names)
+
+
+def check_uninstall(build, work, earlier):
+    """After the install into ~/.local, the package is made (which installs
+    into a staging folder of its own) and then the uninstall removes every
+    file of ~/.local's install and none of the earlier prefix's."""
+    local = os.path.join(work, "user", ".local")
+    kept = files_under(earlier)
+    r = run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", os.path.join(work, "pkg")],
+            cwd=build)
+    check(r.returncode == 0, f"the package is made after an install ({r.stderr.strip()[-300:]})")
+    r = run(["cmake", "--build", build, "--target", "uninstall"])
+    left = [f for f in files_under(local) if not f.startswith(os.path.join(local, "share", "mk3") + os.sep)]
+    check(r.returncode == 0 and not left, f"the uninstall target removes every file the last install put "
+                                          f"(left {left}; {r.stderr.strip()[-300:]})")
+    check(files_under(earlier) == kept, "and nothing of an install before it")
+    r = run(["cmake", "--build", build, "--target", "uninstall"])
+    check(r.returncode != 0 and "nothing to uninstall" in r.stdout + r.stderr,
+          "a second uninstall says there is nothing to uninstall")
+
+
 def test_install(build, source):
     dfv = need("desktop-file-validate", "desktop-file-utils", source)
     asc = need("appstreamcli", "appstream", source)
@@ -295,10 +322,35 @@ def test_install(build, source):
         check_metainfo(asc, os.path.join(prefix, "share/metainfo/mk3.metainfo.xml"), source)
 
         check_user_install(build, work)
+        check_uninstall(build, work, prefix)
 
         check_help_and_page(program, os.path.join(prefix, "share/man/man6/mk3.6"), work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def check_maintainer_worked_out(source, work):
+    """The maintainer's fallbacks, as the packaging reads them."""
+    probe = os.path.join(work, "maintainer.cmake")
+    with open(probe, "w") as f:
+        f.write(f'include("{os.path.join(source, "cmake", "package_settings.cmake")}")\n'
+                'message("${CPACK_PACKAGE_CONTACT}")\n')
+    home = os.path.join(work, "nobody-home")
+    os.makedirs(home, exist_ok=True)
+    bare = {k: v for k, v in os.environ.items() if k not in ("DEBFULLNAME", "DEBEMAIL", "NAME", "EMAIL")}
+    # No git identity: a fresh HOME, no system config, a folder outside git.
+    bare.update(HOME=home, XDG_CONFIG_HOME=home, GIT_CONFIG_NOSYSTEM="1", SOURCE_DATE_EPOCH="1")
+    user = run(["id", "-un"]).stdout.strip()
+    for configured, extra, want in (
+            ("Set Here <set@here.example>", {"DEBEMAIL": "x@y.example"}, r"Set Here <set@here\.example>"),
+            ("", {"DEBFULLNAME": "Deb Full", "DEBEMAIL": "deb@mail.example"}, r"Deb Full <deb@mail\.example>"),
+            ("", {"DEBEMAIL": "In One <one@mail.example>"}, r"In One <one@mail\.example>"),
+            ("", {}, r"[^<>]+ <" + re.escape(user) + r"@[^<>@ ]+>")):
+        r = run(["cmake", f"-DCPACK_MK3_MAINTAINER={configured}", f"-DCPACK_MK3_SOURCE_DIR={home}", "-P", probe],
+                env={**bare, **extra})
+        said = r.stderr.strip()
+        check(r.returncode == 0 and re.fullmatch(want, said) is not None,
+              f"the maintainer, configured '{configured}' with {extra or 'no identity'}: {said!r}")
 
 
 def test_package(build, source):
@@ -307,6 +359,7 @@ def test_package(build, source):
     lintian = need("lintian", "lintian", source)
     work = tempfile.mkdtemp(prefix="mk3-package-")
     try:
+        check_maintainer_worked_out(source, work)
         # What the package target does after the build, into a folder of its
         # own; twice, a second apart, with no SOURCE_DATE_EPOCH given.
         env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}

@@ -47,6 +47,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& data, std::vector<std::string> extra = {}) {
     const std::string snap = testing_support::MakeTempDir();
     std::vector<std::string> args = {"--headless", "--data", data, "--snap", snap, "--trace", snap + "/trace"};
+    const std::vector<std::string> resting = testing_support::RestingPointer();
+    args.insert(args.end(), resting.begin(), resting.end());
     args.insert(args.end(), extra.begin(), extra.end());
     testing_support::RunResult r = RunMk3(args);
     return ProgramRun{r.status, Rows(ReadFile(snap + "/text.txt")), snap, snap + "/trace"};

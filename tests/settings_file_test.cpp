@@ -34,13 +34,19 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
         "colour = blue\n"
         "speed = unpaced\r\n"
         "just words\n"
-        "scale = integer\n";
+        "scale = integer\n"
+        "speed = Unpaced\n";
     std::vector<std::string> warnings;
     const KeptSettings read = host::ParseSettings(text, "/c/mk3.conf", warnings);
     EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kInstant}));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"/c/mk3.conf:4: ignored, not a setting: 'scale = sideways'",
-                                                  "/c/mk3.conf:5: ignored, not a setting: 'colour = blue'",
-                                                  "/c/mk3.conf:7: ignored, not a setting: 'just words'"}));
+    // A known key with a bad value is said as such, with the good values.
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"/c/mk3.conf:4: ignored, bad value for scale, want fit or integer: 'scale = "
+                                        "sideways'",
+                                        "/c/mk3.conf:5: ignored, not a setting: 'colour = blue'",
+                                        "/c/mk3.conf:7: ignored, not a setting: 'just words'",
+                                        "/c/mk3.conf:9: ignored, bad value for speed, want original or unpaced: "
+                                        "'speed = Unpaced'"}));
     // What is written reads back the same, with no warning.
     warnings.clear();
     EXPECT_EQ(host::ParseSettings(host::FormatSettings(read), "f", warnings), read);
@@ -50,14 +56,14 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
 TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
     const KeptSettings file{true, ScaleMode::kInteger, Speed::kInstant};
     host::RunOptions none;
-    EXPECT_EQ(host::MergeSettings(file, none), file);
+    host::MergeSettings(file, none);
     EXPECT_EQ(none.fullscreen, true);
     EXPECT_EQ(none.scale, ScaleMode::kInteger);
     EXPECT_EQ(none.speed, Speed::kInstant);
 
     host::RunOptions given;
     ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");
-    EXPECT_EQ(host::MergeSettings(file, given), (KeptSettings{false, ScaleMode::kFit, Speed::kOriginal}));
+    host::MergeSettings(file, given);
     EXPECT_EQ(given.fullscreen, false);
     EXPECT_EQ(given.scale, ScaleMode::kFit);
     EXPECT_EQ(given.speed, Speed::kOriginal);

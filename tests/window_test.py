@@ -29,9 +29,14 @@
 #    into the data folder that plays and shows the logo and board 1, while
 #    the logo's fades keep their time (within 1 %); a recording that a
 #    signal ends is completed and plays;
-#  - without a display the program says so and suggests --headless;
+#  - without a display the program says so, and what to do, with status 1;
+#  - F1 lays the help over the picture, F1 or Esc takes it away, and a
+#    screenshot meanwhile has none of it; the title names a screenshot for
+#    about 3 s, counts a recording's seconds and names its file at its end;
+#    --save-dir takes both;
 #  - with standard error in a pipe, a refused start shows a message box;
-#  - under openbox, F11's state is kept for the next run (--windowed wins).
+#  - under openbox, F11's state is kept for the next run; --windowed,
+#    --scale and --speed win for their run alone and are not kept;
 #
 # usage: window_test.py --mk3 PATH --data DIR
 import argparse
@@ -540,7 +545,9 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
 
 def kept_fullscreen(mk3, data, workdir):
     """Under openbox: F11's state is kept for the next run, which starts
-    filling the screen; --windowed wins over the file."""
+    filling the screen; the command line's --windowed, --scale and --speed
+    win for their run alone, and a run they started, ended by a signal,
+    leaves the file as it was."""
     if shutil.which("openbox") is None:
         return  # fullscreen_under_a_window_manager says it is missing
     cwd = os.path.join(workdir, "kept")
@@ -548,9 +555,10 @@ def kept_fullscreen(mk3, data, workdir):
     conf = os.path.join(cwd, "config", "mk3", "mk3.conf")
     root = capture_screen().size
     wm = start_openbox()
+    one_off = ["--windowed", "--scale", "integer", "--speed", "unpaced"]
     try:
-        for step, extra, key, want in (("F11", [], "F11", root), ("next run", [], None, root),
-                                       ("--windowed", ["--windowed"], None, first_window_size(*root))):
+        for step, extra, key, full in (("F11", [], "F11", True), ("next run", [], None, True),
+                                       ("one-off options", one_off, None, False), ("after them", [], None, True)):
             process = start_mk3(mk3, data, cwd, extra)
             try:
                 window = find_window()
@@ -558,22 +566,24 @@ def kept_fullscreen(mk3, data, workdir):
                     return
                 if key:
                     xdotool("key", "--window", window, key)
-                geo = settled_geometry(window, want)
-                check(geo[2:] == want, f"kept settings, {step}: the window is {geo[2]} x {geo[3]} "
-                                       f"(want {want[0]} x {want[1]})")
-                # A window that starts filling the screen is there at once,
-                # before openbox has given it the keyboard.
-                wait_for_focus(window)
-                chord(window, "ctrl+q")
+                geo = settled_geometry(window, root if full else None)
+                check((geo[2:] == root) == full, f"kept settings, {step}: the window is {geo[2]} x {geo[3]} "
+                                                 f"({'filling' if full else 'not filling'} the {root[0]} x {root[1]} screen)")
+                if extra:
+                    process.send_signal(signal.SIGTERM)
+                else:
+                    # A window that starts filling the screen is there at
+                    # once, before openbox has given it the keyboard.
+                    wait_for_focus(window)
+                    chord(window, "ctrl+q")
                 process.communicate(timeout=10)
             finally:
                 if process.poll() is None:
                     process.kill()
                     process.wait()
-            kept = open(conf).read() if os.path.exists(conf) else ""
-            full = want == root
-            check(f"fullscreen = {'yes' if full else 'no'}" in kept.splitlines(),
-                  f"kept settings, {step}: {conf} says fullscreen = {'yes' if full else 'no'}")
+            kept = open(conf).read().splitlines() if os.path.exists(conf) else []
+            check("fullscreen = yes" in kept and not any(l.startswith(("scale", "speed")) for l in kept),
+                  f"kept settings, {step}: {conf} says fullscreen = yes, and nothing of scale or speed ({kept})")
     finally:
         wm.terminate()
         wm.wait()
@@ -848,12 +858,85 @@ def record_key_then_signal(mk3, data, workdir):
     os.remove(files[0])
 
 
+def window_title(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.rstrip("\n")
+
+
+def wait_for_title(window, pattern, timeout):
+    """The window's title once it matches pattern (or the last one seen)."""
+    end = time.time() + timeout
+    title = window_title(window)
+    while not re.fullmatch(pattern, title) and time.time() < end:
+        time.sleep(0.05)
+        title = window_title(window)
+    return title
+
+
+def signs_and_help(mk3, data, workdir, board):
+    """On board 1: F1 lays the help over the picture and F1 or Esc takes it
+    away, a screenshot taken meanwhile has none of it; the title names a
+    screenshot for about 3 s, counts a recording's seconds while it runs
+    and names its file when it ends. Saves go to --save-dir."""
+    cwd = os.path.join(workdir, "signs")
+    saves = os.path.join(cwd, "saves")
+    os.makedirs(cwd)
+    expected, _ = as_shown(board)
+    process = start_mk3(mk3, data, cwd, ["--save-dir", saves])
+    try:
+        window = find_window()
+        if not check(window is not None, "signs: the window opens"):
+            return
+        geo = geometry(window)
+        if not shows_board(window, geo, expected, "signs, board 1", workdir, timeout=40):
+            return
+        title = re.escape(TITLE)
+        for hide in ("F1", "Escape"):
+            xdotool("key", "--window", window, "F1")
+            time.sleep(0.5)
+            shown = logical(capture_screen(), geo)
+            covered = ImageChops.difference(masked(shown, (BANNER_BOX, PARK_BOX)),
+                                            masked(expected, (BANNER_BOX, PARK_BOX))).getbbox()
+            check(covered is not None and covered[2] - covered[0] > W // 2,
+                  f"F1 lays the help over the picture (changed {covered})")
+            if hide == "F1":
+                xdotool("key", "--window", window, "F12")
+                name = wait_for_title(window, r"saved mk3-\d{8}-\d{6}\.png - " + title, 5)
+                check(re.fullmatch(r"saved mk3-\d{8}-\d{6}\.png - " + title, name),
+                      f"after F12 the title names the screenshot ({name!r})")
+                shots = glob.glob(os.path.join(saves, "mk3-*.png"))
+                check(len(shots) == 1 and same(Image.open(shots[0]).convert("RGB"), expected, (BANNER_BOX, PARK_BOX)),
+                      "the screenshot taken under the help is the picture alone, in the --save-dir folder")
+                saved_at = time.time()
+            xdotool("key", "--window", window, hide)
+            ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 5, process)
+            check(ok, f"{hide} takes the help away again")
+        name = wait_for_title(window, title, 6)
+        check(name == TITLE and 2.0 < time.time() - saved_at < 6,
+              f"the title is its own again about 3 s after the screenshot ({name!r})")
+
+        chord(window, "ctrl+F12")
+        time.sleep(1.5)
+        name = window_title(window)
+        check(re.fullmatch("\u25CF REC 0:0[12] - " + title, name), f"while recording the title counts ({name!r})")
+        chord(window, "ctrl+F12")
+        name = wait_for_title(window, r"saved mk3-\d{8}-\d{6}\.webm - " + title, 5)
+        check(re.fullmatch(r"saved mk3-\d{8}-\d{6}\.webm - " + title, name),
+              f"the recording's end names its file in the title ({name!r})")
+        check(len(glob.glob(os.path.join(saves, "mk3-*.webm"))) == 1, "the recording went to the --save-dir folder")
+        chord(window, "ctrl+q")
+        process.communicate(timeout=10)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def no_display(mk3, data):
     env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
-    lines = [l for l in result.stderr.decode().splitlines() if "--headless" in l]
-    check(result.returncode != 0 and len(lines) == 1,
-          f"without a display the run stops (status {result.returncode}) and stderr suggests --headless")
+    err = result.stderr.decode()
+    check(result.returncode == 1 and err == "mk3: no display: set DISPLAY, or play the demo with --headless --demo\n",
+          f"without a display the run stops (status {result.returncode}) and says what to do: {err!r}")
 
 
 def main():
@@ -874,6 +957,7 @@ def main():
                             ("SIGHUP", 129)):
             ending_by(mk3, data, workdir, how, status)
         no_display(mk3, data)
+        signs_and_help(mk3, data, workdir, snaps[1])
         message_box_on_refusal(mk3, workdir)
         record_key_keeps_the_fades(mk3, data, workdir, snaps[0], snaps[1])
         record_key_then_signal(mk3, data, workdir)

@@ -40,6 +40,7 @@
 #include "host/frame.h"
 #include "host/output_failures.h"
 #include "host/snapshot.h"
+#include "host/window_signs.h"
 #include "platform/file_names.h"
 
 namespace host {
@@ -148,6 +149,11 @@ private:
     void SaveScreenshot();
     // The record key: starts a recording of what the window shows, or ends it.
     void ToggleRecording();
+    // Names a file saved (or a failure) in the title for a while.
+    void Notify(const std::string& notice);
+    // Sets the title for what runs and what was just done; returns how many
+    // milliseconds it stays as it is, at most timeout_ms.
+    int UpdateTitle(int timeout_ms);
 
     DisplayMailbox& mailbox_;
     const DisplaySettings settings_;
@@ -182,6 +188,11 @@ private:
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
     bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
+    bool help_shown_ = false;    // F1's help lies over the picture
+    std::string title_shown_ = kTitle;
+    std::string notice_;  // in the title until notice_until_us_
+    uint64_t notice_until_us_ = 0;
+    std::optional<uint64_t> recording_since_us_;  // the record key's recording runs
 };
 
 void SdlWindow::WakeLocked() {
@@ -240,7 +251,7 @@ void SdlWindow::Run() {
         if (want && now - last_render_us_ < kMinFrameGapUs) {
             timeout_ms = static_cast<int>((kMinFrameGapUs - (now - last_render_us_) + 999) / 1000);
         }
-        WaitForEvents(timeout_ms);
+        WaitForEvents(UpdateTitle(timeout_ms));
     }
 
     {
@@ -309,8 +320,15 @@ bool SdlWindow::OpenWindow() {
         const char* display = std::getenv("DISPLAY");
         const bool no_display = (display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr;
         if (no_display) {
-            cause = "no display: DISPLAY is not set";
-        } else if (display != nullptr && *display != 0) {
+            // Said by the program's thread, as the end of the run.
+            {
+                std::lock_guard lock(mailbox_.mutex);
+                mailbox_.no_display = true;
+            }
+            CloseWindow();
+            return false;
+        }
+        if (display != nullptr && *display != 0) {
             cause += std::string(", DISPLAY=") + display;
         }
         std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(), cause.c_str());
@@ -440,6 +458,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 ToggleRecording();
             } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
                 SaveScreenshot();
+            } else if (key == SDLK_F1 || (key == SDLK_ESCAPE && help_shown_)) {
+                help_shown_ = key == SDLK_F1 && !help_shown_;
+                force_render_ = true;
             }
             // Every other key does nothing: the program reads no keyboard.
             break;
@@ -525,7 +546,8 @@ void SdlWindow::Render() {
     if (new_layout) scaler_ = FrameScaler(layout);
     // A change of colours redraws only the pixels of the colours changed
     // (the boards' indicator cycles a few colours of the banner).
-    const bool whole = force_render_ || new_layout || surface != drawn_surface_;
+    // With the help over it, the picture is drawn whole, the help after it.
+    const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_;
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
@@ -547,6 +569,11 @@ void SdlWindow::Render() {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     const FrameScaler::Box box =
         scaler_.Draw(next_, colours, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
+    // Into the window's pixels only: shown_, which screenshots and
+    // recordings take, is the program's frame.
+    if (help_shown_)
+        DrawHelpOverlay(static_cast<uint32_t*>(target->pixels), target->pitch, target->w, target->h,
+                        SDL_MapRGB(target->format, 255, 255, 255));
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     SDL_Rect rect{0, 0, surface->w, surface->h};
@@ -649,14 +676,22 @@ void SdlWindow::SaveScreenshot() {
     std::string error;
     if (WriteFramePng(path, shown_.pixels, shown_.palette, error)) {
         std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
+        Notify("saved " + std::filesystem::path(path).filename().string());
     } else {
         ReportOutputFailure(OutputKind::kScreenshot, path, error);
+        Notify("screenshot failed");
     }
 }
 void SdlWindow::ToggleRecording() {
     if (mailbox_.recording.Running()) {
         const std::string path = mailbox_.recording.Stop(DisplayMicros());
-        if (!path.empty()) std::fprintf(stderr, "mk3: recording saved as %s\n", path.c_str());
+        recording_since_us_.reset();
+        if (!path.empty()) {
+            std::fprintf(stderr, "mk3: recording saved as %s\n", path.c_str());
+            Notify("saved " + std::filesystem::path(path).filename().string());
+        } else {
+            Notify("recording failed");
+        }
         return;
     }
     // From the picture the window shows now, into the screenshots' folder.
@@ -664,9 +699,35 @@ void SdlWindow::ToggleRecording() {
     const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
     if (error.empty()) {
         std::fprintf(stderr, "mk3: recording to %s (Ctrl+F12 again to stop)\n", path.c_str());
+        recording_since_us_ = DisplayMicros();
     } else {
         ReportOutputFailure(OutputKind::kRecording, path, error);
+        Notify("recording failed");
     }
+}
+
+void SdlWindow::Notify(const std::string& notice) {
+    notice_ = notice;
+    notice_until_us_ = DisplayMicros() + kTitleNoticeUs;
+}
+
+int SdlWindow::UpdateTitle(int timeout_ms) {
+    const uint64_t now = DisplayMicros();
+    if (!notice_.empty() && now >= notice_until_us_) notice_.clear();
+    // A recording whose encoder failed has stopped by itself (and said so).
+    if (recording_since_us_ && !mailbox_.recording.Running()) recording_since_us_.reset();
+    std::optional<uint64_t> recording;
+    if (recording_since_us_) recording = now - *recording_since_us_;
+    const std::string title = WindowTitle(kTitle, recording, notice_);
+    if (title != title_shown_) {
+        SDL_SetWindowTitle(window_, title.c_str());
+        title_shown_ = title;
+    }
+    // Woken for the next second of the recording and the notice's end.
+    uint64_t stays_us = static_cast<uint64_t>(timeout_ms) * 1000;
+    if (!notice_.empty()) stays_us = std::min(stays_us, notice_until_us_ - now);
+    if (recording) stays_us = std::min(stays_us, 1'000'000 - *recording % 1'000'000);
+    return static_cast<int>((stays_us + 999) / 1000);
 }
 }  // namespace
 

@@ -50,6 +50,9 @@ struct DisplayMailbox {
     bool quit = false;      // the display thread draws the last frame and closes
     bool finished = false;  // the display thread has closed the window and returns
     std::atomic<bool> close_requested{false};
+    // No window was opened because there is no display to open one on
+    // (nothing said yet: the program's thread ends the run saying so).
+    bool no_display = false;
     // The connection to the display broke. The display thread has stopped
     // for good (it never returns, so it is never joined); the program's
     // thread ends the run at its next operation.

@@ -122,6 +122,12 @@ std::string Quote(const std::string& s) {
 }
 }  // namespace
 
+std::vector<std::string> RestingPointer() {
+    const std::string path = MakeTempDir() + "/resting.mouse";
+    std::ofstream(path) << "0 0 0 0\n";
+    return {"--mouse", path};
+}
+
 RunResult RunMk3(const std::vector<std::string>& args) {
     const std::string dir = MakeTempDir();
     // The window program's settings and message box stay out of the tests:

@@ -62,6 +62,11 @@ struct RunResult {
 // Runs build/mk3 with the arguments (shell-quoted here) and waits for it.
 RunResult RunMk3(const std::vector<std::string>& args);
 
+// "--mouse FILE" of a script that leaves the pointer where a headless run
+// has it without one (at rest in the corner): for the runs that end before
+// any board reads a click, or that test the overrun guard itself.
+std::vector<std::string> RestingPointer();
+
 // Runs routine in-process; how it ended: nullopt when it returned, else the
 // end it unwound with (EndProgram, FatalError).
 std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine);

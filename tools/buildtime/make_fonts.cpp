@@ -1,7 +1,7 @@
 // make_fonts: builds the four font files and the console font header from
 // GNU Unifont (Debian package "unifont", /usr/share/unifont/unifont.hex).
 //
-//   make_fonts <unifont.hex> <data dir> <console_font.h>
+//   make_fonts <unifont.hex> <data dir> <console_font.h> [--report]
 //
 // Writes ENG1.FNT, ENG2.FNT, HAN1.FNT, HAN2.FNT into the data dir and the
 // CP437 console font as a C++ header. A standalone build-time tool: it repeats
@@ -424,7 +424,9 @@ Score Evaluate(const HangulFit& fit) {
     return {static_cast<double>(total) / kSyllables, static_cast<double>(exact) / kSyllables, inexact_without_final};
 }
 
-std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {
+// With --report the Hangul fit's figures are printed; a build says nothing
+// of them.
+std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex, bool report) {
     HangulFit fit = LoadSyllables(hex);
     FitConsonantImages(fit);
     FitMedialImages(fit);
@@ -432,10 +434,11 @@ std::array<Glyph, kGlyphs> MakeHangul(const HexFont& hex) {
     for (int g = 0; g < kGlyphs; ++g)
         if (IsBlankSlot(g)) fit.font[g] = Glyph{};
     const Score score = Evaluate(fit);
-    std::printf(
-        "make_fonts: Hangul fit: mean mismatch %.3f pixels/syllable, %.1f %% exact, "
-        "%d syllables without a final inexact\n",
-        score.mean_mismatch, 100.0 * score.exact_share, score.inexact_without_final);
+    if (report)
+        std::printf(
+            "make_fonts: Hangul fit: mean mismatch %.3f pixels/syllable, %.1f %% exact, "
+            "%d syllables without a final inexact\n",
+            score.mean_mismatch, 100.0 * score.exact_share, score.inexact_without_final);
     return fit.font;
 }
 
@@ -677,8 +680,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int Run(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_fonts <unifont.hex> <data dir> <console_font.h>\n");
+    const bool report = argc == 5 && std::string(argv[4]) == "--report";
+    if (argc != 4 && !report) {
+        std::fprintf(stderr, "usage: make_fonts <unifont.hex> <data dir> <console_font.h> [--report]\n");
         return 2;
     }
     const HexFont hex = ReadHex(argv[1]);
@@ -688,7 +692,7 @@ int Run(int argc, char** argv) {
     WriteFile(dir + "/ENG1.FNT", eng);
     WriteFile(dir + "/ENG2.FNT", MakeEnglishBold(eng));
 
-    const std::array<Glyph, kGlyphs> han = MakeHangul(hex);
+    const std::array<Glyph, kGlyphs> han = MakeHangul(hex, report);
     WriteFile(dir + "/HAN1.FNT", HangulBytes(han));
     WriteFile(dir + "/HAN2.FNT", HangulBytes(ChooseBoldSides(han).bold));
 

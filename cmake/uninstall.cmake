@@ -1,0 +1,41 @@
+# cmake -DMK3_INSTALLED=FILE -P uninstall.cmake (the uninstall target):
+# removes every file the last `cmake --install` put, as its list FILE says,
+# then the folders of mk3's own that are left empty, then the list.
+
+if(NOT EXISTS "${MK3_INSTALLED}")
+  message(FATAL_ERROR "mk3: nothing to uninstall: no ${MK3_INSTALLED}, which `cmake --install` writes "
+    "(a Debian package is removed with: sudo apt remove mk3)")
+endif()
+file(STRINGS "${MK3_INSTALLED}" _files)
+set(_failed "")
+set(_folders "")
+foreach(_file IN LISTS _files)
+  if(NOT IS_SYMLINK "${_file}" AND NOT EXISTS "${_file}")
+    continue()
+  endif()
+  file(REMOVE "${_file}")
+  if(IS_SYMLINK "${_file}" OR EXISTS "${_file}")
+    list(APPEND _failed "${_file}")
+  else()
+    message(STATUS "Removed ${_file}")
+  endif()
+  get_filename_component(_folder "${_file}" DIRECTORY)
+  get_filename_component(_name "${_folder}" NAME)
+  if(_name STREQUAL "mk3")
+    list(APPEND _folders "${_folder}")
+  endif()
+endforeach()
+# share/games/mk3 and share/doc/mk3 are mk3's alone; every other folder
+# (bin, share/applications ...) may hold what others put there.
+list(REMOVE_DUPLICATES _folders)
+foreach(_folder IN LISTS _folders)
+  file(GLOB _left "${_folder}/*")
+  if(NOT _left)
+    file(REMOVE_RECURSE "${_folder}")
+  endif()
+endforeach()
+if(_failed)
+  list(JOIN _failed "\n  " _failed)
+  message(FATAL_ERROR "mk3: could not remove (run as the one who installed):\n  ${_failed}")
+endif()
+file(REMOVE "${MK3_INSTALLED}")
