@@ -353,6 +353,16 @@ def check_maintainer_worked_out(source, work):
               f"the maintainer, configured '{configured}' with {extra or 'no identity'}: {said!r}")
 
 
+def configured_maintainer(build):
+    """The maintainer the build was configured with, or '' (worked out when
+    the package is made)."""
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith("MK3_MAINTAINER:"):
+                return line.split("=", 1)[1].strip()
+    return ""
+
+
 def test_package(build, source):
     dpkg_deb = need("dpkg-deb", "dpkg", source)
     need("dpkg-shlibdeps", "dpkg-dev", source)
@@ -363,6 +373,13 @@ def test_package(build, source):
         # What the package target does after the build, into a folder of its
         # own; twice, a second apart, with no SOURCE_DATE_EPOCH given.
         env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+        # The maintainer, when none was configured, is whoever makes the
+        # package; a machine with no identity of its own would name
+        # root at its host name, which lintian rightly calls bogus. The
+        # test names one, as a packager would (the fallbacks have a check
+        # of their own).
+        if not configured_maintainer(build):
+            env.update(DEBFULLNAME="mk3 package test", DEBEMAIL="package-test@users.noreply.example")
         made = []
         for n in (1, 2):
             if n == 2:
