@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -209,21 +210,6 @@ std::vector<int> ShadedRow(int w) {
         row.push_back(colour);
     }
     return row;
-}
-
-// The finale's smoothing with integer arithmetic: sum / 6 with an exact
-// half (remainder 3) going to the even quotient.
-std::array<uint8_t, 640 * 480> SmoothedIndependently(std::array<uint8_t, 640 * 480> p) {
-    auto at = [&p](int x, int y) -> int { return p[y * 640 + x]; };
-    for (int y = 174; y <= 274; ++y)
-        for (int x = 282; x <= 380; ++x) {
-            const int sum = 2 * at(x, y) + at(x, y - 1) + at(x - 1, y) + at(x, y + 1) + at(x + 1, y);
-            int q = sum / 6;
-            const int r = sum % 6;
-            if (r > 3 || (r == 3 && q % 2 == 1)) ++q;
-            p[y * 640 + x] = static_cast<uint8_t>(q);
-        }
-    return p;
 }
 
 // ---- scripted pointer -----------------------------------------------------
@@ -553,17 +539,55 @@ TEST_F(Finale, LayersUseTheFramesOfThePicksInTheirOrder) {
     EXPECT_EQ(segment(0, 205), 6);
 }
 
-TEST_F(Finale, SmoothingMatchesAnIndependentSmoothing) {
+TEST_F(Finale, SmoothingKeepsItsRuleAtEveryPixelAndTouchesNothingElse) {
+    // Over noise: each pixel of the window becomes the nearest whole
+    // number to (2 centre + north + west + south + east) / 6, an exact half
+    // going to the even one, where north and west are the pixels already
+    // smoothed and south and east the ones not yet; outside the window
+    // nothing changes.
     StartScene({});
     std::mt19937 random(7);
-    std::array<uint8_t, 640 * 480> before{};
     for (int y = 170; y <= 280; ++y)
         for (int x = 278; x <= 384; ++x) SetPixel(x, y, static_cast<int16_t>(random() % 16));
-    before = platform::Screen().pixels;
+    const std::array<uint8_t, 640 * 480> in = platform::Screen().pixels;
     SmoothFace();
-    const std::array<uint8_t, 640 * 480> expected = SmoothedIndependently(before);
+    const std::array<uint8_t, 640 * 480>& out = platform::Screen().pixels;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) ASSERT_EQ(PixelAt(x, y), expected[y * 640 + x]) << x << "," << y;
+        for (int x = 0; x < 640; ++x) {
+            const int i = y * 640 + x;
+            if (x < 282 || x > 380 || y < 174 || y > 274) {
+                ASSERT_EQ(out[i], in[i]) << x << "," << y;
+                continue;
+            }
+            const int sum = 2 * in[i] + out[i - 640] + out[i - 1] + in[i + 640] + in[i + 1];
+            const int off = 6 * out[i] - sum;
+            ASSERT_LE(std::abs(off), 3) << x << "," << y;
+            if (std::abs(off) == 3) {
+                ASSERT_EQ(out[i] % 2, 0) << "a half at " << x << "," << y;
+            }
+        }
+}
+
+TEST_F(Finale, SmoothingSpreadsOneBrightPixelDownAndRightAsWorkedByHand) {
+    // One pixel of 12 on black, worked through by hand in the smoothing's
+    // order. A smoothing that read only the picture before it (a copy)
+    // would leave the pixel 4 and its east neighbour 2.
+    StartScene({});
+    SetPixel(300, 200, 12);
+    SmoothFace();
+    struct Worked {
+        int16_t x, y, value;
+    };
+    const Worked worked[] = {
+        {300, 199, 2},  // 12 to its south: 12 / 6
+        {299, 200, 2},  // 12 to its east
+        {300, 200, 5},  // 2 * 12 + the 2 above + the 2 before: 28 / 6
+        {301, 200, 1},  // the 5 before it: 5 / 6
+        {300, 201, 1},  // the 5 above it
+        {302, 200, 0},  // the 1 before it: 1 / 6
+        {299, 201, 0},  // the 2 above it: 2 / 6
+    };
+    for (const Worked& w : worked) EXPECT_EQ(PixelAt(w.x, w.y), w.value) << w.x << "," << w.y;
 }
 
 TEST_F(Finale, SmoothingRoundsHalvesToEven) {
