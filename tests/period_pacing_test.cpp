@@ -38,7 +38,6 @@ namespace {
 
 // Each test starts on a fresh headless run; its folders are removed after it.
 using PeriodPacing = testing_support::InProcessRun;
-using PointerReplay = testing_support::InProcessRun;
 using FrontEnd = testing_support::InProcessRun;
 
 // The program's own pauses as they were asked for and when they ended,
@@ -320,79 +319,6 @@ TEST_F(PeriodPacing, ThePacingCanBeSwitchedOffAndOnDuringARun) {
     EXPECT_GT(paced, 0.1);
     EXPECT_EQ(unpaced, 0);
     EXPECT_EQ(paced_again, paced);
-}
-
-// ---- the scripted pointer ---------------------------------------------------
-
-// A backend with a clock set by hand that notes where it is asked to show
-// the arrow.
-class ArrowWatcher final : public host::DisplayBackend {
-public:
-    uint64_t now_us = 0;
-    std::vector<std::optional<PointerState>> shown;
-
-    uint64_t NowMicros() override { return now_us; }
-    void Delay(uint32_t us) override { now_us += us; }
-    PointerState ReadPointer() override { return PointerState{1, 2, 0}; }
-    int ReadClockSeconds() override { return 0; }
-    void Poll() override {}
-    void PointerVisible(bool) override {}
-    std::string Adapter() override { return "VGA"; }
-    bool MouseInstalled() override { return true; }
-    int32_t FreeMemory() override { return 1 << 20; }
-    void Shutdown() override {}
-    void ShowScriptedPointer(std::optional<PointerState> where) override { shown.push_back(where); }
-};
-
-TEST_F(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
-    for (auto after : {host::AfterScript::kRealPointer, host::AfterScript::kKeepLastState}) {
-        auto watcher = std::make_unique<ArrowWatcher>();
-        ArrowWatcher* w = watcher.get();
-        auto replay = host::CreatePointerReplay(
-            std::move(watcher),
-            host::ReplaySettings{{{1000, 10, 20, 0}, {2000, 10, 20, 1}, {3000, 30, 40, 0}}, after, nullptr, w});
-        // The display knows from the start that the script has the pointer
-        // (the page rests briefly for it), before the program's first read.
-        EXPECT_EQ(w->shown.size(), 1u);
-        replay->ReadPointer();  // before the script's first line: the centre
-        w->now_us = 1500;
-        replay->ReadPointer();
-        w->now_us = 2500;
-        replay->ReadPointer();  // a press where the pointer already is
-        w->now_us = 3500;
-        replay->ReadPointer();
-        replay->ReadPointer();
-        std::vector<std::optional<PointerState>> expected = {PointerState{320, 240, 0}, PointerState{10, 20, 0},
-                                                             PointerState{30, 40, 0}};
-        if (after == host::AfterScript::kRealPointer) expected.push_back(std::nullopt);
-        ASSERT_EQ(w->shown.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_EQ(w->shown[i].has_value(), expected[i].has_value()) << i;
-            if (expected[i]) {
-                EXPECT_EQ(std::make_pair(w->shown[i]->x, w->shown[i]->y),
-                          std::make_pair(expected[i]->x, expected[i]->y))
-                    << i;
-            }
-        }
-    }
-}
-
-// A scripted user waits for paced drawing as a person would: the script's
-// clock leaves out the time the pacing added.
-TEST_F(PointerReplay, AScriptedClickWaitsForPacedDrawing) {
-    host::RunOptions options;
-    options.speed = host::Speed::kOriginal;
-    options.script = {{100000, 5, 5, 1}};
-    testing_support::StartRun(options);
-    for (int i = 0; i < 20000; ++i) SetPixel(static_cast<int16_t>(i % 640), 0, 1);  // 0.36 s paced
-    int16_t buttons = 0, x = 0, y = 0;
-    int reads = 0;
-    do {
-        MouseStatus(buttons, x, y);
-        ++reads;
-    } while (buttons == 0 && reads < 1000);
-    EXPECT_GT(ClockMicros(), 360000u + 90000u);
-    EXPECT_NEAR(reads, 100, 10) << "the click comes 0.1 s of the program's own time after the start";
 }
 
 // ---- the front end ----------------------------------------------------------

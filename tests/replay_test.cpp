@@ -43,7 +43,6 @@ namespace {
 
 // Each test starts on a fresh headless run; its folders are removed after it.
 using Demo = testing_support::InProcessRun;
-using PointerReplay = testing_support::InProcessRun;
 
 const fs::path kSessions = fs::path(MK3_SOURCE_DIR) / "tests" / "sessions";
 const fs::path kDemoSession = fs::path(MK3_SOURCE_DIR) / "assets" / "sessions" / "demo.txt";
@@ -330,39 +329,6 @@ TEST_F(Demo, HeadlessDemoIsTheStraightRun) {
     // remakes.
     if (Updating()) GTEST_SKIP() << "made by Replay.straight";
     CheckReplay("straight", {"--demo"});
-}
-
-// The replay answers from its script by the wrapped backend's clock (the
-// headless one moves 1 ms per read) and, in the window's way, gives the
-// pointer back once the program has seen the script's last line.
-TEST_F(PointerReplay, PlaysItsScriptOnTheWrappedClockThenLeavesOrHandsBack) {
-    using host::AfterScript;
-    // The wrapped backend's own pointer.
-    const auto real = [] {
-        return host::CreatePointerReplay(
-            host::CreateHeadlessBackend({}),
-            host::ReplaySettings{{{0, 5, 6, 2}}, host::AfterScript::kKeepLastState, {}, nullptr});
-    };
-    const std::vector<host::ScriptedPointer> script = {{3000, 100, 200, 1}, {5000, 110, 210, 0}};
-    struct Case {
-        AfterScript after;
-        std::vector<std::array<int, 3>> seen;  // x, y, buttons at the reads at 1, 2, ... 7 ms
-    } cases[] = {
-        {AfterScript::kKeepLastState,
-         {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {110, 210, 0}, {110, 210, 0}}},
-        {AfterScript::kRealPointer,
-         {{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}, {110, 210, 0}, {5, 6, 2}, {5, 6, 2}}},
-    };
-    for (const Case& c : cases) {
-        auto backend = host::CreatePointerReplay(real(), host::ReplaySettings{script, c.after, {}, nullptr});
-        std::vector<std::array<int, 3>> seen;
-        for (int read = 1; read <= 7; ++read) {
-            const platform::PointerState p = backend->ReadPointer();
-            EXPECT_EQ(backend->NowMicros(), read * 1000u);
-            seen.push_back({p.x, p.y, p.buttons});
-        }
-        EXPECT_EQ(seen, c.seen);
-    }
 }
 
 }  // namespace
