@@ -9,6 +9,7 @@
 #include "host/exit_status.h"
 #include "host/record/recording.h"
 #include "host/user_folders.h"
+#include "host/window_keys.h"
 
 namespace host {
 
@@ -356,17 +357,7 @@ std::string HelpText() {
         "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
         "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
         "is safe.\n");
-    out += FitHelpLines(
-        "\nKeys in the window:\n"
-        "  arrow keys                 move the pointer 8 pixels (1 with Shift)\n"
-        "  Space, Enter               the left mouse button\n"
-        "  Alt+F12 (held)             fast-forward: pauses and drawing 8 times faster\n"
-        "  F11, Alt+Enter             full screen, and back\n"
-        "  F12, PrintScreen           save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes\n"
-        "  Ctrl+F12                   start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where "
-        "FACE.DAT goes; again to stop (the end of the program stops it too)\n"
-        "  Ctrl+Q, Alt+F4             end the program, as the close button does (Ctrl+C in its terminal too)\n"
-        "  F1                         show the keys and how to play over the picture; F1 or Esc hides them\n");
+    out += FitHelpLines("\nKeys in the window:\n" + WindowKeysHelp());
     out += FitHelpLines(
         "\nKept between runs:\n"
         "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console_font.h"
+#include "host/window_keys.h"
 
 namespace host {
 
@@ -34,16 +35,17 @@ const std::vector<std::string>& HelpOverlayLines() {
         "hair, eyes, nose and mouth, and click DONE; a click moves the end on.",
         "",
         "Keys",
-        "arrow keys       move the pointer 8 pixels (1 with Shift)",
-        "Space, Enter     the left mouse button",
-        "Alt+F12 (held)   fast-forward",
-        "F11, Alt+Enter   full screen, and back",
-        "F12              save the picture shown (a PNG)",
-        "Ctrl+F12         start or stop recording the window (a WebM)",
-        "Ctrl+Q, Alt+F4   end the program",
-        "F1, Esc          hide this help",
     };
-    return lines;
+    static const std::vector<std::string> with_keys = [] {
+        std::vector<std::string> all = lines;
+        for (const WindowKey& row : kWindowKeys) {
+            std::string names = row.names;
+            names.resize(std::max<size_t>(names.size() + 1, 17), ' ');
+            all.push_back(names + row.brief);
+        }
+        return all;
+    }();
+    return with_keys;
 }
 
 void DrawHelpOverlay(uint32_t* pixels, int pitch_bytes, int width, int height, uint32_t ink) {

@@ -40,6 +40,7 @@
 #include "host/frame.h"
 #include "host/output_failures.h"
 #include "host/snapshot.h"
+#include "host/window_keys.h"
 #include "host/window_signs.h"
 #include "platform/file_names.h"
 
@@ -55,6 +56,27 @@ constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
 // The display thread makes at most one frame per this interval; a change is
 // still on screen within about a refresh.
 constexpr uint64_t kMinFrameGapUs = 8000;
+
+// The key as the table of the window's keys (host/window_keys.h) names it.
+Key TableKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+        case SDLK_UP:
+        case SDLK_DOWN: return Key::kArrow;
+        case SDLK_SPACE: return Key::kSpace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::kEnter;
+        case SDLK_ESCAPE: return Key::kEscape;
+        case SDLK_F1: return Key::kF1;
+        case SDLK_F4: return Key::kF4;
+        case SDLK_F11: return Key::kF11;
+        case SDLK_F12: return Key::kF12;
+        case SDLK_PRINTSCREEN: return Key::kPrintScreen;
+        case SDLK_q: return Key::kQ;
+        default: return Key::kOther;
+    }
+}
 
 int16_t ButtonBit(uint8_t sdl_button) {
     // SDL numbers the middle button 2 and the right one 3; the mouse driver
@@ -435,34 +457,42 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keycode key = event.key.keysym.sym;
-            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
             const bool down = event.type == SDL_KEYDOWN;
             // Fast-forward lasts while F12 is held, whether Alt is let go
             // first or not.
-            if (key == SDLK_F12 && (fast_forward_ || (down && alt))) {
+            if (key == SDLK_F12 && fast_forward_) {
                 fast_forward_ = down;
                 SetFastForward(down);
                 break;
             }
-            if (!alt && KeyboardPointer(key, down, event.key.repeat != 0, (event.key.keysym.mod & KMOD_SHIFT) != 0))
+            const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            const KeyAction action = ActionForKey(TableKey(key), (event.key.keysym.mod & KMOD_CTRL) != 0,
+                                                  (event.key.keysym.mod & KMOD_ALT) != 0);
+            if (action == KeyAction::kMovePointer || action == KeyAction::kLeftButton) {
+                KeyboardPointer(key, down, event.key.repeat != 0, shift);
                 break;
+            }
             if (!down || event.key.repeat != 0) break;
-            if ((ctrl && key == SDLK_q) || (alt && key == SDLK_F4)) {
+            switch (action) {
+                case KeyAction::kFastForward:
+                    fast_forward_ = true;
+                    SetFastForward(true);
+                    break;
                 // A window manager turns Alt+F4 into a close itself; without
                 // one, and for Ctrl+Q everywhere, the window does.
-                mailbox_.close_requested.store(true);
-            } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
-                ToggleFullscreen();
-            } else if (ctrl && !alt && key == SDLK_F12) {
-                ToggleRecording();
-            } else if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
-                SaveScreenshot();
-            } else if (key == SDLK_F1 || (key == SDLK_ESCAPE && help_shown_)) {
-                help_shown_ = key == SDLK_F1 && !help_shown_;
-                force_render_ = true;
+                case KeyAction::kEnd: mailbox_.close_requested.store(true); break;
+                case KeyAction::kFullScreen: ToggleFullscreen(); break;
+                case KeyAction::kRecord: ToggleRecording(); break;
+                case KeyAction::kScreenshot: SaveScreenshot(); break;
+                case KeyAction::kHelp:
+                case KeyAction::kHideHelp:
+                    if (action == KeyAction::kHideHelp && !help_shown_) break;
+                    help_shown_ = action == KeyAction::kHelp && !help_shown_;
+                    force_render_ = true;
+                    break;
+                // Every other key does nothing: the program reads no keyboard.
+                default: break;
             }
-            // Every other key does nothing: the program reads no keyboard.
             break;
         }
         case SDL_MOUSEMOTION:

@@ -1,0 +1,78 @@
+// The window's keys: the chords find their rows, and every list of them is
+// the table's.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/window_keys.h"
+#include "host/window_signs.h"
+#include "support/test_support.h"
+
+namespace {
+
+using host::ActionForKey;
+using host::Key;
+using host::KeyAction;
+
+TEST(WindowKeys, EachChordFindsItsRowAndOnlyItsOwnModifiers) {
+    const struct Case {
+        Key key;
+        bool ctrl, alt;
+        KeyAction action;
+    } cases[] = {
+        {Key::kF12, false, false, KeyAction::kScreenshot},
+        {Key::kF12, true, false, KeyAction::kRecord},
+        {Key::kF12, false, true, KeyAction::kFastForward},
+        {Key::kF12, true, true, KeyAction::kNone},
+        {Key::kEnter, false, false, KeyAction::kLeftButton},
+        {Key::kEnter, false, true, KeyAction::kFullScreen},
+        {Key::kQ, true, false, KeyAction::kEnd},
+        {Key::kQ, false, false, KeyAction::kNone},
+        {Key::kF4, false, true, KeyAction::kEnd},
+        {Key::kF4, false, false, KeyAction::kNone},
+        {Key::kArrow, false, false, KeyAction::kMovePointer},
+        {Key::kEscape, false, false, KeyAction::kHideHelp},
+        {Key::kOther, false, false, KeyAction::kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActionForKey(c.key, c.ctrl, c.alt), c.action)
+            << static_cast<int>(c.key) << " ctrl " << c.ctrl << " alt " << c.alt;
+    // No chord is in two rows: each key does one thing.
+    for (const host::WindowKey& a : host::kWindowKeys)
+        for (const host::Chord& chord : a.chords)
+            if (chord.key != Key::kNone) {
+                EXPECT_EQ(ActionForKey(chord.key, chord.ctrl, chord.alt), a.action) << a.names;
+            }
+}
+
+TEST(WindowKeys, HelpThePictureAndTheReadmeListTheTable) {
+    const std::string help = host::HelpText();
+    const std::vector<std::string>& overlay = host::HelpOverlayLines();
+    std::vector<std::string> readme_keys;
+    std::istringstream readme(testing_support::ReadFile(MK3_SOURCE_DIR "/README.md"));
+    bool in_list = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("Keys in the window, as `mk3 --help` lists them", 0) == 0) {
+            in_list = true;
+        } else if (in_list && line.rfind("- ", 0) == 0) {
+            readme_keys.push_back(line);
+        } else if (!readme_keys.empty()) {
+            break;
+        }
+    }
+    std::vector<std::string> want;
+    for (const host::WindowKey& row : host::kWindowKeys) {
+        want.push_back(std::string("- ") + row.names + ": " + row.help);
+        EXPECT_NE(help.find("  " + std::string(row.names) + " "), std::string::npos) << row.names;
+        bool shown = false;
+        for (const std::string& line : overlay)
+            shown = shown || (line.rfind(row.names, 0) == 0 && line.find(row.brief) != std::string::npos);
+        EXPECT_TRUE(shown) << row.names;
+    }
+    EXPECT_EQ(readme_keys, want);
+}
+
+}  // namespace
