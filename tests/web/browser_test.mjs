@@ -811,11 +811,14 @@ async function touchScreens(browser, reference, work) {
       await page.close();
     }
     const firsts = runs.map((r) => r.first).sort((a, b) => a - b);
-    const steps = ['loader', 'decoded', 'unpacked', 'compiled', 'script', 'runtime', 'first'];
-    const median = runs.find((r) => r.first === firsts[1]);
+    // The page's steps in the order they ended, each with the time since
+    // the one before: the loader's start, the payload decoded, the program
+    // unpacked, its data files unpacked, the wasm compiled, the program's
+    // script run, the runtime started, the first line shown.
+    const median = Object.entries(runs.find((r) => r.first === firsts[1])).sort((a, b) => a[1] - b[1]);
     console.log(`figure: the CPU slowed ${rate}x, the first line ${firsts.map((v) => v.toFixed(0)).join(', ')} ms after the page ` +
                 `started loading from disk; the median run's steps: ` +
-                steps.map((s, i) => `${s} ${(median[s] - (i ? median[steps[i - 1]] : 0)).toFixed(0)}`).join(', ') + ' ms');
+                median.map(([s, t], i) => `${s} ${(t - (i ? median[i - 1][1] : 0)).toFixed(0)}`).join(', ') + ' ms');
     if (rate === 4) check(firsts[1] <= 600, `the CPU slowed 4x: the program's first line within 600 ms (${firsts[1].toFixed(0)} ms, the median of 3)`);
   }
 
