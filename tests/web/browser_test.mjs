@@ -734,6 +734,9 @@ const TOUCH_VIEWPORTS = [
   { name: 'a phone on its side', width: 844, height: 390, ratio: 3 },
   { name: 'a small phone', width: 320, height: 568, ratio: 2 },
   { name: 'a tablet', width: 820, height: 1180, ratio: 2 },
+  // Short and nearly 4:3: no room beside the picture for the corner button
+  // unless the picture gives it some.
+  { name: 'a short, nearly square screen', width: 700, height: 520, ratio: 1 },
 ];
 const FINGER = 44;
 
