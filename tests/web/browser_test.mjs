@@ -33,10 +33,20 @@
 //    scale come back after a reload; "Play the demo" and "Play myself"; the
 //    fast-forward key and button; the record button saves a WebM; no
 //    request fails (a favicon); the site opened from disk says to open
-//    mk3.html; the end says "The end." and "Play again" starts again.
+//    mk3.html; the end says "The end." and "Play again" starts again;
+//  - on touch screens (--only touch, a test of its own): the first line
+//    with the CPU slowed 4 times, within 600 ms (and the page's steps before
+//    it, printed as figures); on a phone upright, on its side, a small phone
+//    and a tablet, every control a finger's size and none over the picture,
+//    the opened bar closed by a tap on the picture that does nothing else,
+//    the help inside the viewport without scrolling and naming no key; the
+//    touchpad switch kept; at 1366 x 768 the status on the controls' line;
+//    with ?touch=pad, drags that bring the arrow from the picture's corner
+//    to a board 1 button and a tap far from it press it as the headless
+//    program pressed by the mouse, and a tap then a touch held holds it.
 //
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|served|app|controls]
+//        [--only viewports|served|app|controls|touch]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -718,6 +728,288 @@ async function barControls(browser, server, work) {
   await disk.close();
 }
 
+// --- touch screens -------------------------------------------------------
+const TOUCH_VIEWPORTS = [
+  { name: 'a phone upright', width: 390, height: 844, ratio: 3 },
+  { name: 'a phone on its side', width: 844, height: 390, ratio: 3 },
+  { name: 'a small phone', width: 320, height: 568, ratio: 2 },
+  { name: 'a tablet', width: 820, height: 1180, ratio: 2 },
+  // Short and nearly 4:3: no room beside the picture for the corner button
+  // unless the picture gives it some.
+  { name: 'a short, nearly square screen', width: 700, height: 520, ratio: 1 },
+];
+const FINGER = 44;
+
+async function settle(page) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// The controls shown that are smaller than a fingertip, and those that lie
+// over the picture.
+function fingerFaults(l) {
+  const [cl, ct, cr, cb] = l.canvas;
+  const small = l.controls.filter(([, b]) => b[2] - b[0] < FINGER - 0.01 || b[3] - b[1] < FINGER - 0.01)
+    .map(([id, b]) => `${id || '?'} ${(b[2] - b[0]).toFixed(0)} x ${(b[3] - b[1]).toFixed(0)}`);
+  const over = l.controls.filter(([, b]) => b[0] < cr && b[2] > cl && b[1] < cb && b[3] > ct).map(([id]) => id || '?');
+  return { small, over };
+}
+
+// The help panel's box, whether it scrolls, and its controls.
+async function helpBox(page) {
+  return page.evaluate(() => {
+    const p = document.getElementById('helppanel'), r = p.getBoundingClientRect();
+    const buttons = [...p.querySelectorAll('button')].map((b) => { const q = b.getBoundingClientRect(); return [q.width, q.height]; });
+    return { box: [r.left, r.top, r.right, r.bottom], scrolls: p.scrollHeight > p.clientHeight + 1 || p.scrollWidth > p.clientWidth + 1,
+             font: getComputedStyle(p).fontSize, columns: getComputedStyle(p).columnCount, buttons,
+             view: [document.documentElement.clientWidth, document.documentElement.clientHeight], text: p.innerText };
+  });
+}
+
+// A finger on the page from (x, y), moved by (dx, dy) in steps, lifted.
+async function drag(page, x, y, dx, dy) {
+  const steps = Math.max(1, Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / 10));
+  const touch = await page.touchscreen.touchStart(x, y);
+  for (let i = 1; i <= steps; ++i) await touch.move(x + (dx * i) / steps, y + (dy * i) / steps);
+  await touch.end();
+}
+
+// The frame (640 x 480, in the page) is `snapshot` outside the boxes.
+async function frameIs(page, snapshot, boxes, seconds) {
+  return waitForPicture(page, snapshot, boxes, seconds);
+}
+
+// Where the frame is not `snapshot` outside the boxes: a count and the
+// box around them.
+async function frameDifference(page, snapshot, boxes) {
+  return page.evaluate((expected, boxes) => {
+    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const got = window.mk3.frame.getContext('2d').getImageData(0, 0, 640, 480).data;
+    let count = 0, box = [640, 480, -1, -1];
+    for (let i = 0; i < 640 * 480; ++i) {
+      const x = i % 640, y = (i / 640) | 0;
+      if (boxes.some((b) => x >= b[0] && y >= b[1] && x < b[2] && y < b[3])) continue;
+      if (got[i * 4] === want[i * 3] && got[i * 4 + 1] === want[i * 3 + 1] && got[i * 4 + 2] === want[i * 3 + 2]) continue;
+      ++count;
+      box = [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)];
+    }
+    return count ? `${count} pixels differ in ${box.join(', ')}` : 'the same';
+  }, snapshot.rgb.toString('base64'), boxes);
+}
+
+async function touchScreens(browser, reference, work) {
+  const html = 'file://' + path.resolve(args.web, 'mk3.html');
+
+  // The slowed start: the program's first line on the canvas, from the
+  // page's start, with the CPU slowed 4 times (a mid-range phone) and not.
+  for (const rate of [1, 4]) {
+    const runs = [];
+    for (let run = 0; run < 3; ++run) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      await page.goto(html + '?speed=instant');
+      await waitFor(page, () => window.mk3.firstFrameMs !== null, 30);
+      runs.push(await page.evaluate(() => ({ first: window.mk3.firstFrameMs, ...window.mk3.startMs })));
+      await page.close();
+    }
+    const firsts = runs.map((r) => r.first).sort((a, b) => a - b);
+    // The page's steps in the order they ended, each with the time since
+    // the one before: the loader's start, the payload decoded, the program
+    // unpacked, its data files unpacked, the wasm compiled, the program's
+    // script run, the runtime started, the first line shown.
+    const median = Object.entries(runs.find((r) => r.first === firsts[1])).sort((a, b) => a[1] - b[1]);
+    console.log(`figure: the CPU slowed ${rate}x, the first line ${firsts.map((v) => v.toFixed(0)).join(', ')} ms after the page ` +
+                `started loading from disk; the median run's steps: ` +
+                median.map(([s, t], i) => `${s} ${(t - (i ? median[i - 1][1] : 0)).toFixed(0)}`).join(', ') + ' ms');
+    if (rate === 4) check(firsts[1] <= 600, `the CPU slowed 4x: the program's first line within 600 ms (${firsts[1].toFixed(0)} ms, the median of 3)`);
+  }
+
+  const { page } = await newPage(browser);
+  await page.goto(html + '?speed=instant');
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  if (!check(await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90), 'touch: board 1 comes')) return;
+
+  // A laptop: the bar's status on the line of its controls, a first visit's
+  // hint beside it.
+  await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1, hasTouch: false });
+  await page.reload();
+  await waitFor(page, () => window.mk3.layout !== null, 60);
+  await settle(page);
+  const laptop = await page.evaluate(() => {
+    const s = document.getElementById('status'), f = document.getElementById('fullscreen').getBoundingClientRect();
+    const r = s.getBoundingClientRect();
+    return { lines: s.getClientRects().length, text: s.textContent, apart: Math.abs(r.top + r.bottom - f.top - f.bottom) / 2,
+             hint: !document.getElementById('hint').hidden };
+  });
+  check(laptop.lines === 1 && laptop.apart < 8 && laptop.hint,
+        `a 1366 x 768 laptop: "${laptop.text}" stays on the controls' line, the hint shown (${laptop.apart.toFixed(0)} px off)`);
+
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
+  await page.reload();
+  await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90);
+  const words = await page.evaluate(() => ({ hint: document.getElementById('hint').innerText,
+                                             pad: !document.getElementById('touchpad').hidden }));
+  check(!/press/i.test(words.hint) && /tap/i.test(words.hint) && words.pad,
+        `touch: the hint says to tap ("${words.hint}"), and the bar offers the touchpad`);
+  // The touchpad switch, kept for the next visit.
+  await page.tap('#touchpad');
+  const switched = await page.evaluate(() => [window.mk3.touchMode(), localStorage.getItem('mk3.touch'),
+                                              document.getElementById('touchpad').getAttribute('aria-pressed')].join(','));
+  await page.reload();
+  await waitFor(page, () => window.mk3.layout !== null, 60);
+  const back = await page.evaluate(() => window.mk3.touchMode());
+  await page.tap('#touchpad');
+  const off = await page.evaluate(() => window.mk3.touchMode());
+  check(switched === 'pad,pad,true' && back === 'pad' && off === 'direct',
+        `touch: "Touchpad" switches the mode, which comes back after a reload (${switched}; ${back}; ${off})`);
+  if (!(await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90))) return;
+
+  for (const v of TOUCH_VIEWPORTS) {
+    const where = `${v.name} (${v.width} x ${v.height})`;
+    await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true });
+    await settle(page);
+    const geo = await canvasGeometry(page);
+    await page.mouse.move(...toPage(geo, ...PARK));
+    const closed = await pageLayout(page);
+    const c = fingerFaults(closed);
+    check(c.small.length === 0 && c.over.length === 0 && closed.controls.length > 0,
+          `${where}: the ${closed.controls.length} controls are a finger's size and none lies over the picture ` +
+          `${c.small.join(', ')}${c.over.length ? ' over: ' + c.over.join(' ') : ''}`);
+    if (closed.compact) {
+      await page.tap('#menu');
+      const open = await pageLayout(page);
+      const o = fingerFaults(open);
+      check(o.small.length === 0 && open.controls.length > 2, `${where}, the bar opened: every control a finger's size ${o.small.join(', ')}`);
+      if (o.over.length) {
+        // Over the picture: a tap on the picture, on board 1's button,
+        // closes the bar and does nothing else.
+        const before = await page.evaluate(() => ({ ...window.mk3.pointer }));
+        await page.touchscreen.tap(...toPage(geo, 400, 283));
+        await sleep(500);
+        const after = await page.evaluate(() => ({ ...window.mk3.pointer, open: document.body.classList.contains('open') }));
+        // A press there would change the outline for good.
+        const same = await frameIs(page, reference.snaps[0], [BANNER_BOX, PARK_BOX], 5);
+        check(!after.open && after.x === before.x && after.y === before.y && after.buttons === 0 && same,
+              `${where}: the opened bar covers the picture, and a tap on the picture closes it and does nothing else ` +
+              `(the arrow at ${after.x}, ${after.y}; the board ${same ? 'as it was' : await frameDifference(page, reference.snaps[0], [BANNER_BOX, PARK_BOX])})`);
+        await page.tap('#menu');
+      } else {
+        check(true, `${where}: the opened bar lies beside the picture`);
+      }
+    }
+    await page.tap('#help');
+    await settle(page);
+    const help = await helpBox(page);
+    const [vw, vh] = help.view;
+    check(help.box[0] >= 0 && help.box[1] >= 0 && help.box[2] <= vw && help.box[3] <= vh && !help.scrolls,
+          `${where}: the help lies in the viewport and does not scroll (${help.box.map((n) => n.toFixed(0)).join(', ')}, ` +
+          `${help.font}, ${help.columns === 'auto' ? 1 : help.columns} column(s))`);
+    check(help.buttons.every(([w, h]) => w >= FINGER && h >= FINGER) && !/\bSpace\b|\bShift\b|F11/.test(help.text) &&
+          /Touchpad/.test(help.text),
+          `${where}: the help's button is a finger's size, it names no key and tells both ways of touch`);
+    await page.tap('#helpclose');
+    if (closed.compact) {
+      await settle(page);
+      if (await page.evaluate(() => document.body.classList.contains('open'))) await page.tap('#menu');
+    }
+  }
+  await page.close();
+
+  // The end's two ways on: what each does.
+  {
+    const { page: demo } = await newPage(browser);
+    await demo.goto(html + '?speed=instant&demo');
+    await waitFor(demo, () => window.mk3.layout !== null, 60);
+    const labels = await demo.evaluate(() => ['myself', 'again'].map((id) => document.getElementById(id).textContent));
+    check(labels[0] === 'Play myself' && /demo again/.test(labels[1]),
+          `after the demo: "${labels[0]}" and "${labels[1]}" say what they start`);
+    await demo.close();
+  }
+
+  // The touchpad, upright: from the picture's corner to board 1's
+  // "decrease 3" button in drags that start anywhere, a tap far from it,
+  // then a tap and a touch held.
+  {
+    const { page: pad } = await newPage(browser);
+    await pad.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true });
+    await pad.goto(html + '?speed=instant&touch=pad');
+    if (!check(await waitFor(pad, () => window.mk3.scene === 'Board1Scene', 90), 'touchpad: board 1 comes')) return;
+    const geo = await canvasGeometry(pad);
+    const perCss = W / geo.width;  // frame pixels for each CSS pixel
+    const pointer = () => pad.evaluate(() => ({ ...window.mk3.pointer }));
+    const at = (x, y) => [geo.left + x, geo.top + y];  // CSS pixels on the picture
+    await drag(pad, ...at(300, 200), -400, -400);
+    const corner = await pointer();
+    const board = await frameIs(pad, reference.snaps[0], [BANNER_BOX, PARK_BOX], 20);
+    check(corner.x === 0 && corner.y === 0 && board && (await pad.evaluate(() => window.mk3.touchMode())) === 'pad',
+          `touchpad: a drag past the edge leaves the arrow in the picture's corner (${corner.x}, ${corner.y})`);
+    // Most of the way in a drag from near the top left, the rest from the right.
+    const [tx, ty] = [400, 283];
+    const [dx1, dy1] = [Math.round((tx * 0.7) / perCss), Math.round((ty * 0.7) / perCss)];
+    await drag(pad, ...at(20, 40), dx1, dy1);
+    const first = await pointer();
+    check(Math.abs(first.x - dx1 * perCss) <= 1 && Math.abs(first.y - dy1 * perCss) <= 1,
+          `touchpad: a drag of ${dx1}, ${dy1} CSS pixels moves the arrow as far on the screen (to ${first.x}, ${first.y})`);
+    for (let i = 0; i < 3; ++i) {
+      const p = await pointer();
+      const dx = Math.round((tx - p.x) / perCss), dy = Math.round((ty - p.y) / perCss);
+      if (dx === 0 && dy === 0) break;
+      await drag(pad, ...at(geo.width - 30, 40), dx, dy);
+    }
+    const aimed = await pointer();
+    check(aimed.x >= 387 && aimed.x <= 413 && aimed.y >= 272 && aimed.y <= 295,
+          `touchpad: the arrow reaches board 1's "decrease 3" button (${aimed.x}, ${aimed.y})`);
+    // The headless program pressing there: after one press, in the middle
+    // of a second, after it.
+    const session = path.join(work, 'pad-session.txt');
+    fs.writeFileSync(session, [`20000 ${aimed.x} ${aimed.y} 0`, `300 ${aimed.x} ${aimed.y} 1`, `300 ${aimed.x} ${aimed.y} 0`,
+                               `1000 ${aimed.x} ${aimed.y} 0`, `300 ${aimed.x} ${aimed.y} 1`, `300 ${aimed.x} ${aimed.y} 0`,
+                               `1000 ${aimed.x} ${aimed.y} 0`].join('\n') + '\n');
+    const data = path.join(work, 'pad-data');
+    fs.cpSync(args.data, data, { recursive: true });
+    fs.rmSync(path.join(data, 'FACE.DAT'), { force: true });
+    const snap = path.join(work, 'pad-snap');
+    // The session leaves the program waiting on board 1, which the headless
+    // run ends with a status of its own once its pictures are taken.
+    try {
+      execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', session, '--snap', snap, '--snap-at', '21500,22050,23100'],
+                   { stdio: 'ignore' });
+    } catch {}
+    const [pressed, holding, twice] = fs.readdirSync(snap).filter((n) => /^t\d+\.png$/.test(n)).sort()
+      .map((n) => readPng(fs.readFileSync(path.join(snap, n))));
+    // The headless snapshots leave the arrow out.
+    const arrowBox = [aimed.x, aimed.y, aimed.x + 12, aimed.y + 19];
+    const arrowTip = await pad.evaluate((x, y) => [...window.mk3.frame.getContext('2d').getImageData(x, y, 1, 1).data].slice(0, 3),
+                                        aimed.x, aimed.y);
+    const black = [...reference.snaps[0].palette.subarray(0, 3)];
+    check(String(arrowTip) === String(black), `touchpad: the arrow is drawn where it was brought (${arrowTip})`);
+    await pad.touchscreen.tap(...at(30, geo.height - 30));
+    const once = await frameIs(pad, pressed, [BANNER_BOX, arrowBox], 5);
+    const still = await pointer();
+    check(once && still.x === aimed.x && still.y === aimed.y,
+          'touchpad: a tap far from the arrow presses the button under it once, as the program pressed by a mouse ' +
+          `(${await frameDifference(pad, pressed, [BANNER_BOX, arrowBox])}; before it ${await frameDifference(pad, reference.snaps[0], [BANNER_BOX, arrowBox])})`);
+    // A tap, and at once a touch held for a second: the button is down the
+    // while, and the value steps once.
+    let touch = await pad.touchscreen.touchStart(...at(60, 60));
+    await touch.end();
+    await sleep(60);
+    touch = await pad.touchscreen.touchStart(...at(60, 60));
+    await sleep(400);
+    const held = await pointer();
+    const down = await frameIs(pad, holding, [BANNER_BOX, arrowBox], 2);
+    await sleep(400);
+    await touch.end();
+    const after = await frameIs(pad, twice, [BANNER_BOX, arrowBox], 5);
+    check(held.buttons === 1 && down && after && (await pointer()).buttons === 0,
+          `touchpad: a tap then a touch held holds the button until the finger lifts, then the value steps once ` +
+          `(held ${held.buttons}, ${down ? 'the button down' : 'not down'}, ${after ? 'as the program after two presses' : 'not so'})`);
+    await pad.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -729,6 +1021,10 @@ async function main() {
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
   });
   try {
+    if (args.only === 'touch') {
+      await touchScreens(browser, reference, work);
+      return;
+    }
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser, server, work);
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
