@@ -53,7 +53,7 @@ private:
                          "in %s; stopped\n",
                          static_cast<unsigned long long>(settings_.deadline_after_script_us / 1'000'000),
                          platform::CurrentSceneName().c_str());
-            EndProgram(kScriptOutlived);
+            platform::EndRun(kScriptOutlived);
         }
     }
 

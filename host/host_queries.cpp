@@ -88,7 +88,7 @@ int TakeEndSignal() {
 int SignalExitStatus(int signal) { return 128 + signal; }
 
 void EndRunOnSignal() {
-    if (pending_signal != 0) EndProgram(SignalExitStatus(TakeEndSignal()));
+    if (pending_signal != 0) platform::EndRun(SignalExitStatus(TakeEndSignal()));
 }
 
 }  // namespace host

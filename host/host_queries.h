@@ -40,7 +40,7 @@ int TakeEndSignal();
 // The exit status of a run ended by a signal: 128 + its number.
 int SignalExitStatus(int signal);
 // At a wait or a poll of the program's thread: when an end signal is
-// noted, takes it and ends the run with its status (EndProgram); else
+// noted, takes it and ends the run with its status (platform::EndRun); else
 // returns.
 void EndRunOnSignal();
 

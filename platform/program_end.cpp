@@ -9,13 +9,15 @@
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
 
-void EndProgram(int status, const std::string& reason) {
+namespace {
+
+[[noreturn]] void End(int status, const std::string& reason) {
     platform::StopPolling();
     if (!reason.empty()) std::fprintf(stderr, "mk3: %s\n", reason.c_str());
     throw platform::RunEnd{status, reason};
 }
 
-void FatalError(const std::string& message, const std::string& told) {
+[[noreturn]] void Fail(const std::string& message, const std::string& told) {
     // From here the program stands still: no periodic event, no window
     // event comes between the error and its message. An error while the
     // message is written ends the run all the same.
@@ -32,3 +34,17 @@ void FatalError(const std::string& message, const std::string& told) {
     std::fprintf(stderr, "mk3: %s\n", said.c_str());
     throw platform::RunEnd{1, said};
 }
+
+}  // namespace
+
+void EndProgram(int status, const std::string& reason) { End(status, reason); }
+
+void FatalError(const std::string& message, const std::string& told) { Fail(message, told); }
+
+namespace platform {
+
+void EndRun(int status, const std::string& reason) { End(status, reason); }
+
+void FailRun(const std::string& message) { Fail(message, ""); }
+
+}  // namespace platform

@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// The host's ends of a run (a signal, a closed window, a lost display, a
+// script outlived), with the same effects as the program's own: EndRun as
+// EndProgram's, FailRun as FatalError's.
+[[noreturn]] void EndRun(int status, const std::string& reason = "");
+[[noreturn]] void FailRun(const std::string& message);
+
 // How a run ended, on its way to the front end. The message is the fatal
 // error's (as told, with a file's path) or the reason of the end, empty
 // for an ordinary end.

@@ -219,7 +219,7 @@ void WindowBackend::ActOnEndRequests() {
     // finds no adapter, with what to do about it.
     if (no_display_) {
         ending_ = true;
-        EndProgram(kFailedStart, "no display: set DISPLAY, or play the demo with --headless --demo");
+        platform::EndRun(kFailedStart, "no display: set DISPLAY, or play the demo with --headless --demo");
     }
     if (PendingEndSignal() != 0) {
         ending_ = true;
@@ -231,12 +231,12 @@ void WindowBackend::ActOnEndRequests() {
     if (mailbox_.display_lost.load()) {
         ending_ = true;
         have_window_ = false;
-        FatalError("the display connection was lost");
+        platform::FailRun("the display connection was lost");
     }
     // The close button ends the run as its closing screen would.
     if (mailbox_.close_requested.load(std::memory_order_relaxed)) {
         ending_ = true;
-        EndProgram(kNormalEnd);
+        platform::EndRun(kNormalEnd);
     }
 }
 
