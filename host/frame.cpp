@@ -57,7 +57,7 @@ void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y, Frame
     }
 }
 
-std::array<uint32_t, 16> FrameColours(const Palette& palette) {
+std::array<uint32_t, 16> FrameColours(const DacLevels& palette) {
     std::array<uint32_t, 16> colours{};
     for (int i = 0; i < 16; ++i) {
         colours[i] = 0xFF000000u | uint32_t{Level8(palette[i][0])} << 16 | uint32_t{Level8(palette[i][1])} << 8 |

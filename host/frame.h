@@ -15,11 +15,11 @@ namespace host {
 inline constexpr int kFrameWidth = 640;
 inline constexpr int kFrameHeight = 480;
 
-// 16 colours of 6-bit DAC levels.
-using Palette = std::array<std::array<uint8_t, 3>, 16>;
+// 16 colours of 6-bit DAC levels: the platform's one type for them.
+using platform::DacLevels;
 
 // The colours of the text mode, 6-bit levels: the standard ones.
-inline constexpr const Palette& kTextModePalette = platform::StandardColours;
+inline constexpr const DacLevels& kTextModePalette = platform::StandardColours;
 
 // A 6-bit DAC level as an 8-bit colour level: (L * 255 + 31) / 63.
 inline uint8_t Level8(uint8_t level) { return static_cast<uint8_t>(((level & 63u) * 255u + 31u) / 63u); }
@@ -28,7 +28,7 @@ inline uint8_t Level8(uint8_t level) { return static_cast<uint8_t>(((level & 63u
 struct FrameSource {
     int16_t mode = 0;  // TextMode or GraphicsMode
     std::array<uint8_t, kFrameWidth * kFrameHeight> pixels{};
-    Palette dac{};
+    DacLevels dac{};
     std::array<platform::TextCell, 25 * 80> cells{};
     bool pointer_visible = false;
 };
@@ -39,7 +39,7 @@ void CaptureFrameSource(bool pointer_visible, FrameSource& source);
 
 struct Frame {
     std::array<uint8_t, kFrameWidth * kFrameHeight> pixels{};
-    Palette palette{};
+    DacLevels palette{};
 };
 
 // The frame of a source, with the arrow's tip at (pointer_x, pointer_y)
@@ -47,7 +47,7 @@ struct Frame {
 void ComposeFrame(const FrameSource& source, int pointer_x, int pointer_y, Frame& out);
 
 // The 16 colours as 0xAARRGGBB, opaque.
-std::array<uint32_t, 16> FrameColours(const Palette& palette);
+std::array<uint32_t, 16> FrameColours(const DacLevels& palette);
 
 // How the picture is fitted to a drawable: as large as fits (sharp between
 // whole numbers), or at whole-number scales only.

@@ -11,7 +11,8 @@ namespace host {
 
 namespace {
 
-pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels, const Palette& palette) {
+pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
+                               const DacLevels& palette) {
     pngio::IndexedImage image;
     image.width = kFrameWidth;
     image.height = kFrameHeight;
@@ -23,12 +24,12 @@ pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHei
 }  // namespace
 
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                   const Palette& palette, std::string& error) {
+                   const DacLevels& palette, std::string& error) {
     return pngio::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error);
 }
 
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                                    const Palette& palette) {
+                                    const DacLevels& palette) {
     std::vector<uint8_t> png;
     std::string error;
     if (!pngio::EncodeIndexedPng(FrameImage(pixels, palette), 8, png, error)) png.clear();

@@ -16,11 +16,11 @@ namespace host {
 // with the reason in `error`, when the file cannot be written (and leaves
 // no part of it behind).
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                   const Palette& palette, std::string& error);
+                   const DacLevels& palette, std::string& error);
 
 // The same PNG in memory (empty when it cannot be encoded).
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                                    const Palette& palette);
+                                    const DacLevels& palette);
 
 // The graphics surface of the moment through the DAC of the moment.
 bool WriteScreenPng(const std::string& path, std::string& error);

@@ -36,7 +36,7 @@ TEST_F(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
         std::array<uint8_t, host::kFrameWidth * host::kFrameHeight> pixels{};
         for (int y = 0; y < host::kFrameHeight; ++y)
             for (int x = 0; x < host::kFrameWidth; ++x) pixels[y * host::kFrameWidth + x] = c.pixel(x, y);
-        host::Palette dac{};
+        platform::DacLevels dac{};
         std::vector<std::array<uint8_t, 3>> palette8;
         for (int e = 0; e < 16; ++e) {
             for (int ch = 0; ch < 3; ++ch) dac[e][ch] = c.level(e, ch);

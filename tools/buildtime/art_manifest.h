@@ -29,6 +29,7 @@
 #include "face/finale.h"
 #include "palette/palette.h"
 #include "palette/presets.h"
+#include "platform/screen_state.h"
 
 namespace art {
 
@@ -66,8 +67,8 @@ struct Entry {
 
 // ---- palettes -------------------------------------------------------------
 
-// 16 entries of 6-bit DAC levels.
-using Palette = std::array<std::array<int, 3>, 16>;
+// 16 entries of 6-bit DAC levels, as the DAC holds them.
+using Palette = platform::DacLevels;
 
 struct NamedPalette {
     const char* name;
@@ -79,7 +80,9 @@ namespace detail {
 
 inline Palette Levels(const ::Palette& pal) {
     Palette levels{};
-    for (int i = 0; i < 16; ++i) levels[i] = {pal.red[i], pal.green[i], pal.blue[i]};
+    for (int i = 0; i < 16; ++i)
+        levels[i] = {static_cast<uint8_t>(pal.red[i]), static_cast<uint8_t>(pal.green[i]),
+                     static_cast<uint8_t>(pal.blue[i])};
     return levels;
 }
 

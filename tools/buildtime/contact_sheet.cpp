@@ -102,7 +102,7 @@ private:
     std::vector<uint8_t> rgb_;
 };
 
-Rgb ToRgb(const std::array<int, 3>& dac) {
+Rgb ToRgb(const std::array<uint8_t, 3>& dac) {
     Rgb c;
     for (int i = 0; i < 3; ++i) c[i] = static_cast<uint8_t>((dac[i] * 255 + 31) / 63);
     return c;
