@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "host/host_queries.h"
 #include "host/output_failures.h"
 #include "host/recorder.h"
 #include "host/run_files.h"
+#include "host/session_keeper.h"
 #include "host/settings_file.h"
 #include "host/snapshot.h"
 #include "platform/backend.h"
@@ -107,6 +109,29 @@ void PrintTextScreen() {
     std::clearerr(stdout);
 }
 
+// The session as a pointer script: where --save-session asked, and for a
+// window's run as last-session.txt beside FACE.DAT, the one before replaced.
+void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks) {
+    std::vector<std::string> paths;
+    if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
+    if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
+    std::string script, error;
+    if (!keeper.Finish(script, error)) {
+        // A run refused at its start-up check read no pointer: there is no
+        // session to keep, and nothing to say.
+        if (keeper.ReadCount() > 0)
+            for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
+        return;
+    }
+    for (const std::string& path : paths) {
+        if (!WriteSessionFile(path, script, error)) {
+            ReportOutputFailure(OutputKind::kSession, path, error);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
+}
+
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
@@ -119,6 +144,10 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
 
+    // Forked now, before the display starts a thread.
+    std::unique_ptr<SessionKeeper> keeper;
+    if (!run.headless || !run.save_session_path.empty()) keeper = SessionKeeper::Start(program, run.read_dir);
+
     platform::ResetPlatform();
     platform::SetDataFolders(run.read_dir, run.write_dir);
     RunRecorder recorder(RecorderSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
@@ -126,6 +155,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     // Found writable a moment ago; failing now, it was changed since.
     if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error, hooks, run);
     BackendStack stack = BuildBackend(run, make_display, extras);
+    if (keeper) stack.backend = keeper->Watch(std::move(stack.backend));
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
     recorder.WatchPointer(stack);
     InstallBackendStack(std::move(stack));
@@ -147,6 +177,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     platform::CurrentBackend().Shutdown();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
+    if (keeper) KeepSession(*keeper, run, hooks);
     std::fflush(stdout);
     std::fflush(stderr);
     // After the window has closed: the box is a window of its own.

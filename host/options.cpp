@@ -60,7 +60,10 @@ const Option kOptions[] = {
          o.headless = true;
          return std::string();
      }},
-    {"--mouse", "FILE", "headless: play the pointer script FILE (see Mouse scripts below)", true,
+    {"--mouse", "FILE|LINK",
+     "headless: play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's "
+     "whole address ending in #s=..., or the part from #s=)",
+     true,
      [](RunOptions& o, const std::string& v) {
          o.mouse_path = v;
          return std::string();
@@ -106,6 +109,14 @@ const Option kOptions[] = {
     {"--windowed", nullptr, "window: start in a window (F11 fills the screen); kept for the next runs", false,
      [](RunOptions& o, const std::string&) {
          o.fullscreen = false;
+         return std::string();
+     }},
+    {"--save-session", "FILE",
+     "write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
+     "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.save_session_path = v;
          return std::string();
      }},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
