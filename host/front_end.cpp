@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
+#include "host/face_picture.h"
 #include "host/host_queries.h"
 #include "host/output_failures.h"
 #include "host/recorder.h"
@@ -20,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/poll_point.h"
 #include "platform/program_end.h"
 #include "platform/reset.h"
 #include "platform/run_events.h"
@@ -156,6 +159,10 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error, hooks, run);
     BackendStack stack = BuildBackend(run, make_display, extras);
     if (keeper) stack.backend = keeper->Watch(std::move(stack.backend));
+    // A user's session leaves its face as a picture too; a headless run
+    // has its snapshots and recordings for that.
+    FaceShot face;
+    if (!run.headless) stack.backend = CreateFaceCatcher(std::move(stack.backend), &face);
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
     recorder.WatchPointer(stack);
     InstallBackendStack(std::move(stack));
@@ -172,6 +179,17 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     // The closing steps, once and in this order, however the run ended.
     platform::AbandonOutput();
+    // A session ended early (Ctrl+Q ends with status 0 too) has no
+    // finished face: a finished one went on to the closing scene.
+    if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
+        std::string why;
+        const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
+        if (path.empty()) {
+            ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
     recorder.Finish(status);
     platform::SetRunEvents(nullptr);
     platform::CurrentBackend().Shutdown();

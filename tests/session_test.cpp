@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "app/shared/periodic_event.h"
 #include "app/startup_sequence.h"
 #include "host/demo_session.h"
+#include "host/face_picture.h"
 #include "host/front_end.h"
 #include "host/headless_backend.h"
+#include "host/png/png_io.h"
 #include "host/session_keeper.h"
 #include "host/share_link.h"
 #include "platform/graphics.h"
@@ -101,7 +104,8 @@ struct LiveRun {
     int status;
     std::string face_dat;
     std::vector<std::string> scenes;
-    std::string kept;  // the data folder's last-session.txt
+    std::string kept;                // the data folder's last-session.txt
+    std::vector<std::string> faces;  // the pictures in its faces/
 };
 
 // The program played in this process on the slow display, its pointer
@@ -123,8 +127,11 @@ LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
     hooks.print_text_screen = false;
     const int status = host::RunProgram(options, StartupSequence, SlowDisplay::Make, hooks);
     SlowDisplay::end_us = UINT64_MAX;
+    std::vector<std::string> faces;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(data) / "faces", ec)) faces.push_back(entry.path());
     return {status, ReadFile(data + "/FACE.DAT"), Scenes(data + "/trace"),
-            ReadFile(data + "/" + host::kLastSessionName)};
+            ReadFile(data + "/" + host::kLastSessionName), faces};
 }
 
 TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
@@ -149,6 +156,55 @@ TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
                       live.scenes);
         }
     }
+}
+
+// The face picture of a finished session is the finale's face, every pixel
+// three times over, in the finale's colours; a session ended early leaves
+// none.
+TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
+    // Ended during the finale's prompt, before its click.
+    const LiveRun cut = PlayOnSlowDisplay(host::DemoSessionScript(), 38'500'000);
+    ASSERT_EQ(cut.scenes.back(), "FinaleScene");
+    EXPECT_TRUE(cut.faces.empty());
+
+    const LiveRun live = PlayOnSlowDisplay(host::DemoSessionScript(), UINT64_MAX);
+    ASSERT_EQ(live.faces.size(), 1u);
+    const std::string name = fs::path(live.faces[0]).filename();
+    EXPECT_EQ(name.rfind("mk3-face-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("mk3-face-YYYYMMDD-HHMMSS.png").size()) << name;
+    pngio::IndexedImage face, screen;
+    std::string error;
+    ASSERT_TRUE(pngio::ReadIndexedPng(live.faces[0], face, error)) << error;
+    ASSERT_EQ(face.width, host::kFaceBox.width * 3);
+    ASSERT_EQ(face.height, host::kFaceBox.height * 3);
+
+    // The same face on the headless replay's screen once the finale has
+    // smoothed it.
+    const std::string kept = Write(MakeTempDir() + "/kept.txt", live.kept);
+    const std::string data = CopyOfData();
+    ASSERT_EQ(RunMk3({"--headless", "--data", data, "--mouse", kept, "--trace", data + "/trace"}).status, 0);
+    uint64_t finale_us = 0;
+    std::istringstream lines(ReadFile(data + "/trace"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" scene FinaleScene")) finale_us = std::stoull(line);
+    ASSERT_GT(finale_us, 0u);
+    const std::string snap = MakeTempDir();
+    ASSERT_EQ(RunMk3({"--headless", "--data", data, "--mouse", kept, "--snap", snap, "--snap-at",
+                      std::to_string(finale_us / 1000 + 500)})
+                  .status,
+              0);
+    std::string shot;
+    for (const auto& entry : fs::directory_iterator(snap))
+        if (entry.path().filename().string()[0] == 't') shot = entry.path();
+    ASSERT_TRUE(pngio::ReadIndexedPng(shot, screen, error)) << error;
+    EXPECT_EQ(face.palette, screen.palette);
+    int differing = 0;
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            differing += face.at(x, y) != screen.at(host::kFaceBox.x + x / 3, host::kFaceBox.y + y / 3);
+    EXPECT_EQ(differing, 0);
+    // Not a box of one colour: the face is in it.
+    EXPECT_GT(std::set<uint8_t>(face.pixels.begin(), face.pixels.end()).size(), 3u);
 }
 
 TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {
