@@ -43,6 +43,19 @@ struct Timed {
     int64_t start = 0;  // hundredths
 };
 
+// A frame made and not yet written: the next picture may still add its
+// time to it.
+struct Frame {
+    int x0, y0, x1, y1;
+    std::vector<uint8_t> indices;  // the box's, row by row
+    // Whether the pixel's colour is the canvas's already: it may be
+    // stored as itself or as transparent, whichever packs better.
+    std::vector<bool> free;
+    std::vector<std::array<uint8_t, 3>> colours;
+    int transparent;  // -1 for none
+    int64_t delay;
+};
+
 class GifRecording final : public RecordingEncoder {
 public:
     explicit GifRecording(GifFileType* gif) : gif_(gif) {}
@@ -129,9 +142,7 @@ private:
     void Write(const RecordPicture& picture, int64_t delay) {
         if (!written_) {
             Flush();
-            frame_ = Frame{0, 0, kRecordWidth, kRecordHeight, {}, {}, {}, -1, 0};
-            frame_->indices.assign(picture.pixels.begin(), picture.pixels.end());
-            frame_->colours.assign(picture.colours.begin(), picture.colours.end());
+            frame_ = MakeFrame(picture, 0, 0, kRecordWidth, kRecordHeight, [](size_t) { return false; });
             written_ = std::make_unique<RecordPicture>();
         } else if (!StoreChanges(*written_, picture)) {
             if (!frame_) return;  // the file has failed
@@ -145,8 +156,8 @@ private:
             const int64_t rest = frame_->delay - kLongestDelay;
             frame_->delay = kLongestDelay;
             Flush();
-            frame_ = Frame{0, 0, 1, 1, {picture.pixels[0]}, {false}, {}, -1, rest};
-            frame_->colours.assign(picture.colours.begin(), picture.colours.end());
+            frame_ = MakeFrame(picture, 0, 0, 1, 1, [](size_t) { return false; });
+            frame_->delay = rest;
         }
         *written_ = picture;
     }
@@ -177,48 +188,69 @@ private:
         }
         if (y1 == 0) return false;
         Flush();
-        Frame f{x0, y0, x1, y1, {}, {}, {}, -1, 0};
-        // The transparent index: a colour no changed pixel is drawn in, or
-        // one past the 16 (a table of 32) when every one is.
-        bool used[16] = {};
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
-                if (was[before.pixels[i]] != now[after.pixels[i]]) used[after.pixels[i]] = true;
-            }
-        f.transparent = 16;
-        for (int i = 0; i < 16; ++i)
-            if (!used[i]) {
-                f.transparent = i;
-                break;
-            }
-        f.colours.assign(after.colours.begin(), after.colours.end());
-        if (f.transparent == 16) f.colours.resize(32, {0, 0, 0});
-        f.indices.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
-                f.indices.push_back(after.pixels[i]);
-                f.free.push_back(was[before.pixels[i]] == now[after.pixels[i]]);
-            }
-        frame_ = std::move(f);
+        frame_ =
+            MakeFrame(after, x0, y0, x1, y1, [&](size_t i) { return was[before.pixels[i]] == now[after.pixels[i]]; });
         return true;
     }
 
-    static uint32_t Rgb(const std::array<uint8_t, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
+    // The frame of the box of `picture`, free(i) telling which pixels the
+    // canvas shows in their colour already. Its table holds only the colours
+    // the box draws in (a fade's steps often make several of the 16 alike),
+    // then the transparent index where some pixel may be left as it is, the
+    // table as small as a power of two allows: fewer colours, shorter codes.
+    template <typename Free>
+    static Frame MakeFrame(const RecordPicture& picture, int x0, int y0, int x1, int y1, Free free) {
+        Frame f{x0, y0, x1, y1, {}, {}, {}, -1, 0};
+        int slot_of[16];
+        std::fill(std::begin(slot_of), std::end(slot_of), -1);
+        bool any_free = false;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                if (free(i)) {
+                    any_free = true;
+                    continue;
+                }
+                const uint8_t v = picture.pixels[i];
+                if (slot_of[v] >= 0) continue;
+                // A colour already in the table (another index, alike now)
+                // takes its slot.
+                for (int j = 0; j < 16 && slot_of[v] < 0; ++j)
+                    if (slot_of[j] >= 0 && picture.colours[j] == picture.colours[v]) slot_of[v] = slot_of[j];
+                if (slot_of[v] < 0) {
+                    slot_of[v] = static_cast<int>(f.colours.size());
+                    f.colours.push_back(picture.colours[v]);
+                }
+            }
+        if (any_free) {
+            f.transparent = static_cast<int>(f.colours.size());
+            f.colours.push_back({0, 0, 0});
+        }
+        size_t size = 2;
+        while (size < f.colours.size()) size *= 2;
+        f.colours.resize(size, {0, 0, 0});
+        f.indices.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
+        f.free.reserve(f.indices.capacity());
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const bool may_stay = free(i);
+                int slot = slot_of[picture.pixels[i]];
+                if (slot < 0) {
+                    // A pixel that stays, in a colour the box does not draw
+                    // in: only transparent will do.
+                    for (int j = 0; j < 16 && slot < 0; ++j)
+                        if (slot_of[j] >= 0 && picture.colours[j] == picture.colours[picture.pixels[i]])
+                            slot = slot_of[j];
+                    if (slot < 0) slot = f.transparent;
+                }
+                f.indices.push_back(static_cast<uint8_t>(slot));
+                f.free.push_back(may_stay);
+            }
+        return f;
+    }
 
-    // A frame made and not yet written: the next picture may still add its
-    // time to it.
-    struct Frame {
-        int x0, y0, x1, y1;
-        std::vector<uint8_t> indices;  // the box's, row by row
-        // Whether the pixel's colour is the canvas's already: it may be
-        // stored as itself or as transparent, whichever packs better.
-        std::vector<bool> free;
-        std::vector<std::array<uint8_t, 3>> colours;
-        int transparent;  // -1 for none
-        int64_t delay;
-    };
+    static uint32_t Rgb(const std::array<uint8_t, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
 
     // The frame's codes, LZW as GIF has it (as giflib makes them: a clear
     // code first, the code width growing as the table does, a clear when
