@@ -141,7 +141,10 @@ const Option kOptions[] = {
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
          return std::string();
      }},
-    {"--record", "FILE", "headless: record the run's pictures to FILE, a .gif, .webm (VP9) or .mp4 (H.264)", true,
+    {"--record", "FILE",
+     "headless: record the run's pictures to FILE: a .gif or .webm (VP9), exact, or an .mp4 (H.264), small for "
+     "sharing and near the pictures, not exact",
+     true,
      [](RunOptions& o, const std::string& v) {
          o.record_path = v;
          return std::string();

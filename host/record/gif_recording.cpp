@@ -301,21 +301,21 @@ private:
         int a, b;
         options(0, a, b);
         int current = b >= 0 ? b : a;
+        int last = current;  // the symbol the string ends on
         for (size_t i = 1; i < n; ++i) {
             options(i, a, b);
             const int ca = child[static_cast<size_t>(current) * symbols + a];
             const int cb = b >= 0 ? child[static_cast<size_t>(current) * symbols + b] : -1;
             if (ca >= 0 || cb >= 0) {
-                if (ca >= 0 && cb >= 0)
-                    current = reach(reach, cb, i + 1, 4) > reach(reach, ca, i + 1, 4) ? cb : ca;
-                else
-                    current = ca >= 0 ? ca : cb;
+                const bool take_b = cb >= 0 && (ca < 0 || reach(reach, cb, i + 1, 4) >= reach(reach, ca, i + 1, 4));
+                current = take_b ? cb : ca;
+                last = take_b ? b : a;
                 continue;
             }
             output(current);
             // The new string starts with the symbol the previous one ended
             // on where the pixel allows: runs stay runs.
-            const int start = b >= 0 ? b : a;
+            const int start = b >= 0 && last == b ? b : a;
             if (next >= 4095) {
                 output(clear);
                 for (size_t slot : filled) child[slot] = -1;
@@ -328,7 +328,7 @@ private:
                 child[slot] = static_cast<int16_t>(next++);
                 filled.push_back(slot);
             }
-            current = start;
+            current = last = start;
         }
         output(current);
         output(end_code);
