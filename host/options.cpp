@@ -61,9 +61,9 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--mouse", "FILE|LINK",
-     "headless: play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's "
-     "whole address ending in #s=..., or the part from #s=)",
-     true,
+     "play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
+     "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it",
+     false,
      [](RunOptions& o, const std::string& v) {
          o.mouse_path = v;
          return std::string();

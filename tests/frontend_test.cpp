@@ -74,7 +74,9 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--headless", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
         {{"--headless", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
         {{"--headless", "--mouse", dir + "/bad.mouse"}, 2, "line 3"},
-        {{"--mouse", dir + "/bad.mouse"}, 2, "need --headless"},
+        {{"--no-mouse"}, 2, "need --headless"},
+        // A window plays a script too (a shared session), read as headless.
+        {{"--mouse", dir + "/bad.mouse"}, 2, "line 3"},
         {{"--headless", "--demo", "--mouse", dir + "/good.mouse"},
          2,
          "--demo plays its own session; leave out --mouse"},

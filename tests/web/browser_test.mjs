@@ -842,11 +842,66 @@ async function main() {
               `from disk: the screenshot button saves a 640 x 480 PNG of 16 colours (${files.join(', ')})`);
         check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
               'from disk: the download button saves FACE.DAT');
+        const pngBytes = png ? fs.statSync(path.join(downloads, png)).size : 0;
+        check(pngBytes > 0 && pngBytes <= 2 * 14 * 1024,
+              `from disk: the screenshot PNG is compressed (${pngBytes} bytes; the window's F12 PNG of such a screen ` +
+              'is about 14 KB)');
+        await page.click('#facepicture');
+        const faceFile = () => fs.readdirSync(downloads).find((n) => /^mk3-face-\d{8}-\d{6}\.png$/.test(n));
+        for (let i = 0; i < 50 && !faceFile(); ++i) await sleep(100);
+        const facePicture = faceFile() && readPng(fs.readFileSync(path.join(downloads, faceFile())));
+        check(facePicture && facePicture.width === 74 * 3 && facePicture.height === 94 * 3,
+              `from disk: the finished face is offered as a picture, 3 times its size (${faceFile()})`);
       }
       await Promise.all([page.waitForNavigation(), page.click('#again')]);
       const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
       check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
       await page.close();
+    }
+    // 3. A share link of the session, opened from disk in a browser of
+    // its own (another profile): it plays to the same FACE.DAT and says
+    // whose session it is; its own link carries the same script; a cut link
+    // plays nothing and says so.
+    {
+      const script = fs.readFileSync(sessionFile, 'utf8');
+      const fragment = '#s=' + zlib.deflateRawSync(Buffer.from(script)).toString('base64url');
+      const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+      const friend = await puppeteer.launch({
+        executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile-friend'),
+        args: [...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+      });
+      try {
+        const { page } = await newPage(friend);
+        await page.goto(url + fragment);
+        await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 30);
+        const said = await page.evaluate(() => ({
+          bar: document.getElementById('status').textContent,
+          myself: !document.getElementById('myself').hidden,
+        }));
+        check(/shared session/.test(said.bar) && said.myself,
+              `shared link: the bar says a shared session plays ("${said.bar}") and offers "Play myself"`);
+        const ended = await waitFor(page, () => window.mk3.ended, 150);
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        const status = await page.evaluate(() => window.mk3.status);
+        check(ended && status === 0 && Buffer.from(face).equals(reference.faceDat),
+              `shared link: played to its end (status ${status}) with the native FACE.DAT`);
+        const link = await page.evaluate(() => window.mk3.shareLink());
+        const again = link && zlib.inflateRawSync(Buffer.from(link.split('#s=')[1], 'base64url')).toString();
+        check(again === script, 'shared link: mk3.shareLink() gives a link of the same script');
+        await page.close();
+
+        const cut = await newPage(friend);
+        await cut.page.goto(url + fragment.substring(0, fragment.length / 2));
+        await waitFor(cut.page, () => window.mk3.ended, 30);
+        const refused = await cut.page.evaluate(() => ({
+          bar: document.getElementById('status').textContent, status: window.mk3.status, scene: window.mk3.scene,
+        }));
+        check(refused.status !== 0 && /This link plays nothing/.test(refused.bar) && !/Board/.test(refused.scene || ''),
+              `cut link: nothing played, the bar says why ("${refused.bar}")`);
+        await cut.page.close();
+      } finally {
+        await friend.close();
+      }
     }
   } finally {
     await browser.close();
