@@ -222,12 +222,31 @@ private:
                     f.colours.push_back(picture.colours[v]);
                 }
             }
-        if (any_free) {
+        // Pixels that stay, all in colours the table has: the transparent
+        // index is worth its slot only while the table keeps its size.
+        bool need_transparent = false;
+        for (int y = y0; any_free && !need_transparent && y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                if (!free(i) || slot_of[picture.pixels[i]] >= 0) continue;
+                bool found = false;
+                for (int j = 0; j < 16 && !found; ++j)
+                    found = slot_of[j] >= 0 && picture.colours[j] == picture.colours[picture.pixels[i]];
+                if (!found) {
+                    need_transparent = true;
+                    break;
+                }
+            }
+        const auto table_size = [](size_t n) {
+            size_t size = 2;
+            while (size < n) size *= 2;
+            return size;
+        };
+        if (need_transparent || (any_free && table_size(f.colours.size() + 1) == table_size(f.colours.size()))) {
             f.transparent = static_cast<int>(f.colours.size());
             f.colours.push_back({0, 0, 0});
         }
-        size_t size = 2;
-        while (size < f.colours.size()) size *= 2;
+        const size_t size = table_size(f.colours.size());
         f.colours.resize(size, {0, 0, 0});
         f.indices.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
         f.free.reserve(f.indices.capacity());
