@@ -767,6 +767,15 @@ async function main() {
         const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
         check(video.length > 1000 && (await playsAsVideo(page, video)) === '640 x 480',
               `served: a recording running when the program ends is saved as a WebM (${webm()}, ${video.length} bytes)`);
+        // Written again with its duration, cues and seek head, so that
+        // players can seek in it.
+        let duration = 'N/A';
+        if (webm()) {
+          duration = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'default=nw=1:nk=1',
+                                              path.join(downloads, webm())]).toString().trim();
+        }
+        const cues = video.indexOf(Buffer.from([0x1C, 0x53, 0xBB, 0x6B]), video.length - 65536) > 0;
+        check(Number(duration) > 1 && cues, `served: the recording has its duration (${duration} s) and its cues`);
       }
       const fade = logoFade(trace);
       if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
