@@ -119,6 +119,14 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
     if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
     if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
     std::string script, error;
+    if (!keeper.HasTwin()) {
+        // The page times the reads itself, in a copy of itself.
+        const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
+        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error) &&
+            hooks.on_output_committed)
+            hooks.on_output_committed(path);
+        return;
+    }
     if (!keeper.Finish(script, error)) {
         // A run refused at its start-up check read no pointer: there is no
         // session to keep, and nothing to say.

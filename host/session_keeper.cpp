@@ -113,8 +113,7 @@ std::string ReadAll(int fd) {
     }
     const std::string bytes = ReadAll(from_parent);
     close(from_parent);
-    std::vector<ReadRun> runs(bytes.size() / sizeof(ReadRun));
-    if (!runs.empty()) std::memcpy(runs.data(), bytes.data(), runs.size() * sizeof(ReadRun));
+    const std::vector<ReadRun> runs = ReadsFromBytes(bytes);
     if (runs.empty()) _exit(0);
 
     // The twin's FACE.DAT goes into a folder of its own, never over the one
@@ -212,10 +211,11 @@ uint64_t SessionKeeper::ReadCount() const {
 
 std::unique_ptr<SessionKeeper> SessionKeeper::Start(void (*program)(), const std::string& read_dir) {
 #ifdef __EMSCRIPTEN__
-    // The browser has no processes to fork.
+    // The browser has no processes to fork: the page keeps the reads
+    // (Reads()) and times them in a fresh copy of itself.
     (void)program;
     (void)read_dir;
-    return nullptr;
+    return std::unique_ptr<SessionKeeper>(new SessionKeeper);
 #else
     int down[2], up[2];
     if (pipe2(down, O_CLOEXEC) != 0) {
@@ -261,12 +261,28 @@ SessionKeeper::~SessionKeeper() {
     }
 }
 
+bool SessionKeeper::HasTwin() const { return twin_ > 0; }
+
+std::string SessionKeeper::ReadsBytes() const {
+    return std::string(reinterpret_cast<const char*>(runs_.data()), runs_.size() * sizeof(ReadRun));
+}
+
+std::vector<ReadRun> ReadsFromBytes(const std::string& bytes) {
+    std::vector<ReadRun> runs(bytes.size() / sizeof(ReadRun));
+    if (!runs.empty()) std::memcpy(runs.data(), bytes.data(), runs.size() * sizeof(ReadRun));
+    return runs;
+}
+
 std::unique_ptr<platform::Backend> SessionKeeper::Watch(std::unique_ptr<platform::Backend> inner) {
     return CreateReadLog(std::move(inner), &runs_);
 }
 
 bool SessionKeeper::Finish(std::string& script, std::string& error) {
     script.clear();
+    if (twin_ < 0) {
+        error = "no twin to time the session";
+        return false;
+    }
     // A broken pipe (a twin that died) is an error here, not the end.
     struct sigaction ignore {
     }, before{};

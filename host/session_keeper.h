@@ -58,8 +58,13 @@ std::vector<ScriptedPointer> TimeReads(const std::vector<ReadRun>& runs, void (*
 // The pointer script of the moments, with a comment that says what it is.
 std::string SessionScriptText(const std::vector<ScriptedPointer>& moments);
 
-// The name of the session a window's run keeps beside FACE.DAT.
+// The name of the session a window's run keeps beside FACE.DAT, and of
+// the reads a page keeps there for its twin to time.
 inline constexpr const char* kLastSessionName = "last-session.txt";
+inline constexpr const char* kLastReadsName = "last-session.reads";
+
+// The runs of ReadsBytes.
+std::vector<ReadRun> ReadsFromBytes(const std::string& bytes);
 
 // Writes text to path whole, through a file beside it renamed into place,
 // so that a session kept before is never left half overwritten.
@@ -82,6 +87,11 @@ public:
     bool Finish(std::string& script, std::string& error);
     // How many times the run read the pointer.
     uint64_t ReadCount() const;
+    // Whether a twin times the reads; without one (the browser) the reads
+    // are handed over as they are, ReadsBytes(), for a fresh copy of the
+    // program to time (ReadsFromBytes, TimeReads).
+    bool HasTwin() const;
+    std::string ReadsBytes() const;
 
 private:
     SessionKeeper() = default;

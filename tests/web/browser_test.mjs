@@ -824,6 +824,7 @@ async function main() {
       await page.close();
     }
 
+    let pageLink = null;
     // 2. From disk, the original speed, a tap and the keyboard for two
     // presses; then a reload keeps FACE.DAT; the screenshot button.
     {
@@ -862,18 +863,32 @@ async function main() {
         check(facePicture && facePicture.width === 74 * 3 && facePicture.height === 94 * 3,
               `from disk: the finished face is offered as a picture, 3 times its size (${faceFile()})`);
       }
+      // The session played by the mouse is kept, and its link made.
+      if (played) {
+        await waitFor(page, () => window.mk3.lastSession() !== null, 60);
+        pageLink = await page.evaluate(() => window.mk3.shareLink());
+        check(pageLink && /#s=[A-Za-z0-9_-]+$/.test(pageLink), `from disk: the page keeps the session and links it ` +
+              `(${pageLink ? pageLink.length : 0} characters)`);
+      }
       await Promise.all([page.waitForNavigation(), page.click('#again')]);
       const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
       check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
       await page.close();
     }
-    // 3. A share link of the session, opened from disk in a browser of
-    // its own (another profile): it plays to the same FACE.DAT and says
-    // whose session it is; its own link carries the same script; a cut link
-    // plays nothing and says so.
-    {
-      const script = fs.readFileSync(sessionFile, 'utf8');
-      const fragment = '#s=' + zlib.deflateRawSync(Buffer.from(script)).toString('base64url');
+    // 3. The share link of the session played by the mouse above, opened
+    // from disk in a browser of its own (another profile): it plays to the
+    // same FACE.DAT and says whose session it is; its own link carries the
+    // same script; the link replayed natively gives the same FACE.DAT; a cut
+    // link plays nothing and says so.
+    if (pageLink) {
+      const fragment = pageLink.substring(pageLink.indexOf('#s='));
+      const script = zlib.inflateRawSync(Buffer.from(fragment.substring(3), 'base64url')).toString();
+      const native = path.join(work, 'link-data');
+      fs.cpSync(args.data, native, { recursive: true });
+      fs.rmSync(path.join(native, 'FACE.DAT'), { force: true });
+      execFileSync(args.mk3, ['--headless', '--data', native, '--mouse', pageLink], { stdio: 'ignore' });
+      check(fs.readFileSync(path.join(native, 'FACE.DAT')).equals(reference.faceDat),
+            'shared link: replayed natively (--mouse LINK), the same FACE.DAT');
       const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
       const friend = await puppeteer.launch({
         executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile-friend'),
