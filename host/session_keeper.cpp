@@ -75,6 +75,28 @@ private:
     uint64_t used_ = 0;
 };
 
+class ReadsPlayback final : public platform::ForwardingBackend {
+public:
+    ReadsPlayback(std::unique_ptr<platform::Backend> inner, std::vector<ReadRun> runs)
+        : ForwardingBackend(std::move(inner)), runs_(std::move(runs)) {}
+
+    platform::PointerState ReadPointer() override {
+        const platform::PointerState real = inner_->ReadPointer();
+        while (run_ < runs_.size() && used_ == runs_[run_].count) {
+            ++run_;
+            used_ = 0;
+        }
+        if (run_ == runs_.size()) return real;
+        ++used_;
+        return platform::PointerState{runs_[run_].x, runs_[run_].y, runs_[run_].buttons};
+    }
+
+private:
+    std::vector<ReadRun> runs_;
+    size_t run_ = 0;
+    uint64_t used_ = 0;
+};
+
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -162,6 +184,30 @@ std::vector<ScriptedPointer> TimeReads(const std::vector<ReadRun>& runs, void (*
     } catch (const platform::RunEnd&) {}
     platform::ResetPlatform();
     return moments;
+}
+
+std::vector<ReadRun> ReadsOfScript(const std::vector<ScriptedPointer>& script, void (*program)(),
+                                   const std::string& read_dir, const std::string& write_dir) {
+    std::vector<ReadRun> runs;
+    platform::ResetPlatform();
+    platform::SetDataFolders(read_dir, write_dir);
+    RunOptions options;
+    options.headless = true;
+    options.speed = Speed::kInstant;
+    options.script = script;
+    StackExtras extras;
+    extras.decorate = [&](BackendStack& stack) { stack.backend = CreateReadLog(std::move(stack.backend), &runs); };
+    InstallBackendStack(BuildBackend(options, nullptr, extras));
+    try {
+        program();
+    } catch (const platform::RunEnd&) {}
+    platform::ResetPlatform();
+    return runs;
+}
+
+std::unique_ptr<platform::Backend> CreateReadsPlayback(std::unique_ptr<platform::Backend> inner,
+                                                       std::vector<ReadRun> runs) {
+    return std::make_unique<ReadsPlayback>(std::move(inner), std::move(runs));
 }
 
 std::string SessionScriptText(const std::vector<ScriptedPointer>& moments) {

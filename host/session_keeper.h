@@ -55,6 +55,17 @@ std::unique_ptr<platform::Backend> CreateReadLog(std::unique_ptr<platform::Backe
 std::vector<ScriptedPointer> TimeReads(const std::vector<ReadRun>& runs, void (*program)(), const std::string& read_dir,
                                        const std::string& write_dir);
 
+// What each read of the pointer is given when script plays headless
+// through program: the reads that a display then plays back by count
+// (CreateReadsPlayback) to the same session, whatever its own clock does.
+std::vector<ReadRun> ReadsOfScript(const std::vector<ScriptedPointer>& script, void (*program)(),
+                                   const std::string& read_dir, const std::string& write_dir);
+
+// A decorator that hands the program's reads the runs' states by count and,
+// once they are used up, the wrapped backend's own pointer.
+std::unique_ptr<platform::Backend> CreateReadsPlayback(std::unique_ptr<platform::Backend> inner,
+                                                       std::vector<ReadRun> runs);
+
 // The pointer script of the moments, with a comment that says what it is.
 std::string SessionScriptText(const std::vector<ScriptedPointer>& moments);
 
