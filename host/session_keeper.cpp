@@ -77,22 +77,28 @@ private:
 
 class ReadsPlayback final : public platform::ForwardingBackend {
 public:
-    ReadsPlayback(std::unique_ptr<platform::Backend> inner, std::vector<ReadRun> runs)
-        : ForwardingBackend(std::move(inner)), runs_(std::move(runs)) {}
+    ReadsPlayback(std::unique_ptr<platform::Backend> inner, std::vector<ReadRun> runs, DisplayBackend* display)
+        : ForwardingBackend(std::move(inner)), runs_(std::move(runs)), display_(display) {
+        if (display_ && !runs_.empty()) display_->ShowScriptedPointer(platform::PointerState{});
+    }
 
     platform::PointerState ReadPointer() override {
         const platform::PointerState real = inner_->ReadPointer();
         while (run_ < runs_.size() && used_ == runs_[run_].count) {
             ++run_;
             used_ = 0;
+            if (display_ && run_ == runs_.size()) display_->ShowScriptedPointer(std::nullopt);
         }
         if (run_ == runs_.size()) return real;
+        const platform::PointerState state{runs_[run_].x, runs_[run_].y, runs_[run_].buttons};
+        if (display_ && used_ == 0) display_->ShowScriptedPointer(state);
         ++used_;
-        return platform::PointerState{runs_[run_].x, runs_[run_].y, runs_[run_].buttons};
+        return state;
     }
 
 private:
     std::vector<ReadRun> runs_;
+    DisplayBackend* display_;
     size_t run_ = 0;
     uint64_t used_ = 0;
 };
@@ -206,8 +212,8 @@ std::vector<ReadRun> ReadsOfScript(const std::vector<ScriptedPointer>& script, v
 }
 
 std::unique_ptr<platform::Backend> CreateReadsPlayback(std::unique_ptr<platform::Backend> inner,
-                                                       std::vector<ReadRun> runs) {
-    return std::make_unique<ReadsPlayback>(std::move(inner), std::move(runs));
+                                                       std::vector<ReadRun> runs, DisplayBackend* display) {
+    return std::make_unique<ReadsPlayback>(std::move(inner), std::move(runs), display);
 }
 
 std::string SessionScriptText(const std::vector<ScriptedPointer>& moments) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "host/display_backend.h"
 #include "host/mouse_script.h"
 #include "platform/backend.h"
 
@@ -63,8 +64,10 @@ std::vector<ReadRun> ReadsOfScript(const std::vector<ScriptedPointer>& script, v
 
 // A decorator that hands the program's reads the runs' states by count and,
 // once they are used up, the wrapped backend's own pointer.
+// The display, when given, is told where the played pointer is (it draws
+// the arrow there, and rests briefly for the next read, as for a script).
 std::unique_ptr<platform::Backend> CreateReadsPlayback(std::unique_ptr<platform::Backend> inner,
-                                                       std::vector<ReadRun> runs);
+                                                       std::vector<ReadRun> runs, DisplayBackend* display = nullptr);
 
 // The pointer script of the moments, with a comment that says what it is.
 std::string SessionScriptText(const std::vector<ScriptedPointer>& moments);

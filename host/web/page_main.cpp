@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     host::RunHooks hooks;
     if (std::filesystem::exists(kSharedReads)) {
         hooks.wrap_backend = [](host::BackendStack& stack) {
-            stack.backend =
-                host::CreateReadsPlayback(std::move(stack.backend), host::ReadsFromBytes(ReadWhole(kSharedReads)));
+            stack.backend = host::CreateReadsPlayback(std::move(stack.backend),
+                                                      host::ReadsFromBytes(ReadWhole(kSharedReads)), stack.display);
         };
     }
     hooks.on_output_committed = host_web::PersistCommittedFile;
