@@ -21,6 +21,9 @@ constexpr int16_t kIndicatorBX = 296;
 void CreateIndicatorStrips() {
     IndicatorA = CreateStrip(1252, 6);
     IndicatorB = CreateStrip(1252, 6);
+    // As every global table at the start of a run; a run after another in
+    // the same process (the tests) starts counting afresh too.
+    TickCount = 0;
 }
 
 void ArmIndicatorTimer() { ArmPeriodicEvent(IndicatorTick); }

@@ -5,7 +5,8 @@
 
 #include "picture/image_blocks.h"
 
-// Creates the strips' storage (done first, with the other global tables).
+// Creates the strips' storage and starts the tick count at 0 (done first,
+// with the other global tables).
 void CreateIndicatorStrips();
 // Installs IndicatorTick as the periodic event's handler, the event off.
 void ArmIndicatorTimer();

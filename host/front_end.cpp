@@ -8,16 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
+#include "host/face_picture.h"
 #include "host/host_queries.h"
 #include "host/output_failures.h"
 #include "host/recorder.h"
 #include "host/run_files.h"
+#include "host/session_keeper.h"
 #include "host/settings_file.h"
 #include "host/snapshot.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/poll_point.h"
 #include "platform/program_end.h"
 #include "platform/reset.h"
 #include "platform/run_events.h"
@@ -105,6 +110,37 @@ void PrintTextScreen() {
     std::clearerr(stdout);
 }
 
+// The session as a pointer script: where --save-session asked, and for a
+// window's run as last-session.txt beside FACE.DAT, the one before replaced.
+void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks) {
+    std::vector<std::string> paths;
+    if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
+    if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
+    std::string script, error;
+    if (!keeper.HasTwin()) {
+        // The page times the reads itself, in a copy of itself.
+        const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
+        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error) &&
+            hooks.on_output_committed)
+            hooks.on_output_committed(path);
+        return;
+    }
+    if (!keeper.Finish(script, error)) {
+        // A run refused at its start-up check read no pointer: there is no
+        // session to keep, and nothing to say.
+        if (keeper.ReadCount() > 0)
+            for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
+        return;
+    }
+    for (const std::string& path : paths) {
+        if (!WriteSessionFile(path, script, error)) {
+            ReportOutputFailure(OutputKind::kSession, path, error);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
+}
+
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
@@ -117,6 +153,10 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
 
+    // Forked now, before the display starts a thread.
+    std::unique_ptr<SessionKeeper> keeper;
+    if (!run.headless || !run.save_session_path.empty()) keeper = SessionKeeper::Start(program, run.read_dir);
+
     platform::ResetPlatform();
     platform::SetDataFolders(run.read_dir, run.write_dir);
     RunRecorder recorder(RecorderSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
@@ -124,6 +164,11 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     // Found writable a moment ago; failing now, it was changed since.
     if (const std::string error = recorder.Open(); !error.empty()) return UsageError(error, hooks, run);
     BackendStack stack = BuildBackend(run, make_display, extras);
+    if (keeper) stack.backend = keeper->Watch(std::move(stack.backend));
+    // A user's session leaves its face as a picture too; a headless run
+    // has its snapshots and recordings for that.
+    FaceShot face;
+    if (!run.headless) stack.backend = CreateFaceCatcher(std::move(stack.backend), &face);
     if (hooks.wrap_backend) hooks.wrap_backend(stack);
     recorder.WatchPointer(stack);
     InstallBackendStack(std::move(stack));
@@ -140,11 +185,23 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     // The closing steps, once and in this order, however the run ended.
     platform::AbandonOutput();
+    // A session ended early (Ctrl+Q ends with status 0 too) has no
+    // finished face: a finished one went on to the closing scene.
+    if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
+        std::string why;
+        const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
+        if (path.empty()) {
+            ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
     recorder.Finish(status);
     platform::SetRunEvents(nullptr);
     platform::CurrentBackend().Shutdown();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
+    if (keeper) KeepSession(*keeper, run, hooks);
     std::fflush(stdout);
     std::fflush(stderr);
     // After the window has closed: the box is a window of its own.

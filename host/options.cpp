@@ -69,7 +69,10 @@ const Option kOptions[] = {
          o.headless = true;
          return std::string();
      }},
-    {"--mouse", "FILE", "headless: play the pointer script FILE (see Mouse scripts below)", true,
+    {"--mouse", "FILE|LINK",
+     "play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
+     "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it",
+     false,
      [](RunOptions& o, const std::string& v) {
          o.mouse_path = v;
          return std::string();
@@ -117,6 +120,14 @@ const Option kOptions[] = {
          o.fullscreen = false;
          return std::string();
      }},
+    {"--save-session", "FILE",
+     "write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
+     "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.save_session_path = v;
+         return std::string();
+     }},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
      [](RunOptions& o, const std::string& v) {
          o.trace_path = v;
@@ -139,7 +150,10 @@ const Option kOptions[] = {
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
          return std::string();
      }},
-    {"--record", "FILE", "headless: record the run's pictures to FILE, a .gif, .webm (VP9) or .mp4 (H.264)", true,
+    {"--record", "FILE",
+     "headless: record the run's pictures to FILE: a .gif or .webm (VP9), exact, or an .mp4 (H.264), small for "
+     "sharing and near the pictures, not exact",
+     true,
      [](RunOptions& o, const std::string& v) {
          o.record_path = v;
          return std::string();

@@ -38,7 +38,8 @@ struct RunOptions {
     ScaleMode scale = ScaleMode::kFit;  // --scale
     bool scale_given = false;
     std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/settings_file.h)
-    std::string mouse_path;              // --mouse
+    std::string mouse_path;              // --mouse: a file, or a session link
+    std::string save_session_path;       // --save-session
     bool demo = false;                   // --demo
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
     bool headless_only_given = false;

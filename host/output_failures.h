@@ -11,7 +11,7 @@
 
 namespace host {
 
-enum class OutputKind { kTrace, kSnapshot, kScreenshot, kTextScreen, kRecording, kCount };
+enum class OutputKind { kTrace, kSnapshot, kScreenshot, kTextScreen, kRecording, kSession, kCount };
 
 // Notes that writing `path` failed for `reason` (strerror's words); says
 // so on stderr the first time for its kind.

@@ -11,6 +11,7 @@
 
 #include "host/demo_session.h"
 #include "host/mouse_script.h"
+#include "host/share_link.h"
 #include "host/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -161,7 +162,16 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
 
 void LoadScript(RunOptions& o, Refusal& refusal) {
     std::string text, error;
-    if (!o.mouse_path.empty()) {
+    if (!o.mouse_path.empty() && LooksLikeShareLink(o.mouse_path)) {
+        // A link is read whole before the play; one that is cut or damaged
+        // plays nothing.
+        if (!DecodeShareLink(o.mouse_path, text, error))
+            refusal.Add(kUsage, "session link refused: " + error);
+        else if (!ParseMouseScript(text, o.script, error))
+            refusal.Add(kUsage, "session link refused: its script's " + error);
+        else if (o.script.empty())
+            refusal.Add(kUsage, "session link refused: its script has no pointer lines");
+    } else if (!o.mouse_path.empty()) {
         if (!ReadWhole(o.mouse_path, text, error))
             refusal.Add(kUsage, "cannot read mouse script '" + o.mouse_path + "': " + error);
         else if (!ParseMouseScript(text, o.script, error))
@@ -216,7 +226,7 @@ Refusal PrepareRunFiles(RunOptions& o) {
         const char* what;
         bool waits_for_snap_dir = false;
     };
-    OutputFile outputs[] = {{o.trace_path, "trace"}, {o.record_path, "recording"}};
+    OutputFile outputs[] = {{o.trace_path, "trace"}, {o.record_path, "recording"}, {o.save_session_path, "session"}};
     for (OutputFile& out : outputs) {
         if (out.path.empty()) continue;
         out.waits_for_snap_dir = make_snap_dir && Look(ParentFolder(out.path), error) == Found::kMissing &&

@@ -75,17 +75,18 @@ std::string TextScreenForTerminal(bool ansi) {
     return out;
 }
 
-std::string NextScreenshotPath(const std::string& folder, std::time_t when, const std::string& extension) {
+std::string NextScreenshotPath(const std::string& folder, std::time_t when, const std::string& extension,
+                               const std::string& prefix) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::filesystem::path dir(folder);
-    std::filesystem::path path = dir / (std::string("mk3-") + stamp + extension);
+    std::filesystem::path path = dir / (prefix + stamp + extension);
     // Two screenshots within one second keep both.
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(path, ec); ++n)
-        path = dir / (std::string("mk3-") + stamp + "-" + std::to_string(n) + extension);
+        path = dir / (prefix + stamp + "-" + std::to_string(n) + extension);
     return path.string();
 }
 

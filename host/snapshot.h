@@ -32,8 +32,9 @@ std::string TextScreenAsText();
 std::string TextScreenForTerminal(bool ansi);
 
 // A new file name in folder for a screenshot taken at local time `when`:
-// mk3-YYYYMMDD-HHMMSS.png (or the extension given), with -2, -3... when that
-// name is taken.
-std::string NextScreenshotPath(const std::string& folder, std::time_t when, const std::string& extension = ".png");
+// mk3-YYYYMMDD-HHMMSS.png (or the extension and start of the name given),
+// with -2, -3... when that name is taken.
+std::string NextScreenshotPath(const std::string& folder, std::time_t when, const std::string& extension = ".png",
+                               const std::string& prefix = "mk3-");
 
 }  // namespace host

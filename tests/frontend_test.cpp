@@ -86,7 +86,9 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--full"}, 2, "(did you mean --fullscreen?)"},
         {{"--colour"}, 2, "unknown option '--colour'\n"},
         {{"--headless", "--mouse", dir + "/bad.mouse"}, 2, "line 3"},
-        {{"--mouse", dir + "/bad.mouse"}, 2, "need --headless"},
+        {{"--no-mouse"}, 2, "need --headless"},
+        // A window plays a script too (a shared session), read as headless.
+        {{"--mouse", dir + "/bad.mouse"}, 2, "line 3"},
         {{"--headless", "--demo", "--mouse", dir + "/good.mouse"},
          2,
          "--demo plays its own session; leave out --mouse"},

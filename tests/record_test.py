@@ -13,13 +13,18 @@
 #    a cut (--record-from, --record-to) is as long as asked;
 #  - the videos are 1280 x 960 at a constant 60 frames a second, as many as
 #    the run is long.
+#  - sized for sharing: the whole demo's GIF under 6 MB, made within 3 s;
+#    its MP4 within 3 MB, at an average PSNR of 50 dB or more and no frame
+#    under 40 dB against the lossless WebM's frames, paired by number.
 #
 # usage: record_test.py --mk3 PATH --data DIR --session FILE
 import argparse
 import filecmp
+import math
 import os
 import subprocess
 import sys
+import time
 
 from PIL import Image, ImageChops
 
@@ -34,8 +39,11 @@ ARROW_W, ARROW_H = 12, 19
 # 50 ms are moments a 60 fps frame is taken at.
 DEMO_MOMENTS = [2000, 5000, 10000, 13800, 18000, 23000, 30000, 35000, 50000, 67900]
 CUT_FROM, CUT_TO = 32000, 40000
-# How far an MP4's colour may lie from the snapshot's, in 8-bit levels.
-MP4_TOLERANCE = 12
+# The shared files' bounds: the GIF (exact) in bytes and seconds of a run
+# that makes it, the MP4 (small, not exact) in bytes and in dB against the
+# exact frames.
+GIF_LIMIT, GIF_SECONDS = 6_000_000, 3.0
+MP4_LIMIT, MP4_AVERAGE_DB, MP4_WORST_DB = 3_000_000, 50.0, 40.0
 
 
 def run(args, mk3, data, what):
@@ -139,6 +147,20 @@ def video_matches(frame, snapshot, palette, tolerance=None):
     return fits, worst, missed
 
 
+def psnr_by_frame(path, reference):
+    """The PSNR of every frame of path against reference's, frames paired
+    by their numbers (the two containers round their times apart)."""
+    stats = path + ".psnr"
+    subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-i", reference, "-lavfi",
+                    f"[0]setpts=N/60/TB[a];[1]setpts=N/60/TB[b];[a][b]psnr=stats_file={stats}", "-f", "null", "-"],
+                   check=True)
+    values = []
+    for line in open(stats):
+        value = line.split("psnr_avg:")[1].split()[0]
+        values.append(100.0 if value == "inf" else float(value))
+    return values
+
+
 def check_gif(gif, length_ms, what):
     frames, loops = gif_frames(gif)
     total = sum(d for _, d, _ in frames)
@@ -163,6 +185,21 @@ def main():
             extra = ["--snap", join("snap"), "--snap-at", moments, "--trace", join("trace")] if n == 1 else []
             run(["--demo", "--record", join(f"demo{n}.gif")] + extra, args.mk3, data, f"demo to GIF ({n})")
             run(["--demo", "--record", join(f"demo{n}.webm")], args.mk3, data, f"demo to WebM ({n})")
+        started = time.monotonic()
+        run(["--demo", "--record", join("demo.mp4")], args.mk3, data, "demo to MP4")
+        mp4_seconds = time.monotonic() - started
+        started = time.monotonic()
+        run(["--demo", "--record", join("demo3.gif")], args.mk3, data, "demo to GIF (3)")
+        gif_seconds = time.monotonic() - started
+        gif_size, mp4_size = os.path.getsize(join("demo1.gif")), os.path.getsize(join("demo.mp4"))
+        check(gif_size < GIF_LIMIT and gif_seconds < GIF_SECONDS,
+              f"demo GIF: {gif_size} bytes (under {GIF_LIMIT}) in {gif_seconds:.2f} s (within {GIF_SECONDS} s)")
+        psnr = psnr_by_frame(join("demo.mp4"), join("demo1.webm"))
+        average = sum(psnr) / len(psnr)
+        check(mp4_size <= MP4_LIMIT and average >= MP4_AVERAGE_DB and min(psnr) >= MP4_WORST_DB,
+              f"demo MP4: {mp4_size} bytes (within {MP4_LIMIT}) in {mp4_seconds:.1f} s, PSNR {average:.2f} dB "
+              f"on average (>= {MP4_AVERAGE_DB}), {min(psnr):.2f} dB at worst (>= {MP4_WORST_DB}), "
+              f"{len(psnr)} frames")
         check(filecmp.cmp(join("demo1.gif"), join("demo2.gif"), shallow=False), "two runs: the same GIF")
         check(frame_digests(join("demo1.webm")) == frame_digests(join("demo2.webm")),
               "two runs: WebMs of the same frames")
@@ -207,9 +244,11 @@ def main():
         ok, box = differences_fit_the_arrow(gif_frame_at(cut_frames, 36000 - CUT_FROM), snapshot)
         check(ok, "cut GIF at 36000 ms is the snapshot")
         mp4 = video_frames(join("cut1.mp4"), [(36000 - CUT_FROM) * 60 // 1000])
-        # The MP4 is not lossless: its colours are near the snapshot's.
-        ok, worst, missed = video_matches(mp4[0], snapshot, palette, MP4_TOLERANCE)
-        check(ok, f"MP4 at 36000 ms is the snapshot, colours within {worst}")
+        # The MP4 is not lossless: its picture is near the snapshot's.
+        error = ImageChops.difference(mp4[0], snapshot.resize((2 * W, 2 * H), Image.NEAREST))
+        squares = sum(n * (i % 256) ** 2 for i, n in enumerate(error.histogram()))
+        db = 10 * math.log10(255 ** 2 * 3 * 4 * W * H / squares) if squares else 100.0
+        check(db >= MP4_WORST_DB, f"MP4 at 36000 ms is the snapshot at a PSNR of {db:.1f} dB")
     return finish()
 
 

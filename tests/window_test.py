@@ -29,6 +29,9 @@
 #    into the data folder that plays and shows the logo and board 1, while
 #    the logo's fades keep their time (within 1 %); a recording that a
 #    signal ends is completed and plays;
+#  - the session the window keeps (last-session.txt) replays headless to
+#    the window's FACE.DAT through its scenes, whole or ended by Ctrl+Q
+#    once board 1 is done;
 #  - without a display the program says so, and what to do, with status 1;
 #  - F1 lays the help over the picture, F1 or Esc takes it away, and a
 #    screenshot meanwhile has none of it; the title names a screenshot for
@@ -246,6 +249,13 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
         check(b"Thank you for using 'MK3'." in out, "the closing text screen is printed")
         written = open(os.path.join(data, "FACE.DAT"), "rb").read()
         check(written == face_dat, "FACE.DAT from the window's clicks is the headless run's")
+        replayed = replay_kept_session(mk3, data, workdir, "whole")
+        if replayed is not None:
+            status, face, scenes = replayed
+            check(status == 0 and face == written, f"the kept session replayed headless ends with status 0 "
+                                                   f"(got {status}) and the window's FACE.DAT")
+            check(scenes == trace_scenes(trace), "the kept session replayed headless goes through the window's "
+                                                 "scenes in the window's order")
         return opening
     finally:
         if process.poll() is None:
@@ -591,6 +601,74 @@ def kept_fullscreen(mk3, data, workdir):
 
 # Keys the window itself turns into a close, with no window manager.
 KEYS_THAT_END = ("ctrl+q", "alt+F4")
+
+
+def trace_scenes(path):
+    return [line.split(" ", 2)[2].strip() for line in open(path) if line.split(" ", 2)[1:2] == ["scene"]]
+
+
+def replay_kept_session(mk3, data, workdir, name):
+    """The window's last-session.txt replayed headless in a copy of the data
+    folder: (status, FACE.DAT, scenes), or None when there is none."""
+    kept = os.path.join(data, "last-session.txt")
+    if not check(os.path.exists(kept), f"{name}: the window keeps its session as last-session.txt"):
+        return None
+    copy = os.path.join(workdir, "replay-" + name)
+    shutil.copytree(data, copy)
+    face = os.path.join(copy, "FACE.DAT")
+    if os.path.exists(face):
+        os.remove(face)
+    trace = os.path.join(copy, "trace.txt")
+    run = subprocess.run([mk3, "--headless", "--data", copy, "--mouse", kept, "--trace", trace], capture_output=True)
+    written = open(face, "rb").read() if os.path.exists(face) else None
+    return run.returncode, written, trace_scenes(trace)
+
+
+def board1_then_quit(mk3, data, workdir, snaps, face_dat):
+    """Board 1 played with the pointer, then Ctrl+Q on board 2: the session
+    the window kept replays headless to the same FACE.DAT."""
+    cwd = os.path.join(workdir, "board1-quit")
+    os.makedirs(cwd)
+    face = os.path.join(data, "FACE.DAT")
+    if os.path.exists(face):
+        os.remove(face)
+    trace = os.path.join(cwd, "trace.txt")
+    process = start_mk3(mk3, data, cwd, ["--trace", trace])
+    try:
+        window = find_window()
+        if not check(window is not None, "board 1 then Ctrl+Q: the window opens"):
+            return
+        geo = geometry(window)
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        # The four clicks of board 1 (the last one its Done), then board 2.
+        for i, snap in enumerate(snaps[1:6]):
+            expected, _ = as_shown(snap)
+            ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 30, process)
+            if not check(ok, f"board 1 then Ctrl+Q: the board before click {i + 1} is the headless one"):
+                return
+            if i < 4:
+                click(window, geo, *BOARD_CLICKS[i][1:])
+        chord(window, "ctrl+q")
+        try:
+            process.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            check(False, "board 1 then Ctrl+Q: Ctrl+Q ends the program")
+            return
+        written = open(face, "rb").read() if os.path.exists(face) else None
+        check(written == face_dat, "board 1 then Ctrl+Q: board 1 wrote the headless run's FACE.DAT")
+        replayed = replay_kept_session(mk3, data, workdir, "board1")
+        if replayed is not None:
+            status, replay_face, scenes = replayed
+            check(replay_face == written, "board 1 then Ctrl+Q: the kept session replayed headless gives the "
+                                          "window's FACE.DAT")
+            window_scenes = trace_scenes(trace)
+            check(scenes[:len(window_scenes)] == window_scenes and status == 3,
+                  f"board 1 then Ctrl+Q: the replay goes through the window's scenes and then waits on board 2 "
+                  f"(status {status}, want 3)")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def ending_by(mk3, data, workdir, how, status):
@@ -962,6 +1040,7 @@ def main():
         record_key_keeps_the_fades(mk3, data, workdir, snaps[0], snaps[1])
         record_key_then_signal(mk3, data, workdir)
         opening = whole_session(mk3, data, workdir, face_dat, snaps)
+        board1_then_quit(mk3, data, workdir, snaps, face_dat)
         fast_forward_opening(mk3, data, workdir, snaps[1], opening)
         fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
         kept_fullscreen(mk3, data, workdir)

@@ -1,13 +1,68 @@
 // mk3 in a web page: the host's front end with the page's display. The page
 // (host/web/shell.html) passes the options of its URL as the command line.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "app/startup_sequence.h"
 #include "host/front_end.h"
+#include "host/mouse_script.h"
+#include "host/session_keeper.h"
 #include "host/web/web_backend.h"
 
+namespace {
+
+// The page's twin: a fresh copy of the page, handed a session's reads,
+// times them on the headless clock into the session's script
+// (host/session_keeper.h) and ends.
+constexpr const char* kTwinReads = "/twin-reads.bin";
+constexpr const char* kTwinScript = "/twin-session.txt";
+
+// The other way round, for a page that plays a shared session: handed its
+// script, the twin plays it headless and answers with what each read was
+// given, which the page then hands its own reads by count.
+constexpr const char* kTwinSharedScript = "/twin-script.txt";
+constexpr const char* kTwinRuns = "/twin-runs.bin";
+// Where the page puts those reads before its own program starts.
+constexpr const char* kSharedReads = "/shared-session.reads";
+
+std::string ReadWhole(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool RunAsTwin() {
+    std::filesystem::create_directories("/twin-out");
+    std::string error;
+    if (std::filesystem::exists(kTwinSharedScript)) {
+        std::vector<host::ScriptedPointer> script;
+        if (!host::ParseMouseScript(ReadWhole(kTwinSharedScript), script, error) || script.empty()) return false;
+        const std::vector<host::ReadRun> runs = host::ReadsOfScript(script, StartupSequence, "/data", "/twin-out");
+        return host::WriteSessionFile(
+            kTwinRuns, std::string(reinterpret_cast<const char*>(runs.data()), runs.size() * sizeof(host::ReadRun)),
+            error);
+    }
+    const std::vector<host::ReadRun> runs = host::ReadsFromBytes(ReadWhole(kTwinReads));
+    const std::string text = host::SessionScriptText(host::TimeReads(runs, StartupSequence, "/data", "/twin-out"));
+    return host::WriteSessionFile(kTwinScript, text, error);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (std::filesystem::exists(kTwinReads) || std::filesystem::exists(kTwinSharedScript))
+        std::exit(RunAsTwin() ? 0 : 1);
     host::RunHooks hooks;
+    if (std::filesystem::exists(kSharedReads)) {
+        hooks.wrap_backend = [](host::BackendStack& stack) {
+            stack.backend = host::CreateReadsPlayback(std::move(stack.backend),
+                                                      host::ReadsFromBytes(ReadWhole(kSharedReads)), stack.display);
+        };
+    }
     hooks.on_output_committed = host_web::PersistCommittedFile;
     // Through exit(): once a pause has returned to the browser, main's own
     // return value no longer reaches the page, which would see status 0.

@@ -1063,6 +1063,15 @@ async function main() {
         const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
         check(video.length > 1000 && (await playsAsVideo(page, video)) === '640 x 480',
               `served: a recording running when the program ends is saved as a WebM (${webm()}, ${video.length} bytes)`);
+        // Written again with its duration, cues and seek head, so that
+        // players can seek in it.
+        let duration = 'N/A';
+        if (webm()) {
+          duration = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'default=nw=1:nk=1',
+                                              path.join(downloads, webm())]).toString().trim();
+        }
+        const cues = video.indexOf(Buffer.from([0x1C, 0x53, 0xBB, 0x6B]), video.length - 65536) > 0;
+        check(Number(duration) > 1 && cues, `served: the recording has its duration (${duration} s) and its cues`);
       }
       const fade = logoFade(trace);
       if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
@@ -1111,6 +1120,7 @@ async function main() {
       await page.close();
     }
 
+    let pageLink = null;
     // 2. From disk, the original speed, a tap and the keyboard for two
     // presses; then a reload keeps FACE.DAT; the screenshot button.
     {
@@ -1138,11 +1148,80 @@ async function main() {
               `from disk: the screenshot button saves a 640 x 480 PNG of 16 colours (${files.join(', ')})`);
         check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
               'from disk: the download button saves FACE.DAT');
+        const pngBytes = png ? fs.statSync(path.join(downloads, png)).size : 0;
+        check(pngBytes > 0 && pngBytes <= 2 * 14 * 1024,
+              `from disk: the screenshot PNG is compressed (${pngBytes} bytes; the window's F12 PNG of such a screen ` +
+              'is about 14 KB)');
+        await page.click('#facepicture');
+        const faceFile = () => fs.readdirSync(downloads).find((n) => /^mk3-face-\d{8}-\d{6}\.png$/.test(n));
+        for (let i = 0; i < 50 && !faceFile(); ++i) await sleep(100);
+        const facePicture = faceFile() && readPng(fs.readFileSync(path.join(downloads, faceFile())));
+        check(facePicture && facePicture.width === 74 * 3 && facePicture.height === 94 * 3,
+              `from disk: the finished face is offered as a picture, 3 times its size (${faceFile()})`);
+      }
+      // The session played by the mouse is kept, and its link made.
+      if (played) {
+        await waitFor(page, () => window.mk3.lastSession() !== null, 60);
+        pageLink = await page.evaluate(() => window.mk3.shareLink());
+        check(pageLink && /#s=[A-Za-z0-9_-]+$/.test(pageLink), `from disk: the page keeps the session and links it ` +
+              `(${pageLink ? pageLink.length : 0} characters)`);
       }
       await Promise.all([page.waitForNavigation(), page.click('#again')]);
       const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
       check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
       await page.close();
+    }
+    // 3. The share link of the session played by the mouse above, opened
+    // from disk in a browser of its own (another profile): it plays to the
+    // same FACE.DAT and says whose session it is; its own link carries the
+    // same script; the link replayed natively gives the same FACE.DAT; a cut
+    // link plays nothing and says so.
+    if (pageLink) {
+      const fragment = pageLink.substring(pageLink.indexOf('#s='));
+      const script = zlib.inflateRawSync(Buffer.from(fragment.substring(3), 'base64url')).toString();
+      const native = path.join(work, 'link-data');
+      fs.cpSync(args.data, native, { recursive: true });
+      fs.rmSync(path.join(native, 'FACE.DAT'), { force: true });
+      execFileSync(args.mk3, ['--headless', '--data', native, '--mouse', pageLink], { stdio: 'ignore' });
+      check(fs.readFileSync(path.join(native, 'FACE.DAT')).equals(reference.faceDat),
+            'shared link: replayed natively (--mouse LINK), the same FACE.DAT');
+      const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+      const friend = await puppeteer.launch({
+        executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile-friend'),
+        args: [...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+      });
+      try {
+        const { page } = await newPage(friend);
+        await page.goto(url + fragment);
+        await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 30);
+        const said = await page.evaluate(() => ({
+          bar: document.getElementById('status').textContent,
+          myself: !document.getElementById('myself').hidden,
+        }));
+        check(/shared session/.test(said.bar) && said.myself,
+              `shared link: the bar says a shared session plays ("${said.bar}") and offers "Play myself"`);
+        const ended = await waitFor(page, () => window.mk3.ended, 150);
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        const status = await page.evaluate(() => window.mk3.status);
+        check(ended && status === 0 && Buffer.from(face).equals(reference.faceDat),
+              `shared link: played to its end (status ${status}) with the native FACE.DAT`);
+        const link = await page.evaluate(() => window.mk3.shareLink());
+        const again = link && zlib.inflateRawSync(Buffer.from(link.split('#s=')[1], 'base64url')).toString();
+        check(again === script, 'shared link: mk3.shareLink() gives a link of the same script');
+        await page.close();
+
+        const cut = await newPage(friend);
+        await cut.page.goto(url + fragment.substring(0, fragment.length / 2));
+        await waitFor(cut.page, () => window.mk3.ended, 30);
+        const refused = await cut.page.evaluate(() => ({
+          bar: document.getElementById('status').textContent, status: window.mk3.status, scene: window.mk3.scene,
+        }));
+        check(refused.status !== 0 && /This link plays nothing/.test(refused.bar) && !/Board/.test(refused.scene || ''),
+              `cut link: nothing played, the bar says why ("${refused.bar}")`);
+        await cut.page.close();
+      } finally {
+        await friend.close();
+      }
     }
   } finally {
     await browser.close();

@@ -1,0 +1,277 @@
+// Kept sessions and session links: a session saved from a run replays
+// headless to the same FACE.DAT through the same scenes, however the run's
+// own clock went; a link carries a script whole, and a bad one is refused
+// before the play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup_sequence.h"
+#include "host/demo_session.h"
+#include "host/face_picture.h"
+#include "host/front_end.h"
+#include "host/headless_backend.h"
+#include "host/png/png_io.h"
+#include "host/session_keeper.h"
+#include "host/share_link.h"
+#include "platform/builtin_data.h"
+#include "platform/graphics.h"
+#include "platform/periodic_event.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using testing_support::CopyOfData;
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::RunMk3;
+
+namespace {
+
+using SavedSession = testing_support::InProcessRun;
+
+std::string Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The scenes a trace entered, in order.
+std::vector<std::string> Scenes(const std::string& trace_path) {
+    std::vector<std::string> scenes;
+    std::istringstream lines(ReadFile(trace_path));
+    std::string line;
+    while (std::getline(lines, line))
+        if (const size_t at = line.find(" scene "); at != std::string::npos) scenes.push_back(line.substr(at + 7));
+    return scenes;
+}
+
+struct Replayed {
+    int status;
+    std::string face_dat;
+    std::vector<std::string> scenes;
+};
+
+Replayed ReplayHeadless(const std::string& mouse) {
+    const std::string data = CopyOfData();
+    const std::string trace = data + "/trace";
+    const testing_support::RunResult r = RunMk3({"--headless", "--data", data, "--mouse", mouse, "--trace", trace});
+    EXPECT_EQ(r.err.find("session link refused"), std::string::npos) << r.err;
+    return {r.status, ReadFile(data + "/FACE.DAT"), Scenes(trace)};
+}
+
+// A display whose clock goes its own way: every read of the pointer takes
+// 3.7 ms and every reading of the time of day 2.3 ms, so the one-second
+// ticks and the waits on the time of day fall elsewhere among the reads
+// than in a headless run. After end_us it ends the run as Ctrl+Q would.
+class SlowDisplay final : public host::DisplayBackend {
+public:
+    static inline uint64_t end_us = UINT64_MAX;
+
+    SlowDisplay() : inner_(host::CreateHeadlessBackend({})) {}
+    uint64_t NowMicros() override { return inner_->NowMicros(); }
+    void Delay(uint32_t us) override { inner_->Delay(us); }
+    platform::PointerState ReadPointer() override {
+        inner_->Delay(2700);
+        if (inner_->NowMicros() > end_us) platform::EndRun(0);
+        return inner_->ReadPointer();
+    }
+    int ReadClockSeconds() override {
+        inner_->Delay(1300);
+        return inner_->ReadClockSeconds();
+    }
+    void Poll() override {}
+    void PointerVisible(bool) override {}
+    std::string Adapter() override { return "VGA"; }
+    bool MouseInstalled() override { return true; }
+    int32_t FreeMemory() override { return 1 << 30; }
+    void Shutdown() override {}
+    void ShowScriptedPointer(std::optional<platform::PointerState>) override {}
+
+    static std::unique_ptr<host::DisplayBackend> Make(const host::DisplaySettings&) {
+        return std::make_unique<SlowDisplay>();
+    }
+
+private:
+    std::unique_ptr<platform::Backend> inner_;
+};
+
+struct LiveRun {
+    int status;
+    std::string face_dat;
+    std::vector<std::string> scenes;
+    std::string kept;                // the data folder's last-session.txt
+    std::vector<std::string> faces;  // the pictures in its faces/
+};
+
+// The program played in this process on the slow display, its pointer
+// from script (a display hands the pointer back to the mouse after it).
+LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
+    const std::string data = CopyOfData();
+    host::RunOptions options;
+    options.data_dir = data;
+    options.speed = host::Speed::kInstant;
+    options.mouse_path = Write(data + "/script.txt", script);
+    options.trace_path = data + "/trace";
+    // The program's own tables as a fresh process has them.
+    RewindBuiltinData();
+    ResetPeriodicEvent();
+    SetScreenMode(TextMode);
+    SlowDisplay::end_us = end_us;
+    host::RunHooks hooks;
+    hooks.print_text_screen = false;
+    const int status = host::RunProgram(options, StartupSequence, SlowDisplay::Make, hooks);
+    SlowDisplay::end_us = UINT64_MAX;
+    std::vector<std::string> faces;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(data) / "faces", ec)) faces.push_back(entry.path());
+    return {status, ReadFile(data + "/FACE.DAT"), Scenes(data + "/trace"),
+            ReadFile(data + "/" + host::kLastSessionName), faces};
+}
+
+TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
+    // Whole, and ended in board 2 (after board 1 has written FACE.DAT).
+    for (const uint64_t end_us : {UINT64_MAX, uint64_t{23'000'000}}) {
+        const LiveRun live = PlayOnSlowDisplay(host::DemoSessionScript(), end_us);
+        ASSERT_EQ(live.status, 0);
+        ASSERT_FALSE(live.face_dat.empty()) << ::testing::PrintToString(live.scenes);
+        ASSERT_FALSE(live.kept.empty()) << "no last-session.txt";
+        EXPECT_EQ(live.kept.rfind("# ", 0), 0u);
+
+        const Replayed replay = ReplayHeadless(Write(MakeTempDir() + "/kept.txt", live.kept));
+        EXPECT_EQ(replay.face_dat, live.face_dat) << "ended at " << end_us;
+        if (end_us == UINT64_MAX) {
+            EXPECT_EQ(replay.status, 0);
+            EXPECT_EQ(replay.scenes, live.scenes);
+        } else {
+            // The replay goes on where the run was ended, and waits there.
+            EXPECT_EQ(replay.status, 3);
+            ASSERT_GE(replay.scenes.size(), live.scenes.size());
+            EXPECT_EQ(std::vector<std::string>(replay.scenes.begin(), replay.scenes.begin() + live.scenes.size()),
+                      live.scenes);
+        }
+    }
+}
+
+// The face picture of a finished session is the finale's face, every pixel
+// three times over, in the finale's colours; a session ended early leaves
+// none.
+TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
+    // Ended during the finale's prompt, before its click.
+    const LiveRun cut = PlayOnSlowDisplay(host::DemoSessionScript(), 38'500'000);
+    ASSERT_EQ(cut.scenes.back(), "FinaleScene");
+    EXPECT_TRUE(cut.faces.empty());
+
+    const LiveRun live = PlayOnSlowDisplay(host::DemoSessionScript(), UINT64_MAX);
+    ASSERT_EQ(live.faces.size(), 1u);
+    const std::string name = fs::path(live.faces[0]).filename();
+    EXPECT_EQ(name.rfind("mk3-face-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("mk3-face-YYYYMMDD-HHMMSS.png").size()) << name;
+    pngio::IndexedImage face, screen;
+    std::string error;
+    ASSERT_TRUE(pngio::ReadIndexedPng(live.faces[0], face, error)) << error;
+    ASSERT_EQ(face.width, host::kFaceBox.width * 3);
+    ASSERT_EQ(face.height, host::kFaceBox.height * 3);
+
+    // The same face on the headless replay's screen once the finale has
+    // smoothed it.
+    const std::string kept = Write(MakeTempDir() + "/kept.txt", live.kept);
+    const std::string data = CopyOfData();
+    ASSERT_EQ(RunMk3({"--headless", "--data", data, "--mouse", kept, "--trace", data + "/trace"}).status, 0);
+    uint64_t finale_us = 0;
+    std::istringstream lines(ReadFile(data + "/trace"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.ends_with(" scene FinaleScene")) finale_us = std::stoull(line);
+    ASSERT_GT(finale_us, 0u);
+    const std::string snap = MakeTempDir();
+    ASSERT_EQ(RunMk3({"--headless", "--data", data, "--mouse", kept, "--snap", snap, "--snap-at",
+                      std::to_string(finale_us / 1000 + 500)})
+                  .status,
+              0);
+    std::string shot;
+    for (const auto& entry : fs::directory_iterator(snap))
+        if (entry.path().filename().string()[0] == 't') shot = entry.path();
+    ASSERT_TRUE(pngio::ReadIndexedPng(shot, screen, error)) << error;
+    EXPECT_EQ(face.palette, screen.palette);
+    int differing = 0;
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            differing += face.at(x, y) != screen.at(host::kFaceBox.x + x / 3, host::kFaceBox.y + y / 3);
+    EXPECT_EQ(differing, 0);
+    // Not a box of one colour: the face is in it.
+    EXPECT_GT(std::set<uint8_t>(face.pixels.begin(), face.pixels.end()).size(), 3u);
+}
+
+TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {
+    const std::string sessions = std::string(MK3_SOURCE_DIR) + "/tests/sessions";
+    for (const auto& entry : fs::directory_iterator(sessions)) {
+        const std::string data = CopyOfData();
+        const std::string saved = data + "/saved.txt";
+        const testing_support::RunResult first = RunMk3({"--headless", "--data", data, "--mouse", entry.path().string(),
+                                                         "--save-session", saved, "--trace", data + "/trace"});
+        const Replayed replay = ReplayHeadless(saved);
+        EXPECT_EQ(replay.status, first.status) << entry.path();
+        EXPECT_EQ(replay.face_dat, ReadFile(data + "/FACE.DAT")) << entry.path();
+        EXPECT_EQ(replay.scenes, Scenes(data + "/trace")) << entry.path();
+        // Headless, no session is kept unless asked for.
+        EXPECT_FALSE(fs::exists(fs::path(data) / host::kLastSessionName));
+    }
+}
+
+TEST(ShareLink, CarriesAScriptWholeInAnyOfItsForms) {
+    const std::string script = host::DemoSessionScript();
+    const std::string fragment = host::EncodeShareLink(script);
+    ASSERT_EQ(fragment.rfind("#s=", 0), 0u);
+    EXPECT_EQ(fragment.find_first_of("+/=", 3), std::string::npos) << "base64url without padding";
+    EXPECT_LT(fragment.size(), script.size() * 2 / 3);
+    for (const std::string& link : {fragment, fragment.substr(1), "https://example.org/mk3/mk3.html" + fragment,
+                                    "file:///home/u/mk3.html" + fragment}) {
+        EXPECT_TRUE(host::LooksLikeShareLink(link)) << link;
+        std::string decoded, error;
+        ASSERT_TRUE(host::DecodeShareLink(link, decoded, error)) << error;
+        EXPECT_EQ(decoded, script);
+    }
+    for (const char* file : {"session.txt", "dir/a#s=b.txt", "/tmp/s=1"}) EXPECT_FALSE(host::LooksLikeShareLink(file));
+}
+
+TEST(ShareLink, RefusesWhatIsCutDamagedOrTooLarge) {
+    const std::string good = host::EncodeShareLink(host::DemoSessionScript());
+    const std::string bomb = host::EncodeShareLink(std::string(host::kShareLinkMaxText + 1, '\n'));
+    ASSERT_LT(bomb.size(), 20000u);
+    const std::pair<std::string, const char*> cases[] = {
+        {good.substr(0, good.size() - 10), "cut short"},
+        {good.substr(0, 3 + 4 * 5 + 1), "cut short"},
+        {good.substr(0, 20) + "!" + good.substr(21), "does not belong"},
+        {good + "=", "does not belong"},
+        {"#s=", "no session"},
+        {bomb, "larger than"},
+    };
+    for (const auto& [link, why] : cases) {
+        std::string script, error;
+        EXPECT_FALSE(host::DecodeShareLink(link, script, error)) << link.substr(0, 40);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_TRUE(script.empty());
+    }
+}
+
+TEST(ShareLink, PlaysAsItsScriptAndACutOneIsRefusedBeforeThePlay) {
+    const std::string script = host::DemoSessionScript();
+    const Replayed from_file = ReplayHeadless(Write(MakeTempDir() + "/demo.txt", script));
+    const Replayed from_link = ReplayHeadless("http://localhost:8000/mk3.html" + host::EncodeShareLink(script));
+    EXPECT_EQ(from_link.status, 0);
+    EXPECT_EQ(from_link.face_dat, from_file.face_dat);
+    EXPECT_EQ(from_link.scenes, from_file.scenes);
+
+    const std::string data = CopyOfData();
+    const std::string link = host::EncodeShareLink(script);
+    const testing_support::RunResult cut =
+        RunMk3({"--headless", "--data", data, "--mouse", link.substr(0, link.size() / 2)});
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_NE(cut.err.find("session link refused: the link is cut short"), std::string::npos) << cut.err;
+    EXPECT_FALSE(fs::exists(fs::path(data) / "FACE.DAT"));
+}
+
+}  // namespace
