@@ -810,6 +810,10 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
         expected, _ = as_shown(board)
         ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 40, process)
         check(ok, "record key: board 1 shows while recording")
+        # Board 1 a while in the recording, which is looked at four times a
+        # second: stopped the moment it showed, it was now and then in no
+        # sample at all.
+        time.sleep(1.5)
         chord(window, "ctrl+F12")
         length = time.time() - pressed
         time.sleep(1)
