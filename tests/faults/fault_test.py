@@ -40,6 +40,9 @@ SCENE_WAIT = 90
 # A FACE.DAT of 60 half-widths (and the 61st value nobody reads), unlike
 # the one the demo makes: it must be found again byte for byte.
 SENTINEL = b"".join(b" 30 \r\n" for _ in range(61))
+# The window keeps its session beside FACE.DAT: a folder made read-only
+# under the run loses that too.
+SESSION_NOT_KEPT = r"^mk3: cannot write .*/last-session\.txt: Read-only file system$"
 # How long a row may take from its start to the end of its run.
 ROW_DEADLINE = 150
 # A lost display ends the run within this many seconds.
@@ -391,6 +394,8 @@ def read_only_later(run):
 # status    the exit status
 # stderr    a pattern one line of standard error must match (and only one
 #           line may, when once is set)
+# also      with once: a pattern other lines of standard error may match
+#           (the session the window keeps, in the same read-only folder)
 # screen    words the closing text screen must hold
 # face      "before": FACE.DAT is the one before the run, byte for byte;
 #           "demo": the demo's, whole; "replaced": what the row put there
@@ -461,11 +466,11 @@ CASES = [
     dict(name="F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
          act=screenshot_into_read_only_folder,
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.png: Read-only file system$", once=True,
-         face="demo"),
+         also=SESSION_NOT_KEPT, face="demo"),
     dict(name="Ctrl+F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
          act=lambda run: screenshot_into_read_only_folder(run, "ctrl+F12"),
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*Read-only file system$", once=True,
-         face="demo"),
+         also=SESSION_NOT_KEPT, face="demo"),
     dict(name="the record key's recording filling the disk", needs={"x", "ns"}, command=recording_on_full_disk,
          act=record_then("LogoScene", 4.0, "close"),
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*No space left on device$",
@@ -531,7 +536,9 @@ def run_row(row, args, demo_face):
             run.note(len(matching) == 1 if row.get("once") else bool(matching),
                      f"{wanted} on standard error matches {row['stderr']!r} (got {err_lines})")
             if row.get("once"):
-                run.note(len(err_lines) == 1, f"standard error holds that line alone (got {len(err_lines)} lines)")
+                others = [line for line in err_lines if not re.search(row["stderr"], line)
+                          and not (row.get("also") and re.search(row["also"], line))]
+                run.note(not others, f"standard error holds that line alone (got {others} besides)")
         if row.get("quiet"):
             run.note(err == "", f"standard error is empty (got {err!r})")
         if row.get("screen") is not None and stdout is subprocess.PIPE:
