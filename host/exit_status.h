@@ -32,8 +32,8 @@ inline constexpr ExitStatusMeaning kExitStatuses[] = {
     {kUsage, "a bad command line, or a file or folder it names cannot be used"},
     {kScriptOutlived, "a headless run outlived its mouse script by 120 virtual seconds"},
     {kOutputFailed,
-     "the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording or the text "
-     "screen)"},
+     "the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording, the kept "
+     "session, the face picture or the text screen)"},
     {kHangUp, "the run was ended by SIGHUP"},
     {kInterrupt, "the run was ended by SIGINT (Ctrl+C)"},
     {kTerminate, "the run was ended by SIGTERM"},
