@@ -1,7 +1,6 @@
 // The exit statuses, said once.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,7 @@ namespace {
 
 // The README's list says, word for word, what the program's list says.
 TEST(ExitStatus, TheReadmeListsEveryStatusInTheProgramsWords) {
-    std::istringstream readme(testing_support::ReadFile(MK3_SOURCE_DIR "/README.md"));
-    std::vector<std::string> listed;
-    bool in_list = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("Exit status, as `mk3 --help` lists it", 0) == 0) {
-            in_list = true;
-        } else if (in_list && line.rfind("- ", 0) == 0) {
-            listed.push_back(line);
-        } else if (!listed.empty()) {
-            break;
-        }
-    }
+    const std::vector<std::string> listed = testing_support::ReadmeList("Exit status, as `mk3 --help` lists it");
     std::vector<std::string> want;
     for (const host::ExitStatusMeaning& s : host::kExitStatuses)
         want.push_back("- " + std::to_string(s.status) + ": " + s.meaning);

@@ -2,7 +2,6 @@
 // the table's.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,18 +50,8 @@ TEST(WindowKeys, EachChordFindsItsRowAndOnlyItsOwnModifiers) {
 TEST(WindowKeys, HelpThePictureAndTheReadmeListTheTable) {
     const std::string help = host::HelpText();
     const std::vector<std::string>& overlay = host::HelpOverlayLines();
-    std::vector<std::string> readme_keys;
-    std::istringstream readme(testing_support::ReadFile(MK3_SOURCE_DIR "/README.md"));
-    bool in_list = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("Keys in the window, as `mk3 --help` lists them", 0) == 0) {
-            in_list = true;
-        } else if (in_list && line.rfind("- ", 0) == 0) {
-            readme_keys.push_back(line);
-        } else if (!readme_keys.empty()) {
-            break;
-        }
-    }
+    const std::vector<std::string> readme_keys =
+        testing_support::ReadmeList("Keys in the window, as `mk3 --help` lists them");
     std::vector<std::string> want;
     for (const host::WindowKey& row : host::kWindowKeys) {
         want.push_back(std::string("- ") + row.names + ": " + row.help);

@@ -109,6 +109,22 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> ReadmeList(const std::string& heading) {
+    std::istringstream readme(ReadFile(MK3_SOURCE_DIR "/README.md"));
+    std::vector<std::string> listed;
+    bool in_list = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind(heading, 0) == 0) {
+            in_list = true;
+        } else if (in_list && line.rfind("- ", 0) == 0) {
+            listed.push_back(line);
+        } else if (!listed.empty()) {
+            break;
+        }
+    }
+    return listed;
+}
+
 std::vector<uint8_t> ReadDataFile(const std::string& name) {
     std::string s = ReadFile((fs::path(DataDir()) / name).string());
     return std::vector<uint8_t>(s.begin(), s.end());

@@ -85,6 +85,10 @@ bool Holds(const std::string& text, const std::string& part);
 
 std::string ReadFile(const std::string& path);
 
+// The "- " lines of the README's list under the paragraph that starts
+// with heading, as written.
+std::vector<std::string> ReadmeList(const std::string& heading);
+
 }  // namespace testing_support
 
 namespace testing_support {
