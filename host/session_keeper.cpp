@@ -169,45 +169,45 @@ std::unique_ptr<platform::Backend> CreateReadLog(std::unique_ptr<platform::Backe
     return std::make_unique<ReadLog>(std::move(inner), runs);
 }
 
-std::vector<ScriptedPointer> TimeReads(const std::vector<ReadRun>& runs, void (*program)(), const std::string& read_dir,
-                                       const std::string& write_dir) {
-    std::vector<ScriptedPointer> moments;
+namespace {
+
+// Plays program through once on the stack of a plain headless replay (its
+// clock is the one a script is played on), with extras' decorator on top.
+void PlayHeadless(RunOptions options, const StackExtras& extras, void (*program)(), const std::string& read_dir,
+                  const std::string& write_dir) {
     platform::ResetPlatform();
     platform::SetDataFolders(read_dir, write_dir);
-    // The stack of a plain headless replay: its clock is the one the
-    // script will be played on.
-    RunOptions options;
     options.headless = true;
     options.speed = Speed::kInstant;
-    StackExtras extras;
-    extras.headless_deadline_us = UINT64_MAX;
-    extras.decorate = [&](BackendStack& stack) {
-        stack.backend = std::make_unique<ReadsReplay>(std::move(stack.backend), runs, moments);
-    };
     InstallBackendStack(BuildBackend(options, nullptr, extras));
     try {
         program();
     } catch (const platform::RunEnd&) {}
     platform::ResetPlatform();
+}
+
+}  // namespace
+
+std::vector<ScriptedPointer> TimeReads(const std::vector<ReadRun>& runs, void (*program)(), const std::string& read_dir,
+                                       const std::string& write_dir) {
+    std::vector<ScriptedPointer> moments;
+    StackExtras extras;
+    extras.headless_deadline_us = UINT64_MAX;
+    extras.decorate = [&](BackendStack& stack) {
+        stack.backend = std::make_unique<ReadsReplay>(std::move(stack.backend), runs, moments);
+    };
+    PlayHeadless(RunOptions{}, extras, program, read_dir, write_dir);
     return moments;
 }
 
 std::vector<ReadRun> ReadsOfScript(const std::vector<ScriptedPointer>& script, void (*program)(),
                                    const std::string& read_dir, const std::string& write_dir) {
     std::vector<ReadRun> runs;
-    platform::ResetPlatform();
-    platform::SetDataFolders(read_dir, write_dir);
     RunOptions options;
-    options.headless = true;
-    options.speed = Speed::kInstant;
     options.script = script;
     StackExtras extras;
     extras.decorate = [&](BackendStack& stack) { stack.backend = CreateReadLog(std::move(stack.backend), &runs); };
-    InstallBackendStack(BuildBackend(options, nullptr, extras));
-    try {
-        program();
-    } catch (const platform::RunEnd&) {}
-    platform::ResetPlatform();
+    PlayHeadless(options, extras, program, read_dir, write_dir);
     return runs;
 }
 
