@@ -34,9 +34,9 @@
 
 #include "app/startup_sequence.h"
 #include "face/indicator.h"
-#include "host/demo_session.h"
-#include "host/front_end.h"
-#include "host/mouse_script.h"
+#include "host/backends/demo_session.h"
+#include "host/backends/mouse_script.h"
+#include "host/front/front_end.h"
 #include "host/window/window_backend.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -312,12 +312,12 @@ bool RunOnce(const std::string& data_dir, bool original, bool model, const std::
 
     host::RunHooks hooks;
     hooks.print_text_screen = false;
-    hooks.wrap_backend = [model](host::BackendStack& stack) {
+    hooks.decorators.push_back([model](host::BackendStack& stack) {
         auto ledger = std::make_unique<Ledger>(std::move(stack.backend), model, stack.costs);
         g_ledger = ledger.get();
         stack.costs = ledger.get();
         stack.backend = std::move(ledger);
-    };
+    });
     SetTickHandlerForTest(CountedTick);
     const int status = host::RunProgram(options, StartupSequence, model ? nullptr : host::CreateWindowBackend, hooks);
     fs::remove_all(run_dir, ec);

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/startup_sequence.h"
-#include "host/backend_stack.h"
+#include "host/front/backend_stack.h"
 #include "host/window/window_backend.h"
 #include "platform/backend.h"
 #include "platform/dac_ports.h"

@@ -22,10 +22,13 @@
 #   mk3_program    app/          the start-up sequence over all of them
 #   mk3_png        host/png/     PNG files (libpng, or stored blocks in the
 #                                browser build)
-#   mk3_record     host/record/  recordings of a run: GIF (giflib), WebM and
-#                                MP4 (FFmpeg's libraries)
-#   mk3_host       host/         what runs the program: front end, backends,
-#                                decorators, recorder; over the platform only
+#   mk3_ending     host/ending/  exit statuses, end signals, outputs lost
+#   mk3_display    host/display/ the frame and its layout, what displays share
+#   mk3_backends   host/backends/ the headless backend and the decorators
+#   mk3_capture    host/capture/ trace, snapshots, recordings (giflib,
+#                                FFmpeg's libraries), the face picture
+#   mk3_host       host/front/   the front end: options, run files, the
+#                                backend stack; over the platform only
 #
 # The window (host/window/) and the page (host/web/) are added by their own
 # builds. tests/include_rules.py checks that the #includes keep to these
@@ -53,12 +56,12 @@ function(mk3_add_libraries)
   endif()
   get_filename_component(MK3_SOURCE_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(bin ${CMAKE_BINARY_DIR}/layers)
-  foreach(folder platform picture palette text scenes face app host/png host/record host)
+  foreach(folder platform picture palette text scenes face app host/png host)
     add_subdirectory(${MK3_SOURCE_DIR}/${folder} ${bin}/${folder})
   endforeach()
-  target_include_directories(mk3_host PRIVATE ${ARG_CONSOLE_FONT_DIR})
+  target_include_directories(mk3_display PRIVATE ${ARG_CONSOLE_FONT_DIR})
   target_compile_definitions(mk3_host PRIVATE MK3_VERSION="${ARG_VERSION}")
   if(ARG_CONSOLE_FONT_TARGET)
-    add_dependencies(mk3_host ${ARG_CONSOLE_FONT_TARGET})
+    add_dependencies(mk3_display ${ARG_CONSOLE_FONT_TARGET})
   endif()
 endfunction()

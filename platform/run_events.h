@@ -1,6 +1,6 @@
 // What the host learns of a run as it goes: the trace's events, scene
 // entries, poll points and output files put in place. The platform reports
-// them here; the host records what it was asked to (host/recorder.h).
+// them here; the host records what it was asked to (host/capture/run_capture.h).
 #pragma once
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/click_queue.h"
+#include "host/display/click_queue.h"
 
 using platform::PointerState;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/exit_status.h"
-#include "host/options.h"
+#include "host/ending/exit_status.h"
+#include "host/front/options.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,7 +17,7 @@ TEST(ExitStatus, TheReadmeListsEveryStatusInTheProgramsWords) {
     for (const host::ExitStatusMeaning& s : host::kExitStatuses)
         want.push_back("- " + std::to_string(s.status) + ": " + s.meaning);
     EXPECT_EQ(listed, want);
-    EXPECT_NE(host::HelpText().find(host::ExitStatusHelp()), std::string::npos);
+    EXPECT_NE(host::HelpText().find(host::FitHelpLines(host::ExitStatusHelp())), std::string::npos);
 }
 
 }  // namespace

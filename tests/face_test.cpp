@@ -19,7 +19,7 @@
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
-#include "host/mouse_script.h"
+#include "host/backends/mouse_script.h"
 #include "host/png/png_io.h"
 #include "palette/palette.h"
 #include "platform/builtin_data.h"

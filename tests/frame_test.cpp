@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/frame.h"
+#include "host/display/frame.h"
 #include "platform/graphics.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <map>
 #include <thread>
 
-#include "host/mouse_script.h"
+#include "host/backends/mouse_script.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // The rests of a read that finds nothing new.
 #include <gtest/gtest.h>
 
-#include "host/idle_rest.h"
+#include "host/display/idle_rest.h"
 
 using platform::PointerState;
 

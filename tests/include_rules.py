@@ -29,26 +29,47 @@ PROGRAM_LAYERS = [
 ]
 PROGRAM = [folder for layer in PROGRAM_LAYERS for folder in layer]
 
+# The host's layers, bottom up: PNG files; how a run ends and what the
+# displays share; the backends and what a run leaves behind; the front end
+# that builds the stack; the builds' main()s. Each may include the layers
+# below its own and the platform, never the program (only a build's main()
+# names the program's start-up sequence).
+HOST_LAYERS = [
+    ["host/png"],
+    ["host/ending", "host/display"],
+    ["host/backends", "host/capture"],
+    ["host/front"],
+    ["host/window", "host/web"],
+]
+HOST = [folder for layer in HOST_LAYERS for folder in layer]
+HOST_BELOW_MAINS = [folder for layer in HOST_LAYERS[:-1] for folder in layer]
+
 # folder: the folders whose headers it may include
 MAY_INCLUDE = {
     # The program: each folder over the layers below its own.
     **{folder: [below for lower in PROGRAM_LAYERS[:n] for below in lower]
        for n, layer in enumerate(PROGRAM_LAYERS) for folder in layer},
-    # The host runs the program through the platform's interface; only a
-    # build's main() names the program (its start-up sequence).
-    "host/png": [],
-    "host/record": [],
-    "host": ["host/png", "host/record", "platform"],
-    "host/window": ["host", "host/png", "host/record", "platform", "app"],
-    "host/web": ["host", "host/png", "platform", "app"],
+    # The host: each folder over the layers below its own, and the platform
+    # (PNG files need neither).
+    **{folder: [below for lower in HOST_LAYERS[:n] for below in lower] + (["platform"] if n else [])
+       for n, layer in enumerate(HOST_LAYERS) for folder in layer},
+    # A build's main() runs the program's start-up sequence.
+    "host/window": HOST_BELOW_MAINS + ["platform", "app"],
+    "host/web": HOST_BELOW_MAINS + ["platform", "app"],
     # Build-time tools read and write PNGs and may use the program's tables.
     "tools/buildtime": ["host/png"] + PROGRAM,
     # Benchmarks and tests drive everything but the build-time tools.
-    "bench": ["host", "host/window", "host/png"] + PROGRAM,
-    "tests": ["tests/support", "host", "host/web", "host/png"] + PROGRAM,
-    "tests/support": ["host", "host/png"] + PROGRAM,
-    "tests/fuzz": ["host", "host/png"] + PROGRAM,
+    "bench": HOST_BELOW_MAINS + ["host/window"] + PROGRAM,
+    "tests": ["tests/support", "host/web"] + HOST_BELOW_MAINS + PROGRAM,
+    "tests/support": HOST_BELOW_MAINS + PROGRAM,
+    "tests/fuzz": HOST_BELOW_MAINS + PROGRAM,
     "tests/fence": PROGRAM,
+}
+
+# A folder that others see through one header only (their tests may look
+# inside).
+FRONT_HEADERS = {
+    "host/capture": "host/capture/capture.h",
 }
 
 # Third-party headers and the only folders (or files) that may include
@@ -58,7 +79,7 @@ SYSTEM_HEADERS = [
     (re.compile(r"X11/"), ["host/window/sdl_display.cpp"]),
     (re.compile(r"png\.h$"), ["host/png", "tests/fence"]),
     (re.compile(r"emscripten"), ["host/web"]),
-    (re.compile(r"gif_lib\.h$|^libav"), ["host/record"]),
+    (re.compile(r"gif_lib\.h$|^libav"), ["host/capture"]),
     (re.compile(r"gtest/"), ["tests", "tests/support"]),
 ]
 
@@ -102,6 +123,9 @@ def check(files):
                 target = "tests/support"
             if target not in allowed:
                 return f"{path}:{number}: {folder} may not include \"{header}\" (from {target})"
+            front = FRONT_HEADERS.get(target)
+            if front and header != front and folder != target and not folder.startswith("tests"):
+                return f"{path}:{number}: \"{header}\": outside {target} include its front header, {front}"
     return ""
 
 
@@ -119,14 +143,20 @@ def tracked_sources(root):
 
 def self_test():
     cases = [
-        ("face/board1.cpp", '#include "host/front_end.h"\n', "face may not include"),
+        ("face/board1.cpp", '#include "host/front/front_end.h"\n', "face may not include"),
         ("platform/files.cpp", '#include "text/fonts.h"\n', "platform may not include"),
         ("face/board1.cpp", '#include "app/startup_sequence.h"\n', "face may not include"),
         ("text/johab.cpp", '#include "palette/palette.h"\n', "text may not include"),
         ("scenes/logo.cpp", '#include "face/face_state.h"\n', "scenes may not include"),
-        ("host/frame.cpp", '#include "palette/palette.h"\n', "host may not include"),
-        ("host/snapshot.cpp", '#include "tools/buildtime/art_manifest.h"\n', "host may not include"),
-        ("host/frame.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
+        ("host/display/frame.cpp", '#include "palette/palette.h"\n', "host/display may not include"),
+        ("host/capture/snapshot.cpp", '#include "tools/buildtime/art_manifest.h"\n', "host/capture may not"),
+        ("host/display/frame.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
+        ("host/ending/exit_status.cpp", '#include "host/front/options.h"\n', "host/ending may not"),
+        ("host/backends/headless_backend.cpp", '#include "host/capture/snapshot.h"\n', "host/backends may not"),
+        ("host/capture/snapshot.cpp", '#include "host/display/frame.h"\n', ""),
+        ("host/front/options.cpp", '#include "host/window/sdl_display.h"\n', "host/front may not"),
+        ("host/front/front_end.cpp", '#include "host/capture/snapshot.h"\n', "its front header"),
+        ("host/front/front_end.cpp", '#include "host/capture/capture.h"\n', ""),
         ("host/window/window_backend.cpp", "#include <SDL.h>\n", "may not include <SDL.h>"),
         ("host/window/sdl_display.cpp", "#include <SDL.h>\n", ""),
         ("newfolder/x.cpp", "\n", "has no line"),

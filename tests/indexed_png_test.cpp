@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "host/frame.h"
+#include "host/capture/snapshot.h"
+#include "host/display/frame.h"
 #include "host/png/stored_png.h"
-#include "host/snapshot.h"
 #include "support/test_support.h"
 
 namespace {

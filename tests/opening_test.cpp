@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/snapshot.h"
+#include "host/capture/snapshot.h"
 #include "platform/builtin_data.h"
 #include "platform/screen_state.h"
 #include "scenes/startup_check.h"

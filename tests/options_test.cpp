@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
-#include "host/run_files.h"
+#include "host/front/options.h"
+#include "host/front/run_files.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

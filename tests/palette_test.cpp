@@ -14,7 +14,7 @@
 
 #include "face/boards.h"
 #include "face/finale.h"
-#include "host/frame.h"
+#include "host/display/frame.h"
 #include "palette/fades.h"
 #include "palette/palette.h"
 #include "palette/presets.h"

@@ -10,9 +10,9 @@
 #include "face/boards.h"
 #include "face/face_state.h"
 #include "face/finale.h"
-#include "host/headless_backend.h"
-#include "host/period_pacing.h"
-#include "host/pointer_replay.h"
+#include "host/backends/headless_backend.h"
+#include "host/backends/period_pacing.h"
+#include "host/backends/pointer_replay.h"
 #include "palette/fades.h"
 #include "picture/picture_file.h"
 #include "platform/backend.h"
@@ -87,12 +87,12 @@ PauseLog* StartPaced(bool paced = true) {
     options.speed = paced ? host::Speed::kOriginal : host::Speed::kInstant;
     PauseLog* log = nullptr;
     host::StackExtras extras;
-    extras.decorate = [&log](host::BackendStack& stack) {
+    extras.decorators.push_back([&log](host::BackendStack& stack) {
         auto made = std::make_unique<PauseLog>(std::move(stack.backend), stack.costs);
         log = made.get();
         stack.costs = made.get();
         stack.backend = std::move(made);
-    };
+    });
     testing_support::StartRun(options, extras);
     return log;
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/snapshot.h"
+#include "host/capture/snapshot.h"
 #include "platform/console.h"
 #include "platform/dac_ports.h"
 #include "platform/file_names.h"

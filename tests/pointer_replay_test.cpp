@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/display_backend.h"
-#include "host/headless_backend.h"
-#include "host/options.h"
-#include "host/pointer_replay.h"
+#include "host/backends/headless_backend.h"
+#include "host/backends/pointer_replay.h"
+#include "host/display/display_backend.h"
+#include "host/front/options.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/poll_point.h"

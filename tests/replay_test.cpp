@@ -28,8 +28,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/headless_backend.h"
-#include "host/pointer_replay.h"
+#include "host/backends/headless_backend.h"
+#include "host/backends/pointer_replay.h"
 #include "support/test_support.h"
 
 extern "C" {

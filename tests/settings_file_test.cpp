@@ -1,6 +1,6 @@
 // The window's kept settings: the file's lines as read, the command line
 // over the file, and the file written whole.
-#include "host/settings_file.h"
+#include "host/front/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Where the program finds its data files and puts what it writes when no
 // --data folder is given, as the pure rules and as the program runs them.
-#include "host/user_folders.h"
+#include "host/front/user_folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
-#include "host/window_keys.h"
-#include "host/window_signs.h"
+#include "host/display/window_keys.h"
+#include "host/display/window_signs.h"
+#include "host/front/options.h"
 #include "support/test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_signs.h"
+#include "host/display/window_signs.h"
 
 namespace {
 

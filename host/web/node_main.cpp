@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/startup_sequence.h"
-#include "host/front_end.h"
-#include "host/user_folders.h"
+#include "host/front/front_end.h"
+#include "host/front/user_folders.h"
 
 namespace {
 

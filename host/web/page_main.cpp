@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/startup_sequence.h"
-#include "host/front_end.h"
-#include "host/mouse_script.h"
-#include "host/session_keeper.h"
+#include "host/backends/mouse_script.h"
+#include "host/front/front_end.h"
+#include "host/front/session_keeper.h"
 #include "host/web/web_backend.h"
 
 namespace {
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
         std::exit(RunAsTwin() ? 0 : 1);
     host::RunHooks hooks;
     if (std::filesystem::exists(kSharedReads)) {
-        hooks.wrap_backend = [](host::BackendStack& stack) {
+        hooks.decorators.push_back([](host::BackendStack& stack) {
             stack.backend = host::CreateReadsPlayback(std::move(stack.backend),
                                                       host::ReadsFromBytes(ReadWhole(kSharedReads)), stack.display);
-        };
+        });
     }
     hooks.on_output_committed = host_web::PersistCommittedFile;
     // Through exit(): once a pause has returned to the browser, main's own

@@ -33,12 +33,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/click_queue.h"
-#include "host/fast_forward.h"
-#include "host/frame.h"
-#include "host/idle_rest.h"
-#include "host/period_pacing.h"
-#include "host/snapshot.h"
+#include "host/backends/fast_forward.h"
+#include "host/backends/period_pacing.h"
+#include "host/capture/capture.h"
+#include "host/display/click_queue.h"
+#include "host/display/frame.h"
+#include "host/display/idle_rest.h"
 #include "host/web/web_backend.h"
 #include "platform/backend.h"
 #include "platform/poll_point.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/display_backend.h"
+#include "host/display/display_backend.h"
 
 namespace host_web {
 

@@ -1,6 +1,6 @@
 // mk3: MORAVINKA 3, a face-montage entertainment program, in a window.
 #include "app/startup_sequence.h"
-#include "host/front_end.h"
+#include "host/front/front_end.h"
 #include "host/window/window_backend.h"
 
 int main(int argc, char** argv) {

@@ -36,12 +36,12 @@
 #include <optional>
 #include <string>
 
-#include "host/fast_forward.h"
-#include "host/frame.h"
-#include "host/output_failures.h"
-#include "host/snapshot.h"
-#include "host/window_keys.h"
-#include "host/window_signs.h"
+#include "host/backends/fast_forward.h"
+#include "host/capture/capture.h"
+#include "host/display/frame.h"
+#include "host/display/window_keys.h"
+#include "host/display/window_signs.h"
+#include "host/ending/output_failures.h"
 #include "platform/file_names.h"
 
 namespace host {

@@ -15,10 +15,10 @@
 #include <mutex>
 #include <optional>
 
-#include "host/click_queue.h"
-#include "host/display_backend.h"
-#include "host/frame.h"
-#include "host/window/live_recording.h"
+#include "host/capture/capture.h"
+#include "host/display/click_queue.h"
+#include "host/display/display_backend.h"
+#include "host/display/frame.h"
 #include "platform/backend.h"
 
 namespace host {

@@ -13,7 +13,7 @@
 // (host/period_pacing.h) wraps it for the original speed. The frame, the
 // click queue, the idle rests and the machine's queries are the host's
 // shared parts (host/frame.h, host/click_queue.h, host/idle_rest.h,
-// host/host_queries.h).
+// host/ending/end_signals.h).
 #include "host/window/window_backend.h"
 
 #include <signal.h>
@@ -32,10 +32,11 @@
 #include <string>
 #include <thread>
 
-#include "host/exit_status.h"
-#include "host/frame.h"
-#include "host/host_queries.h"
-#include "host/idle_rest.h"
+#include "host/backends/free_memory.h"
+#include "host/display/frame.h"
+#include "host/display/idle_rest.h"
+#include "host/ending/end_signals.h"
+#include "host/ending/exit_status.h"
 #include "host/window/sdl_display.h"
 #include "platform/program_end.h"
 #include "platform/screen_state.h"

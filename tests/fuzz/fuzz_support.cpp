@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/backend_stack.h"
-#include "host/options.h"
+#include "host/front/backend_stack.h"
+#include "host/front/options.h"
 #include "platform/file_names.h"
 #include "platform/graphics.h"
 #include "platform/poll_point.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "host/share_link.h"
+#include "host/backends/share_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string link(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/capture/run_capture.h"
 #include "host/png/png_io.h"
-#include "host/recorder.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
@@ -25,7 +25,7 @@ namespace testing_support {
 
 namespace {
 // The trace a test has started; it goes on over the tests' fresh starts.
-std::unique_ptr<host::RunRecorder> trace_recorder;
+std::unique_ptr<host::RunCapture> trace_recorder;
 
 // The folders MakeTempDir has made and not yet removed.
 std::vector<std::string>& TempDirs() {
@@ -184,7 +184,7 @@ std::string FatalMessageOf(const std::function<void()>& routine) {
 }
 
 bool StartTrace(const std::string& path) {
-    trace_recorder = std::make_unique<host::RunRecorder>(host::RecorderSettings{path, "", {}, nullptr, {}});
+    trace_recorder = std::make_unique<host::RunCapture>(host::CaptureSettings{path, "", {}, nullptr, {}});
     if (!trace_recorder->Open().empty()) return false;
     platform::SetRunEvents(trace_recorder.get());
     return true;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/backend_stack.h"
-#include "host/headless_backend.h"
-#include "host/mouse_script.h"
-#include "host/options.h"
+#include "host/backends/headless_backend.h"
+#include "host/backends/mouse_script.h"
+#include "host/front/backend_stack.h"
+#include "host/front/options.h"
 #include "platform/program_end.h"
 
 namespace testing_support {

@@ -1,0 +1,40 @@
+#include "host/backends/mouse_script.h"
+
+#include <sstream>
+#include <string_view>
+
+namespace host {
+
+bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error) {
+    out.clear();
+    // A byte-order mark is what some editors put at the start of a UTF-8
+    // file; it is no part of the first line.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream lines(text.rfind(bom, 0) == 0 ? text.substr(bom.size()) : text);
+    std::string line;
+    uint64_t moment_us = 0;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A '#' starts a comment wherever it stands, after a pointer line too.
+        const std::string content = line.substr(0, line.find('#'));
+        if (content.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream fields(content);
+        long long delay_ms = -1, x = -1, y = -1, buttons = -1;
+        std::string rest;
+        if (!(fields >> delay_ms >> x >> y >> buttons) || (fields >> rest)) {
+            error = "line " + std::to_string(number) + ": expected DELAY_MS X Y BUTTONS: " + line;
+            return false;
+        }
+        if (delay_ms < 0 || delay_ms > 100000000 || x < 0 || x > 639 || y < 0 || y > 479 || buttons < 0 ||
+            buttons > 7) {
+            error = "line " + std::to_string(number) +
+                    ": values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): " + line;
+            return false;
+        }
+        moment_us += static_cast<uint64_t>(delay_ms) * 1000;
+        out.push_back({moment_us, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(buttons)});
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,15 @@
+// A build without zlib (the browser's, whose page decodes links itself
+// with the browser's own decompression) takes no link on its command line.
+#include "host/backends/share_link.h"
+
+namespace host {
+
+bool DecodeShareLink(const std::string&, std::string& script, std::string& error) {
+    script.clear();
+    error = "this build cannot read session links; open the page with the link instead";
+    return false;
+}
+
+std::string EncodeShareLink(const std::string&) { return ""; }
+
+}  // namespace host

@@ -1,0 +1,429 @@
+// The animated GIF: 640 x 480, each frame with its own 16-colour table
+// (every step of a fade changes the palette), only the pixels whose colour
+// changes stored, in the box around them, the rest transparent; no loop
+// extension (browsers then play it once and keep the last frame).
+//
+// Delays are whole hundredths of a second, and browsers play a delay under
+// 2 hundredths as 10, so: each change is placed at a whole hundredth
+// counted from the start (the delays then add up to the recording's length
+// to within half a hundredth, never drifting), and a change less than 2
+// hundredths after the frame before it waits for the moment the next frame
+// is due, the newest picture of that moment shown.
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/capture/encoders.h"
+
+namespace host {
+
+namespace {
+
+constexpr int64_t kShortestDelay = 2;  // hundredths
+// A delay is 16 bits: a longer stillness is split over frames.
+constexpr int64_t kLongestDelay = 65535;
+
+// The hundredth a change shows from: the first after its moment, so that
+// the frame at a whole hundredth T holds what was drawn before T, as a
+// snapshot of T does.
+int64_t ChangeHundredth(uint64_t at_us) { return static_cast<int64_t>(at_us / 10000 + 1); }
+// The recording's end: the nearest hundredth.
+int64_t EndHundredth(uint64_t end_us) { return static_cast<int64_t>((end_us + 5000) / 10000); }
+
+struct Timed {
+    RecordPicture picture;
+    int64_t start = 0;  // hundredths
+};
+
+// A frame made and not yet written: the next picture may still add its
+// time to it.
+struct Frame {
+    int x0, y0, x1, y1;
+    std::vector<uint8_t> indices;  // the box's, row by row
+    // Whether the pixel's colour is the canvas's already: it may be
+    // stored as itself or as transparent, whichever packs better.
+    std::vector<bool> free;
+    std::vector<std::array<uint8_t, 3>> colours;
+    int transparent;  // -1 for none
+    int64_t delay;
+};
+
+class GifRecording final : public RecordingEncoder {
+public:
+    explicit GifRecording(GifFileType* gif) : gif_(gif) {}
+    ~GifRecording() override {
+        if (gif_) EGifCloseFile(gif_, nullptr);
+    }
+
+    bool Show(const RecordPicture& picture, uint64_t at_us) override {
+        if (!gif_) return false;
+        const int64_t at = ChangeHundredth(at_us);
+        if (!open_) {
+            open_ = std::make_unique<Timed>(Timed{picture, 0});
+            return true;
+        }
+        if (pending_ && at >= open_->start + kShortestDelay) {
+            Advance(std::move(pending_), open_->start + kShortestDelay);
+        }
+        if (at <= open_->start) {
+            // Shown for less than half a hundredth: the newer picture takes
+            // the frame.
+            open_->picture = picture;
+        } else if (at < open_->start + kShortestDelay) {
+            if (!pending_) pending_ = std::make_unique<RecordPicture>();
+            *pending_ = picture;
+        } else {
+            Advance(std::make_unique<RecordPicture>(picture), at);
+        }
+        return gif_ != nullptr;
+    }
+
+    bool Finish(const RecordPicture& last, uint64_t end_us) override {
+        if (!gif_) return false;
+        const int64_t end = EndHundredth(end_us);
+        std::vector<Timed> tail;
+        if (prev_) tail.push_back(*prev_);
+        if (open_) tail.push_back(*open_);
+        if (pending_) tail.push_back(Timed{*pending_, open_->start + kShortestDelay});
+        if (tail.empty() || tail.back().picture != last) tail.push_back(Timed{last, std::max(end, Start(tail))});
+        // The last picture is shown for the last 2 hundredths at least; the
+        // frames it no longer leaves room for give it their place. The first
+        // of the tail keeps its start: the frame written before ends there.
+        while (tail.size() >= 2 && tail.back().start > end - kShortestDelay) {
+            Timed& before = tail[tail.size() - 2];
+            if (end - kShortestDelay >= before.start + kShortestDelay) {
+                tail.back().start = end - kShortestDelay;
+                break;
+            }
+            before.picture = tail.back().picture;
+            tail.pop_back();
+        }
+        for (size_t i = 0; i < tail.size() && gif_; ++i) {
+            const int64_t until = i + 1 < tail.size() ? tail[i + 1].start : end;
+            Write(tail[i].picture, std::max<int64_t>(0, until - tail[i].start));
+        }
+        Flush();
+        if (!gif_) return false;
+        int error = 0;
+        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+        gif_ = nullptr;
+        if (!closed) error_ = GifErrorString(error);
+        return closed;
+    }
+
+private:
+    static int64_t Start(const std::vector<Timed>& tail) { return tail.empty() ? 0 : tail.back().start; }
+
+    // A new picture from `start` on, 2 hundredths or more after the open
+    // frame's: the frame before the open one is written.
+    void Advance(std::unique_ptr<RecordPicture> picture, int64_t start) {
+        if (*picture == open_->picture) return;
+        if (prev_) Write(prev_->picture, open_->start - prev_->start);
+        prev_ = std::move(open_);
+        open_ = std::make_unique<Timed>();
+        open_->picture = std::move(*picture);
+        open_->start = start;
+    }
+
+    // The picture on show for `delay` hundredths after the frames written.
+    // Only the pixels whose colour changes are stored, the others left
+    // transparent (the canvas keeps them), in the box around them; a step
+    // of a fade that changes a few of the 16 colours stores only the pixels
+    // in those. A picture that changes no pixel's colour (a palette entry
+    // no pixel uses) adds its time to the frame before instead.
+    void Write(const RecordPicture& picture, int64_t delay) {
+        if (!written_) {
+            Flush();
+            frame_ = MakeFrame(picture, 0, 0, kRecordWidth, kRecordHeight, [](size_t) { return false; });
+            written_ = std::make_unique<RecordPicture>();
+        } else if (!StoreChanges(*written_, picture)) {
+            if (!frame_) return;  // the file has failed
+            frame_->delay += delay;
+            delay = 0;
+        }
+        if (delay > 0) frame_->delay = delay;
+        // A delay is 16 bits: a longer stillness goes on in frames that
+        // change one pixel to itself.
+        while (frame_->delay > kLongestDelay && gif_) {
+            const int64_t rest = frame_->delay - kLongestDelay;
+            frame_->delay = kLongestDelay;
+            Flush();
+            frame_ = MakeFrame(picture, 0, 0, 1, 1, [](size_t) { return false; });
+            frame_->delay = rest;
+        }
+        *written_ = picture;
+    }
+
+    // Makes the frame of what changes from `before` to `after`, the frame
+    // before it flushed; false (and nothing made) when no colour changes.
+    bool StoreChanges(const RecordPicture& before, const RecordPicture& after) {
+        uint32_t was[16], now[16];
+        for (int i = 0; i < 16; ++i) {
+            was[i] = Rgb(before.colours[i]);
+            now[i] = Rgb(after.colours[i]);
+        }
+        int x0 = kRecordWidth, y0 = kRecordHeight, x1 = 0, y1 = 0;
+        for (int y = 0; y < kRecordHeight; ++y) {
+            const uint8_t* p = &before.pixels[y * kRecordWidth];
+            const uint8_t* q = &after.pixels[y * kRecordWidth];
+            int first = -1, last = -1;
+            for (int x = 0; x < kRecordWidth; ++x) {
+                if (was[p[x]] == now[q[x]]) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first < 0) continue;
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+        if (y1 == 0) return false;
+        Flush();
+        frame_ =
+            MakeFrame(after, x0, y0, x1, y1, [&](size_t i) { return was[before.pixels[i]] == now[after.pixels[i]]; });
+        return true;
+    }
+
+    // The frame of the box of `picture`, free(i) telling which pixels the
+    // canvas shows in their colour already. Its table holds only the colours
+    // the box draws in (a fade's steps often make several of the 16 alike),
+    // then the transparent index where some pixel may be left as it is, the
+    // table as small as a power of two allows: fewer colours, shorter codes.
+    template <typename Free>
+    static Frame MakeFrame(const RecordPicture& picture, int x0, int y0, int x1, int y1, Free free) {
+        Frame f{x0, y0, x1, y1, {}, {}, {}, -1, 0};
+        int slot_of[16];
+        std::fill(std::begin(slot_of), std::end(slot_of), -1);
+        bool any_free = false;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                if (free(i)) {
+                    any_free = true;
+                    continue;
+                }
+                const uint8_t v = picture.pixels[i];
+                if (slot_of[v] >= 0) continue;
+                // A colour already in the table (another index, alike now)
+                // takes its slot.
+                for (int j = 0; j < 16 && slot_of[v] < 0; ++j)
+                    if (slot_of[j] >= 0 && picture.colours[j] == picture.colours[v]) slot_of[v] = slot_of[j];
+                if (slot_of[v] < 0) {
+                    slot_of[v] = static_cast<int>(f.colours.size());
+                    f.colours.push_back(picture.colours[v]);
+                }
+            }
+        // Pixels that stay, all in colours the table has: the transparent
+        // index is worth its slot only while the table keeps its size.
+        bool need_transparent = false;
+        for (int y = y0; any_free && !need_transparent && y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                if (!free(i) || slot_of[picture.pixels[i]] >= 0) continue;
+                bool found = false;
+                for (int j = 0; j < 16 && !found; ++j)
+                    found = slot_of[j] >= 0 && picture.colours[j] == picture.colours[picture.pixels[i]];
+                if (!found) {
+                    need_transparent = true;
+                    break;
+                }
+            }
+        const auto table_size = [](size_t n) {
+            size_t size = 2;
+            while (size < n) size *= 2;
+            return size;
+        };
+        if (need_transparent || (any_free && table_size(f.colours.size() + 1) == table_size(f.colours.size()))) {
+            f.transparent = static_cast<int>(f.colours.size());
+            f.colours.push_back({0, 0, 0});
+        }
+        const size_t size = table_size(f.colours.size());
+        f.colours.resize(size, {0, 0, 0});
+        f.indices.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
+        f.free.reserve(f.indices.capacity());
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const bool may_stay = free(i);
+                int slot = slot_of[picture.pixels[i]];
+                if (slot < 0) {
+                    // A pixel that stays, in a colour the box does not draw
+                    // in: only transparent will do.
+                    for (int j = 0; j < 16 && slot < 0; ++j)
+                        if (slot_of[j] >= 0 && picture.colours[j] == picture.colours[picture.pixels[i]])
+                            slot = slot_of[j];
+                    if (slot < 0) slot = f.transparent;
+                }
+                f.indices.push_back(static_cast<uint8_t>(slot));
+                f.free.push_back(may_stay);
+            }
+        return f;
+    }
+
+    static uint32_t Rgb(const std::array<uint8_t, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
+
+    // The frame's codes, LZW as GIF has it (as giflib makes them: a clear
+    // code first, the code width growing as the table does, a clear when
+    // it is full). A pixel that may be stored either way is stored as the
+    // one that goes on with the string being matched, looking a few pixels
+    // ahead when both would.
+    static std::vector<uint8_t> Compress(const Frame& f, int min_bits) {
+        const int symbols = 1 << min_bits;
+        const int clear = symbols, end_code = clear + 1;
+        constexpr int kTableSize = 4096;
+        std::vector<int16_t> child(static_cast<size_t>(kTableSize) * symbols, -1);
+        std::vector<size_t> filled;
+        int next = end_code + 1, width = min_bits + 1, max_code = 1 << width;
+        std::vector<uint8_t> out;
+        uint32_t bits = 0;
+        int count = 0;
+        const auto output = [&](int code) {
+            bits |= static_cast<uint32_t>(code) << count;
+            count += width;
+            while (count >= 8) {
+                out.push_back(static_cast<uint8_t>(bits & 0xFF));
+                bits >>= 8;
+                count -= 8;
+            }
+            if (next >= max_code && code <= 4095 && width < 12) max_code = 1 << ++width;
+        };
+        const size_t n = f.indices.size();
+        const int t = f.transparent;
+        const auto options = [&](size_t i, int& a, int& b) {
+            a = f.indices[i];
+            b = (t >= 0 && f.free[i] && t != a) ? t : -1;
+        };
+        // How many more pixels the string from `code` at pixel i matches,
+        // up to depth.
+        const auto reach = [&](auto& self, int code, size_t i, int depth) -> int {
+            if (depth == 0 || i >= n) return 0;
+            int a, b;
+            options(i, a, b);
+            int best = 0;
+            for (int s : {a, b}) {
+                if (s < 0) continue;
+                const int c = child[static_cast<size_t>(code) * symbols + s];
+                if (c >= 0) best = std::max(best, 1 + self(self, c, i + 1, depth - 1));
+            }
+            return best;
+        };
+        output(clear);
+        int a, b;
+        options(0, a, b);
+        int current = b >= 0 ? b : a;
+        int last = current;  // the symbol the string ends on
+        for (size_t i = 1; i < n; ++i) {
+            options(i, a, b);
+            const int ca = child[static_cast<size_t>(current) * symbols + a];
+            const int cb = b >= 0 ? child[static_cast<size_t>(current) * symbols + b] : -1;
+            if (ca >= 0 || cb >= 0) {
+                const bool take_b = cb >= 0 && (ca < 0 || reach(reach, cb, i + 1, 4) >= reach(reach, ca, i + 1, 4));
+                current = take_b ? cb : ca;
+                last = take_b ? b : a;
+                continue;
+            }
+            output(current);
+            // The new string starts with the symbol the previous one ended
+            // on where the pixel allows: runs stay runs.
+            const int start = b >= 0 && last == b ? b : a;
+            if (next >= 4095) {
+                output(clear);
+                for (size_t slot : filled) child[slot] = -1;
+                filled.clear();
+                next = end_code + 1;
+                width = min_bits + 1;
+                max_code = 1 << width;
+            } else {
+                const size_t slot = static_cast<size_t>(current) * symbols + start;
+                child[slot] = static_cast<int16_t>(next++);
+                filled.push_back(slot);
+            }
+            current = last = start;
+        }
+        output(current);
+        output(end_code);
+        if (count > 0) out.push_back(static_cast<uint8_t>(bits & 0xFF));
+        return out;
+    }
+
+    void Flush() {
+        if (!frame_ || !gif_) return;
+        const Frame& f = *frame_;
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.UserInputFlag = false;
+        control.DelayTime = static_cast<int>(f.delay);
+        control.TransparentColor = f.transparent < 0 ? NO_TRANSPARENT_COLOR : f.transparent;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        std::vector<GifColorType> colours;
+        for (const auto& c : f.colours) colours.push_back(GifColorType{c[0], c[1], c[2]});
+        ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+        const int width = f.x1 - f.x0;
+        bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+                  EGifPutImageDesc(gif_, f.x0, f.y0, width, f.y1 - f.y0, false, map) == GIF_OK;
+        if (ok) {
+            const std::vector<uint8_t> packed = Compress(f, map->BitsPerPixel < 2 ? 2 : map->BitsPerPixel);
+            for (size_t at = 0; ok && at < packed.size(); at += 255) {
+                GifByteType block[256];
+                const size_t n = std::min<size_t>(255, packed.size() - at);
+                block[0] = static_cast<GifByteType>(n);
+                std::copy_n(&packed[at], n, block + 1);
+                ok = (at == 0 ? EGifPutCode(gif_, 0, block) : EGifPutCodeNext(gif_, block)) == GIF_OK;
+            }
+            ok = ok && EGifPutCodeNext(gif_, nullptr) == GIF_OK;
+        }
+        GifFreeMapObject(map);
+        frame_.reset();
+        if (ok) return;
+        error_ = GifErrorString(gif_->Error);
+        EGifCloseFile(gif_, nullptr);
+        gif_ = nullptr;
+    }
+
+    std::optional<Frame> frame_;
+    GifFileType* gif_;
+    std::unique_ptr<RecordPicture> written_;  // the canvas after the frames written
+    // Not yet written: the frame before the open one (its delay is known,
+    // but the end may still take its place) and the open one.
+    std::unique_ptr<Timed> prev_, open_;
+    // A change that waits until the open frame has had its 2 hundredths.
+    std::unique_ptr<RecordPicture> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordingEncoder> OpenGifRecording(const std::string& path, std::string& error) {
+    // Opened here rather than by giflib, which would make the file
+    // readable by its owner alone: a recording is made to be shown.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    int code = 0;
+    GifFileType* gif = EGifOpenFileHandle(fd, &code);
+    if (!gif) {
+        ::close(fd);
+        error = GifErrorString(code);
+        return nullptr;
+    }
+    EGifSetGifVersion(gif, true);
+    if (EGifPutScreenDesc(gif, kRecordWidth, kRecordHeight, 8, 0, nullptr) != GIF_OK) {
+        error = GifErrorString(gif->Error);
+        EGifCloseFile(gif, nullptr);
+        return nullptr;
+    }
+    return std::make_unique<GifRecording>(gif);
+}
+
+}  // namespace host

@@ -1,0 +1,64 @@
+// What a run leaves behind for whoever asked: the trace (one line per
+// event, "MICROSECONDS EVENT ARGS"), PNG snapshots at every scene entry and
+// at given times, at the end end.png and text.txt, and the recording of
+// its pictures (host/capture/screen_recording.h). A file that cannot be written is
+// reported (host/output_failures.h) and the play goes on.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/capture/screen_recording.h"
+#include "platform/backend.h"
+#include "platform/run_events.h"
+
+namespace host {
+
+struct CaptureSettings {
+    std::string trace_path;            // "" for no trace
+    std::string snap_dir;              // "" for no snapshots
+    std::vector<uint64_t> snap_at_us;  // ascending
+    // Told when an output file has been put in place (a browser syncs its
+    // storage then).
+    std::function<void(const std::string& path)> on_output_committed;
+    RecordRequest record;  // its path "" for no recording
+};
+
+class RunCapture final : public platform::RunEvents {
+public:
+    explicit RunCapture(CaptureSettings settings) : settings_(std::move(settings)), recording_(settings_.record) {}
+    ~RunCapture() override;
+
+    // Creates the trace file and the recording; "" or the line that says
+    // which cannot be written.
+    std::string Open();
+    // inner, watched so that the recording's arrow goes where the
+    // program's reads find the pointer (inner itself without a recording).
+    std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner) {
+        return recording_.WithPointerWatch(std::move(inner));
+    }
+    // Whether the recording failed to write during the run.
+    bool RecordingFailed() const { return recording_.Failed(); }
+
+    void Event(const std::string& event) override;
+    void SceneEntered(int count, const std::string& name) override;
+    void PollPassed() override;
+    void OutputCommitted(const std::string& path) override;
+
+    // The trace's last line, "exit STATUS", and the pictures of the end.
+    void Finish(int status);
+
+private:
+    void Snap(const std::string& file_name);
+    void TraceFailed(int error);
+
+    CaptureSettings settings_;
+    std::FILE* trace_ = nullptr;
+    size_t next_snap_at_ = 0;
+    ScreenRecording recording_;
+};
+
+}  // namespace host

@@ -1,0 +1,120 @@
+#include "host/capture/screen_recording.h"
+
+#include <cstdio>
+
+#include "host/ending/output_failures.h"
+#include "platform/backend.h"
+#include "platform/mouse.h"
+#include "platform/screen_state.h"
+
+namespace host {
+
+namespace {
+
+// Notes where each read of the program finds the pointer.
+class PointerWatch final : public platform::ForwardingBackend {
+public:
+    PointerWatch(std::unique_ptr<platform::Backend> inner, std::shared_ptr<ScreenRecording::PointerSeen> seen)
+        : ForwardingBackend(std::move(inner)), seen_(std::move(seen)) {}
+
+    platform::PointerState ReadPointer() override {
+        const platform::PointerState state = inner_->ReadPointer();
+        seen_->x = state.x;
+        seen_->y = state.y;
+        return state;
+    }
+
+private:
+    std::shared_ptr<ScreenRecording::PointerSeen> seen_;
+};
+
+bool PointerShown() { return platform::MouseVisibility() == 0; }
+
+}  // namespace
+
+ScreenRecording::ScreenRecording(RecordRequest request) : request_(std::move(request)) {}
+
+ScreenRecording::~ScreenRecording() = default;
+
+std::string ScreenRecording::Open() {
+    if (request_.path.empty()) return "";
+    const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
+    std::string error = "not a .gif, .webm or .mp4 name";
+    if (format) encoder_ = OpenRecording(request_.path, *format, error);
+    return encoder_ ? "" : "cannot write recording '" + request_.path + "': " + error;
+}
+
+std::unique_ptr<platform::Backend> ScreenRecording::WithPointerWatch(std::unique_ptr<platform::Backend> inner) {
+    if (!encoder_) return inner;
+    return std::make_unique<PointerWatch>(std::move(inner), pointer_);
+}
+
+void ScreenRecording::PollPassed(uint64_t now_us) {
+    if (!encoder_ || done_ || now_us == last_poll_us_) return;
+    const uint64_t drawn_us = last_poll_us_;
+    last_poll_us_ = now_us;
+    if (!started_) {
+        if (now_us < request_.from_us) return;
+        // What shows at the start of the cut was drawn before it.
+        started_ = true;
+        *shown_ = Take();
+        if (!encoder_->Show(*shown_, 0)) Failure();
+    } else if (request_.to_us && drawn_us >= *request_.to_us) {
+        End(*request_.to_us);
+        return;
+    } else if (Changed() && Take() != *shown_) {
+        *shown_ = *picture_;
+        if (!encoder_->Show(*shown_, drawn_us - request_.from_us)) Failure();
+    }
+    if (request_.to_us && now_us >= *request_.to_us) End(*request_.to_us);
+}
+
+void ScreenRecording::Finish(uint64_t end_us) {
+    if (!encoder_ || done_) return;
+    PollPassed(end_us);
+    if (done_) return;
+    if (!started_) {
+        // The run ended before the cut began: its last picture alone.
+        if (end_us < request_.from_us)
+            std::fprintf(stderr, "mk3: the run ended at %llu ms, before --record-from; '%s' holds its last picture\n",
+                         static_cast<unsigned long long>(end_us / 1000), request_.path.c_str());
+        started_ = true;
+        *shown_ = Take();
+        if (!encoder_->Show(*shown_, 0)) Failure();
+    }
+    Take();
+    End(request_.to_us ? std::min(end_us, *request_.to_us) : end_us);
+}
+
+bool ScreenRecording::Changed() const {
+    const bool visible = PointerShown();
+    if (platform::Screen().generation != taken_generation_ || visible != taken_visible_) return true;
+    return visible && (pointer_->x != taken_pointer_.x || pointer_->y != taken_pointer_.y);
+}
+
+const RecordPicture& ScreenRecording::Take() {
+    taken_generation_ = platform::Screen().generation;
+    taken_visible_ = PointerShown();
+    taken_pointer_ = *pointer_;
+    CaptureFrameSource(taken_visible_, *source_);
+    ComposeFrame(*source_, taken_pointer_.x, taken_pointer_.y, *frame_);
+    picture_->pixels = frame_->pixels;
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) picture_->colours[i][c] = Level8(frame_->palette[i][c]);
+    return *picture_;
+}
+
+void ScreenRecording::End(uint64_t end_us) {
+    done_ = true;
+    const uint64_t length_us = end_us > request_.from_us ? end_us - request_.from_us : 0;
+    if (!failed_ && !encoder_->Finish(*picture_, length_us)) Failure();
+    encoder_.reset();
+}
+
+void ScreenRecording::Failure() {
+    if (failed_) return;
+    failed_ = true;
+    ReportOutputFailure(OutputKind::kRecording, request_.path, encoder_->Error());
+}
+
+}  // namespace host

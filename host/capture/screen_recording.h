@@ -1,0 +1,74 @@
+// --record: a run's pictures into a GIF or a video, taken on the run's
+// clock. A picture is taken whenever the clock has moved and the screen,
+// the pointer's visibility or the arrow's place changed since the last
+// one: what the screen then holds was drawn at the clock's previous reading
+// and shows from that moment, which is what --snap-at takes a snapshot of.
+// The pictures come from the same frame composer and colour rule as the
+// window and the snapshots, with the arrow where the program was last told
+// the pointer is (scripted or at rest) and the text screen in text mode.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/capture/recording.h"
+#include "host/display/frame.h"
+#include "platform/backend.h"
+
+namespace host {
+
+struct RecordRequest {
+    std::string path;  // "" for no recording
+    uint64_t from_us = 0;
+    std::optional<uint64_t> to_us;
+};
+
+class ScreenRecording {
+public:
+    explicit ScreenRecording(RecordRequest request);
+    ~ScreenRecording();
+
+    // Creates the file; "" or the line that says why it cannot be.
+    std::string Open();
+    // inner with a watcher of the pointer on top: the arrow goes where the
+    // program's reads find the pointer. Without a recording, inner itself.
+    std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner);
+    // A poll point at the clock's reading now_us.
+    void PollPassed(uint64_t now_us);
+    // The run ended at end_us: the last picture is taken and the file
+    // completed.
+    void Finish(uint64_t end_us);
+    // Whether writing the file failed during the run (said once on stderr).
+    bool Failed() const { return failed_; }
+
+    struct PointerSeen {
+        int x = 320;
+        int y = 240;
+    };
+
+private:
+    bool Changed() const;
+    const RecordPicture& Take();
+    void Show(uint64_t at_us);
+    void End(uint64_t end_us);
+    void Failure();
+
+    RecordRequest request_;
+    std::unique_ptr<RecordingEncoder> encoder_;
+    std::shared_ptr<PointerSeen> pointer_ = std::make_shared<PointerSeen>();
+    bool started_ = false;
+    bool done_ = false;
+    bool failed_ = false;
+    uint64_t last_poll_us_ = 0;
+    // What the last picture was taken from, to tell a change cheaply.
+    uint64_t taken_generation_ = 0;
+    bool taken_visible_ = false;
+    PointerSeen taken_pointer_;
+    std::unique_ptr<FrameSource> source_ = std::make_unique<FrameSource>();
+    std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+    std::unique_ptr<RecordPicture> picture_ = std::make_unique<RecordPicture>();  // the last taken
+    std::unique_ptr<RecordPicture> shown_ = std::make_unique<RecordPicture>();    // the last given
+};
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// A backend with a display the user looks at (the window, the web page):
+// besides the backend's calls it can draw its arrow where a pointer script
+// has the pointer, instead of at the real mouse.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "host/display/frame.h"
+#include "platform/backend.h"
+
+namespace host {
+
+class DisplayBackend : public platform::Backend {
+public:
+    // While a script plays the pointer: where the program's reads say it
+    // is; nullopt hands the arrow back to the real mouse.
+    virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
+};
+
+// Makes the display of a build (the window, the web page) with the
+// command line's settings for it. When no display
+// can be opened, the backend it returns answers "" to Adapter() (so the
+// start-up check ends the run) and has already said why on stderr.
+struct DisplaySettings {
+    ScaleMode scale = ScaleMode::kFit;  // how the picture fills the display
+    bool fullscreen = false;            // the window starts filling the screen
+    // Told, on the display's own thread, when the user goes to full screen
+    // (true) or back; empty when the run keeps no settings.
+    std::function<void(bool fullscreen)> fullscreen_changed;
+};
+using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
+
+}  // namespace host

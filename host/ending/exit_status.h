@@ -1,0 +1,46 @@
+// How a run of mk3 ends, as its exit status: every status once, each with
+// its meaning in one line. --help lists them from here, the man page takes
+// them from --help, and a test holds the README's list to the same words.
+#pragma once
+#include <string>
+
+namespace host {
+
+enum ExitStatus : int {
+    kNormalEnd = 0,
+    kFailedStart = 1,
+    kUsage = 2,
+    kScriptOutlived = 3,
+    kOutputFailed = 4,
+    // 128 + the signal's number, as shells report a process a signal ended.
+    kHangUp = 129,
+    kInterrupt = 130,
+    kTerminate = 143,
+};
+
+struct ExitStatusMeaning {
+    ExitStatus status;
+    const char* meaning;
+};
+
+// Every status, in increasing order, with what it means.
+inline constexpr ExitStatusMeaning kExitStatuses[] = {
+    {kNormalEnd, "the program ran to its closing screen or its window was closed (or --help or --version answered)"},
+    {kFailedStart,
+     "a start-up check or a platform operation failed, no data folder was found beside the program, or the folder "
+     "for FACE.DAT cannot be made or written"},
+    {kUsage, "a bad command line, or a file or folder it names cannot be used"},
+    {kScriptOutlived, "a headless run outlived its mouse script by 120 virtual seconds"},
+    {kOutputFailed,
+     "the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording, the kept "
+     "session, the face picture or the text screen)"},
+    {kHangUp, "the run was ended by SIGHUP"},
+    {kInterrupt, "the run was ended by SIGINT (Ctrl+C)"},
+    {kTerminate, "the run was ended by SIGTERM"},
+};
+
+// The lines of --help that list them: "  STATUS  MEANING" each, unwrapped
+// (the help fits them to its width).
+std::string ExitStatusHelp();
+
+}  // namespace host

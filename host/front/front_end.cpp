@@ -1,0 +1,236 @@
+#include "host/front/front_end.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "host/capture/capture.h"
+#include "host/ending/end_signals.h"
+#include "host/ending/output_failures.h"
+#include "host/front/run_files.h"
+#include "host/front/session_keeper.h"
+#include "host/front/settings_file.h"
+#include "platform/backend.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "platform/poll_point.h"
+#include "platform/program_end.h"
+#include "platform/reset.h"
+#include "platform/run_events.h"
+
+namespace host {
+
+namespace {
+
+// Standard error shown in a box too when nobody may see it: a program
+// started from a menu has its standard error in a log at best.
+// MK3_NO_MESSAGE_BOX keeps the box away where scripts run the window
+// program unattended (the tests do).
+void ShowUnseen(const RunHooks& hooks, const RunOptions& options, const std::string& message) {
+    if (hooks.show_error == nullptr || options.headless || isatty(STDERR_FILENO) != 0) return;
+    if (const char* off = std::getenv("MK3_NO_MESSAGE_BOX"); off != nullptr && *off != '\0') return;
+    hooks.show_error(message);
+}
+
+int RefuseShown(const Refusal& refusal, const RunHooks& hooks, const RunOptions& options) {
+    const int status = Refuse(refusal);
+    std::string message;
+    for (const std::string& line : refusal.lines) message += (message.empty() ? "" : "\n") + line;
+    ShowUnseen(hooks, options, message);
+    return status;
+}
+
+int UsageError(const std::string& message, const RunHooks& hooks, const RunOptions& options) {
+    return RefuseShown(Refusal{kUsage, {message}}, hooks, options);
+}
+
+// Reads the kept settings into run where its command line gave none, and
+// returns what the window tells of F11: only that is written back, over
+// the file's other lines as they were. An option on the command line is
+// for its run alone.
+std::function<void(bool)> KeepSettings(RunOptions& run) {
+    const std::string path = DefaultSettingsPath();
+    const KeptSettings file = ReadSettingsFile(path);
+    MergeSettings(file, run);
+    return [path, kept = file](bool fullscreen) mutable {
+        kept.fullscreen = fullscreen;
+        std::string error;
+        if (!WriteSettingsFile(path, kept, error))
+            std::fprintf(stderr, "mk3: the settings are not kept: %s\n", error.c_str());
+    };
+}
+
+// While one lives, a write into a pipe nobody reads any more (mk3 ... |
+// head -1) fails with EPIPE instead of killing the process on the spot:
+// the run still takes its closing steps, and FACE.DAT is never cut off.
+class IgnoreBrokenPipes {
+public:
+    IgnoreBrokenPipes() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &before_);
+    }
+    ~IgnoreBrokenPipes() { sigaction(SIGPIPE, &before_, nullptr); }
+    IgnoreBrokenPipes(const IgnoreBrokenPipes&) = delete;
+    IgnoreBrokenPipes& operator=(const IgnoreBrokenPipes&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
+// A standard stream started closed (mk3 >&-) would give its number to the
+// next file opened, the trace say, and the text screen would be printed
+// into it: each closed one is held by /dev/null instead.
+void HoldClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held != fd && held >= 0) close(held);
+    }
+}
+
+// Prints the closing text screen. A reader that went away (EPIPE) wanted
+// no more of it; any other failure (a full disk behind a redirection) is
+// an output lost.
+void PrintTextScreen() {
+    const std::string screen = TextScreenForTerminal(isatty(STDOUT_FILENO) != 0);
+    const bool written = std::fwrite(screen.data(), 1, screen.size(), stdout) == screen.size();
+    if (std::fflush(stdout) == 0 && written) return;
+    if (errno != EPIPE) ReportOutputFailure(OutputKind::kTextScreen, "standard output", std::strerror(errno));
+    std::clearerr(stdout);
+}
+
+// The session as a pointer script: where --save-session asked, and for a
+// window's run as last-session.txt beside FACE.DAT, the one before replaced.
+void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks) {
+    std::vector<std::string> paths;
+    if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
+    if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
+    std::string script, error;
+    if (!keeper.HasTwin()) {
+        // The page times the reads itself, in a copy of itself.
+        const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
+        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error) &&
+            hooks.on_output_committed)
+            hooks.on_output_committed(path);
+        return;
+    }
+    if (!keeper.Finish(script, error)) {
+        // A run refused at its start-up check read no pointer: there is no
+        // session to keep, and nothing to say.
+        if (keeper.ReadCount() > 0)
+            for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
+        return;
+    }
+    for (const std::string& path : paths) {
+        if (!WriteSessionFile(path, script, error)) {
+            ReportOutputFailure(OutputKind::kSession, path, error);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
+}
+
+}  // namespace
+
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    RunOptions run = options;
+    const Refusal refusal = PrepareRunFiles(run);
+    if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
+    StackExtras extras;
+    if (hooks.keep_settings && !run.headless) extras.fullscreen_changed = KeepSettings(run);
+    const EndSignalHandling end_signals;
+    const IgnoreBrokenPipes broken_pipes;
+    ResetOutputFailures();
+
+    // Forked now, before the display starts a thread.
+    std::unique_ptr<SessionKeeper> keeper;
+    if (!run.headless || !run.save_session_path.empty()) keeper = SessionKeeper::Start(program, run.read_dir);
+
+    platform::ResetPlatform();
+    platform::SetDataFolders(run.read_dir, run.write_dir);
+    RunCapture capture(CaptureSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
+                                       RecordRequest{run.record_path, run.record_from_us, run.record_to_us}});
+    // Found writable a moment ago; failing now, it was changed since.
+    if (const std::string error = capture.Open(); !error.empty()) return UsageError(error, hooks, run);
+    if (keeper)
+        extras.decorators.push_back([&keeper](BackendStack& s) { s.backend = keeper->Watch(std::move(s.backend)); });
+    // A user's session leaves its face as a picture too; a headless run
+    // has its snapshots and recordings for that.
+    FaceShot face;
+    if (!run.headless)
+        extras.decorators.push_back(
+            [&face](BackendStack& s) { s.backend = CreateFaceCatcher(std::move(s.backend), &face); });
+    extras.decorators.insert(extras.decorators.end(), hooks.decorators.begin(), hooks.decorators.end());
+    // On top, so that the recording's arrow is where the program's reads
+    // found the pointer, whatever the layers below made of it.
+    extras.decorators.push_back(
+        [&capture](BackendStack& s) { s.backend = capture.WithPointerWatch(std::move(s.backend)); });
+    BackendStack stack = BuildBackend(run, make_display, extras);
+    InstallBackendStack(std::move(stack));
+    platform::SetRunEvents(&capture);
+
+    int status = kNormalEnd;
+    std::string failure;
+    try {
+        program();
+    } catch (const platform::RunEnd& end) {
+        status = end.status;
+        if (status == kFailedStart) failure = end.message;
+    }
+
+    // The closing steps, once and in this order, however the run ended.
+    platform::AbandonOutput();
+    // A session ended early (Ctrl+Q ends with status 0 too) has no
+    // finished face: a finished one went on to the closing scene.
+    if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
+        std::string why;
+        const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
+        if (path.empty()) {
+            ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
+        } else if (hooks.on_output_committed) {
+            hooks.on_output_committed(path);
+        }
+    }
+    capture.Finish(status);
+    platform::SetRunEvents(nullptr);
+    platform::CurrentBackend().Shutdown();
+    platform::SetPeriodCostSink(nullptr);
+    if (hooks.print_text_screen) PrintTextScreen();
+    if (keeper) KeepSession(*keeper, run, hooks);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // After the window has closed: the box is a window of its own.
+    if (!failure.empty()) ShowUnseen(hooks, run, failure);
+    // The trace's exit line said how the play ended; an output lost on the
+    // way makes a normal end a failure all the same.
+    return StatusWithOutputs(status);
+}
+
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    HoldClosedStandardStreams();
+    RunOptions options;
+    std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!error.empty()) return UsageError(error, hooks, options);
+    if (options.request == Request::kHelp) {
+        std::fputs(HelpText().c_str(), stdout);
+        return kNormalEnd;
+    }
+    if (options.request == Request::kVersion) {
+        std::printf("mk3 %s\n", MK3_VERSION);
+        return kNormalEnd;
+    }
+    error = ValidateOptions(options);
+    if (!error.empty()) return UsageError(error, hooks, options);
+    return RunProgram(options, program, make_display, hooks);
+}
+
+}  // namespace host

@@ -1,0 +1,383 @@
+#include "host/front/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "host/capture/capture.h"
+#include "host/display/window_keys.h"
+#include "host/ending/exit_status.h"
+#include "host/front/user_folders.h"
+
+namespace host {
+
+namespace {
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseMilliseconds(const std::string& text, uint64_t& us) {
+    long long number = 0;
+    if (!ParseNumber(text, 0, 100000000000LL, number)) return false;
+    us = static_cast<uint64_t>(number) * 1000;
+    return true;
+}
+
+bool ParseClock(const std::string& text, int& seconds) {
+    int h, m, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &tail) != 3) return false;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+    seconds = h * 3600 + m * 60 + s;
+    return true;
+}
+
+struct Option {
+    const char* name;
+    const char* argument;  // nullptr for a flag
+    const char* help;
+    bool headless_only;
+    // Sets what the option means; returns "" or what is wrong with value.
+    std::string (*apply)(RunOptions& o, const std::string& value);
+};
+
+// Every option, once: its name, its argument, its help line and what it sets.
+const Option kOptions[] = {
+    {"--data", "DIR",
+     "folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
+     "says otherwise (default: below)",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.data_dir = v;
+         return std::string();
+     }},
+    {"--save-dir", "DIR", "folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.save_dir = v;
+         return std::string();
+     }},
+    {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
+     [](RunOptions& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--mouse", "FILE|LINK",
+     "play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
+     "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.mouse_path = v;
+         return std::string();
+     }},
+    {"--demo", nullptr, "play a built-in session by itself", false,
+     [](RunOptions& o, const std::string&) {
+         o.demo = true;
+         return std::string();
+     }},
+    {"--speed", "original|unpaced",
+     "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
+     "kept (unpaced; 'instant' is an old name for it)",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         if (v == "original") {
+             o.speed = Speed::kOriginal;
+         } else if (v == "unpaced" || v == "instant") {
+             o.speed = Speed::kInstant;
+         } else {
+             return "bad --speed '" + v + "', want original or unpaced";
+         }
+         o.speed_given = true;
+         return std::string();
+     }},
+    {"--scale", "fit|integer",
+     "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
+     [](RunOptions& o, const std::string& v) {
+         if (v == "fit") {
+             o.scale = ScaleMode::kFit;
+         } else if (v == "integer") {
+             o.scale = ScaleMode::kInteger;
+         } else {
+             return "bad --scale '" + v + "', want fit or integer";
+         }
+         o.scale_given = true;
+         return std::string();
+     }},
+    {"--fullscreen", nullptr, "window: start this run in full screen (F11 leaves it)", false,
+     [](RunOptions& o, const std::string&) {
+         o.fullscreen = true;
+         return std::string();
+     }},
+    {"--windowed", nullptr, "window: start this run in a window (F11 fills the screen)", false,
+     [](RunOptions& o, const std::string&) {
+         o.fullscreen = false;
+         return std::string();
+     }},
+    {"--save-session", "FILE",
+     "write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
+     "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes",
+     false,
+     [](RunOptions& o, const std::string& v) {
+         o.save_session_path = v;
+         return std::string();
+     }},
+    {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
+     [](RunOptions& o, const std::string& v) {
+         o.trace_path = v;
+         return std::string();
+     }},
+    {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end", false,
+     [](RunOptions& o, const std::string& v) {
+         o.snap_dir = v;
+         return std::string();
+     }},
+    {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)", false,
+     [](RunOptions& o, const std::string& v) {
+         std::stringstream list(v);
+         std::string item;
+         long long number = 0;
+         while (std::getline(list, item, ',')) {
+             if (!ParseNumber(item, 0, 100000000000LL, number)) return "bad --snap-at time '" + item + "'";
+             o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
+         }
+         std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
+         return std::string();
+     }},
+    {"--record", "FILE",
+     "headless: record the run's pictures to FILE: a .gif or .webm (VP9), exact, or an .mp4 (H.264), small for "
+     "sharing and near the pictures, not exact",
+     true,
+     [](RunOptions& o, const std::string& v) {
+         o.record_path = v;
+         return std::string();
+     }},
+    {"--record-from", "MS", "start the recording this many milliseconds into the run (default 0)", false,
+     [](RunOptions& o, const std::string& v) {
+         if (!ParseMilliseconds(v, o.record_from_us)) return "bad --record-from time '" + v + "'";
+         o.record_cut_given = true;
+         return std::string();
+     }},
+    {"--record-to", "MS", "end the recording at this time in milliseconds (default: at the end of the run)", false,
+     [](RunOptions& o, const std::string& v) {
+         uint64_t us = 0;
+         if (!ParseMilliseconds(v, us)) return "bad --record-to time '" + v + "'";
+         o.record_to_us = us;
+         o.record_cut_given = true;
+         return std::string();
+     }},
+    {"--clock", "HH:MM:SS", "headless: time of day at program start (default 12:00:00)", true,
+     [](RunOptions& o, const std::string& v) {
+         if (!ParseClock(v, o.headless_settings.clock_start_seconds)) return "bad --clock '" + v + "', want HH:MM:SS";
+         return std::string();
+     }},
+    {"--adapter", "NAME", "headless: the display adapter the start-up check sees (default VGA; '' for none)", true,
+     [](RunOptions& o, const std::string& v) {
+         o.headless_settings.adapter = v;
+         return std::string();
+     }},
+    {"--no-mouse", nullptr, "headless: act as if no mouse driver were installed", true,
+     [](RunOptions& o, const std::string&) {
+         o.headless_settings.mouse_installed = false;
+         return std::string();
+     }},
+    {"--free-memory", "BYTES", "headless: the free memory the start-up check sees", true,
+     [](RunOptions& o, const std::string& v) {
+         long long number = 0;
+         if (!ParseNumber(v, 0, INT32_MAX, number)) return "bad --free-memory '" + v + "'";
+         o.headless_settings.free_memory = static_cast<int32_t>(number);
+         return std::string();
+     }},
+    {"--help", nullptr, "show this help", false,
+     [](RunOptions& o, const std::string&) {
+         o.request = Request::kHelp;
+         return std::string();
+     }},
+    {"--version", nullptr, "show the version", false,
+     [](RunOptions& o, const std::string&) {
+         o.request = Request::kVersion;
+         return std::string();
+     }},
+};
+
+// The short forms, each of an option of the table.
+const std::pair<const char*, const char*> kShortNames[] = {{"-h", "--help"}};
+
+const Option* FindOption(const std::string& name) {
+    std::string full = name;
+    for (auto [short_name, long_name] : kShortNames)
+        if (name == short_name) full = long_name;
+    for (const Option& o : kOptions)
+        if (full == o.name) return &o;
+    return nullptr;
+}
+
+// "-h, --help" for an option with a short form, else its name.
+std::string NamesOf(const Option& o) {
+    for (auto [short_name, long_name] : kShortNames)
+        if (std::string(long_name) == o.name) return std::string(short_name) + ", " + o.name;
+    return o.name;
+}
+
+// How many single-character edits (insert, delete, replace, swap of two
+// neighbours) turn a into b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The option a mistyped name most likely meant: the nearest within two
+// edits (one for a short name), or the one it is the start of; "" when
+// none is near.
+std::string NearestOption(const std::string& name) {
+    std::string best;
+    size_t best_distance = name.size() <= 5 ? 2 : 3;
+    for (const Option& o : kOptions) {
+        const std::string real = o.name;
+        size_t distance = EditDistance(name, real);
+        // "--full" for "--fullscreen": a start that names one option alone.
+        if (name.size() >= 4 && real.rfind(name, 0) == 0) distance = std::min<size_t>(distance, 1);
+        if (distance < best_distance) {
+            best = real;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+std::string HeadlessOnlyNames() {
+    std::vector<std::string> names;
+    for (const Option& o : kOptions)
+        if (o.headless_only) names.push_back(o.name);
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+    // --help and --version answer alone: with anything else the command
+    // line is a mix that may not mean what was meant, and is refused.
+    std::string answer_alone;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        const size_t eq = arg.find('=');
+        bool inline_value = false;
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inline_value = true;
+        }
+        // The program takes no file or word of its own, only options.
+        if (arg.empty() || arg[0] != '-' || arg == "-") return "unexpected argument '" + arg + "'";
+        const Option* option = FindOption(arg);
+        if (!option) {
+            const std::string nearest = NearestOption(arg);
+            return "unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
+        }
+        if (option->argument && !inline_value) {
+            if (i + 1 >= args.size()) return "option '" + arg + "' needs " + option->argument;
+            value = args[++i];
+        } else if (!option->argument && inline_value) {
+            return "option '" + arg + "' takes no value";
+        }
+        const std::string error = option->apply(options, value);
+        if (!error.empty()) return error;
+        if (option->headless_only) options.headless_only_given = true;
+        if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
+    }
+    if (!answer_alone.empty() && args.size() > 1) return "'" + answer_alone + "' goes alone, without other arguments";
+    return "";
+}
+
+std::string ValidateOptions(RunOptions& options) {
+    if (!options.record_path.empty() && !options.headless)
+        return "--record needs --headless; in the window, Ctrl+F12 records what it shows";
+    if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
+    if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
+        return "--speed original needs the window; headless runs are always unpaced";
+    if (options.headless) options.speed = Speed::kInstant;
+    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
+    if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
+    if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
+    if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
+        return "cannot tell how to record '" + options.record_path + "': give a .gif, .webm or .mp4 name";
+    if (options.record_to_us && *options.record_to_us <= options.record_from_us)
+        return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
+               std::to_string(options.record_from_us / 1000);
+    // With nothing to move the pointer, a headless run would only wait on
+    // the first board until the overrun guard stops it.
+    if (options.headless && options.mouse_path.empty() && !options.demo)
+        return "--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)";
+    return "";
+}
+
+std::string FitHelpLines(const std::string& block, size_t width) {
+    std::istringstream lines(block);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        // The text's column: after the first gap of two blanks or more that
+        // follows the left column ("  --data DIR    text"), else the indent.
+        const size_t indent = line.find_first_not_of(' ');
+        size_t column = indent == std::string::npos ? 0 : indent;
+        const size_t gap = indent == std::string::npos ? std::string::npos : line.find("  ", indent);
+        if (gap != std::string::npos && line.find_first_not_of(' ', gap) != std::string::npos)
+            column = line.find_first_not_of(' ', gap);
+        // Broken at the last blank that fits, past the text's column; a
+        // word longer than the line (a long path) stands on its own.
+        while (line.size() > width) {
+            size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut <= column) cut = line.find(' ', width);
+            const size_t next = cut == std::string::npos ? cut : line.find_first_not_of(' ', cut);
+            if (next == std::string::npos) break;
+            out += line.substr(0, cut) + "\n";
+            line = std::string(column, ' ') + line.substr(next);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string HelpText() {
+    std::string options;
+    for (const Option& o : kOptions) {
+        const std::string left = NamesOf(o) + (o.argument ? std::string(" ") + o.argument : "");
+        char line[512];
+        std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
+        options += line;
+    }
+    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n" + FitHelpLines(options);
+    out += FitHelpLines(
+        "\nMouse scripts (--mouse):\n"
+        "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "
+        "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
+        "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
+        "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
+        "is safe.\n");
+    out += FitHelpLines("\nKeys in the window:\n" + WindowKeysHelp());
+    out += FitHelpLines(
+        "\nKept between runs:\n"
+        "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
+        "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the scale "
+        "and the speed may be written there by hand. The command line wins over the file.\n");
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + FitHelpLines(ExitStatusHelp());
+}
+
+}  // namespace host

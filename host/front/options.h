@@ -1,0 +1,71 @@
+// The command line of the host: the options that choose and set up the
+// platform (the program itself reads no command line). Every option is
+// defined once, in the table of options.cpp, with its help line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/backends/headless_backend.h"
+#include "host/backends/mouse_script.h"
+#include "host/display/frame.h"
+
+namespace host {
+
+// How fast the window draws: at the pace of the period hardware, or as fast
+// as the machine allows with only the program's own pauses.
+enum class Speed { kOriginal, kInstant };
+
+// What the command line asks for besides a run.
+enum class Request { kRun, kHelp, kVersion };
+
+struct RunOptions {
+    Request request = Request::kRun;
+    std::optional<std::string> data_dir;   // --data: read from, and written to without --save-dir
+    std::optional<std::string> save_dir;   // --save-dir: written to
+    std::string trace_path;                // --trace
+    std::string snap_dir;                  // --snap
+    std::vector<uint64_t> snap_at_us;      // --snap-at, ascending
+    std::string record_path;               // --record
+    uint64_t record_from_us = 0;           // --record-from
+    std::optional<uint64_t> record_to_us;  // --record-to
+    bool record_cut_given = false;
+    bool headless = false;           // --headless
+    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run instant
+    bool speed_given = false;
+    ScaleMode scale = ScaleMode::kFit;  // --scale
+    bool scale_given = false;
+    std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/settings_file.h)
+    std::string mouse_path;              // --mouse: a file, or a session link
+    std::string save_session_path;       // --save-session
+    bool demo = false;                   // --demo
+    HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
+    bool headless_only_given = false;
+
+    // Settled before the play by PrepareRunFiles (host/run_files.h), from
+    // the options above and the file system:
+    std::string read_dir;   // the data files: --data, or the folder beside the program
+    std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder
+    // The pointer script to play: from --mouse's file or --demo's session.
+    std::vector<ScriptedPointer> script;
+};
+
+// Reads the arguments into options. Returns "" or what is wrong.
+std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options);
+
+// Checks the options against each other, by their values alone: it looks
+// at no file (what the files and folders named allow is PrepareRunFiles's
+// to find). Makes a headless run instant. Returns "" or what is wrong.
+std::string ValidateOptions(RunOptions& options);
+
+// The text of --help, every line within 80 columns but a long folder's.
+std::string HelpText();
+
+// The lines of block broken to fit width columns: a line "  LEFT  TEXT"
+// goes on under TEXT's column, any other under its own indent. A word
+// longer than a line (a path) is not broken.
+std::string FitHelpLines(const std::string& block, size_t width = 80);
+
+}  // namespace host

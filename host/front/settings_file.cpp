@@ -1,0 +1,138 @@
+#include "host/front/settings_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/front/user_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The keys the file may have, each with its values.
+struct SettingKey {
+    const char* key;
+    const char* values;  // for the warning: "fit or integer"
+};
+const SettingKey kKeys[] = {
+    {"fullscreen", "yes or no"},
+    {"scale", "fit or integer"},
+    {"speed", "original or unpaced"},
+};
+
+// Sets the key's value. Returns "" or why the line is ignored.
+std::string SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
+    if (key == "fullscreen" && (value == "yes" || value == "no")) {
+        settings.fullscreen = value == "yes";
+    } else if (key == "scale" && (value == "fit" || value == "integer")) {
+        settings.scale = value == "fit" ? ScaleMode::kFit : ScaleMode::kInteger;
+    } else if (key == "speed" && (value == "original" || value == "unpaced")) {
+        settings.speed = value == "original" ? Speed::kOriginal : Speed::kInstant;
+    } else {
+        for (const SettingKey& known : kKeys)
+            if (key == known.key) return std::string("bad value for ") + known.key + ", want " + known.values;
+        return "not a setting";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string SettingsPath(const char* xdg_config_home, const char* home) {
+    if (xdg_config_home && fs::path(xdg_config_home).is_absolute())
+        return (fs::path(xdg_config_home) / "mk3" / "mk3.conf").lexically_normal().string();
+    if (home && fs::path(home).is_absolute())
+        return (fs::path(home) / ".config" / "mk3" / "mk3.conf").lexically_normal().string();
+    return "";
+}
+
+std::string DefaultSettingsPath() { return SettingsPath(std::getenv("XDG_CONFIG_HOME"), HomeFolder().c_str()); }
+
+KeptSettings ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>& warnings) {
+    KeptSettings settings;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::string content = Trim(line);
+        if (content.empty() || content[0] == '#') continue;
+        const size_t eq = content.find('=');
+        const std::string why = eq == std::string::npos
+                                    ? "not a setting"
+                                    : SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings);
+        if (!why.empty())
+            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
+    }
+    return settings;
+}
+
+std::string FormatSettings(const KeptSettings& settings) {
+    std::string out =
+        "# mk3's window settings, kept between runs (see man 6 mk3).\n"
+        "# The command line wins over them for its run alone.\n";
+    if (settings.fullscreen) out += std::string("fullscreen = ") + (*settings.fullscreen ? "yes" : "no") + "\n";
+    if (settings.scale)
+        out += std::string("scale = ") + (*settings.scale == ScaleMode::kFit ? "fit" : "integer") + "\n";
+    if (settings.speed)
+        out += std::string("speed = ") + (*settings.speed == Speed::kOriginal ? "original" : "unpaced") + "\n";
+    return out;
+}
+
+KeptSettings ReadSettingsFile(const std::string& path) {
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> warnings;
+    KeptSettings settings = ParseSettings(text.str(), path, warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "mk3: %s\n", warning.c_str());
+    return settings;
+}
+
+bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, std::string& error) {
+    if (path.empty()) {
+        error = "no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path";
+        return false;
+    }
+    if (!MakeFolder(fs::path(path).parent_path().string(), error)) return false;
+    const std::string text = FormatSettings(settings);
+    const std::string temporary = path + ".new-" + std::to_string(getpid());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write '" + temporary + "': " + std::strerror(errno);
+        return false;
+    }
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    const int write_error = errno;
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write '" + path + "': " + std::strerror(written ? errno : write_error);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void MergeSettings(const KeptSettings& file, RunOptions& options) {
+    if (!options.fullscreen && file.fullscreen) options.fullscreen = file.fullscreen;
+    if (!options.scale_given && file.scale) options.scale = *file.scale;
+    if (!options.speed_given && file.speed) options.speed = *file.speed;
+}
+
+}  // namespace host
