@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/run_events.h"
+#include "platform/screen_state.h"
 
 namespace {
 void (*poll_hook)() = nullptr;
@@ -17,7 +18,8 @@ void SetPollHook(void (*hook)()) { poll_hook = hook; }
 void PollPoint() {
     if (!polling) return;
     platform::CurrentBackend().Poll();
-    if (platform::RunEvents* events = platform::CurrentRunEvents()) events->PollPassed();
+    if (platform::RunEvents* events = platform::CurrentRunEvents())
+        events->PollPassed(platform::CurrentBackend().NowMicros(), platform::Screen());
     if (poll_hook) poll_hook();
 }
 
@@ -27,7 +29,8 @@ void SceneEntry(const char* name) {
     scene_name = name;
     platform::Trace(std::string("scene ") + name);
     ++scene_count;
-    if (platform::RunEvents* events = platform::CurrentRunEvents()) events->SceneEntered(scene_count, scene_name);
+    if (platform::RunEvents* events = platform::CurrentRunEvents())
+        events->SceneEntered(scene_count, scene_name, platform::Screen());
 }
 
 void NoteTick() { platform::Trace("tick"); }

@@ -1,5 +1,7 @@
 #include "platform/run_events.h"
 
+#include "platform/backend.h"
+
 namespace platform {
 
 namespace {
@@ -11,7 +13,7 @@ void SetRunEvents(RunEvents* events) { listener = events; }
 RunEvents* CurrentRunEvents() { return listener; }
 
 void Trace(const std::string& event) {
-    if (listener) listener->Event(event);
+    if (listener) listener->Event(CurrentBackend().NowMicros(), event);
 }
 
 }  // namespace platform

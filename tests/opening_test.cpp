@@ -105,7 +105,7 @@ TEST_F(StartupCheck, LowMemoryWarnsAndGoesOn) {
     for (int i = 0; i < 202; ++i) ReadDataNumber();
     ::StartupCheck();
     // Back in graphics mode: the check screen is still in the text cells.
-    const auto rows = Rows(host::TextScreenAsText());
+    const auto rows = Rows(host::TextScreenAsText(platform::Screen()));
     EXPECT_EQ(rows[0], kQuotedBar);
     for (int c = 0; c < 80; ++c) EXPECT_EQ(platform::Screen().cells[c].background, 1) << c;  // the whole bar is blue
     EXPECT_EQ(rows[2], "  All files existed.");

@@ -29,7 +29,7 @@ using testing_support::StartHeadless;
 using testing_support::WriteDataFile;
 
 std::string Row(int row) {
-    std::string text = host::TextScreenAsText();
+    std::string text = host::TextScreenAsText(platform::Screen());
     size_t start = 0;
     for (int r = 1; r < row; ++r) start = text.find('\n', start) + 1;
     return text.substr(start, text.find('\n', start) - start);

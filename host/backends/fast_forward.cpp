@@ -1,20 +1,17 @@
 #include "host/backends/fast_forward.h"
 
-#include <atomic>
-
 namespace host {
 
 namespace {
 
-std::atomic<bool> held{false};
-
 class FastForward final : public platform::ForwardingBackend {
 public:
-    explicit FastForward(std::unique_ptr<platform::Backend> inner) : ForwardingBackend(std::move(inner)) {}
+    FastForward(std::unique_ptr<platform::Backend> inner, std::shared_ptr<const FastForwardSwitch> held)
+        : ForwardingBackend(std::move(inner)), held_(std::move(held)) {}
 
     void Delay(uint32_t us) override {
         Account();
-        inner_->Delay(FastForwardHeld() ? us / kFastForwardFactor : us);
+        inner_->Delay(held_->Held() ? us / kFastForwardFactor : us);
         Account();
     }
 
@@ -32,9 +29,10 @@ private:
         const uint64_t now = inner_->NowMicros();
         if (was_held_) ahead_us_ += (now - last_us_) * (kFastForwardFactor - 1);
         last_us_ = now;
-        was_held_ = FastForwardHeld();
+        was_held_ = held_->Held();
     }
 
+    std::shared_ptr<const FastForwardSwitch> held_;
     uint64_t last_us_ = 0;
     bool was_held_ = false;
     uint64_t ahead_us_ = 0;  // how far the program's time of day runs ahead of the real one
@@ -42,12 +40,9 @@ private:
 
 }  // namespace
 
-void SetFastForward(bool value) { held.store(value, std::memory_order_relaxed); }
-
-bool FastForwardHeld() { return held.load(std::memory_order_relaxed); }
-
-std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner) {
-    return std::make_unique<FastForward>(std::move(inner));
+std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner,
+                                                     std::shared_ptr<const FastForwardSwitch> held) {
+    return std::make_unique<FastForward>(std::move(inner), std::move(held));
 }
 
 }  // namespace host

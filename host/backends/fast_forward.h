@@ -6,26 +6,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/display/display_backend.h"
 #include "platform/backend.h"
 
 namespace host {
 
 inline constexpr uint32_t kFastForwardFactor = 8;
 
-// Set by the display's thread (or the page) when the key goes down and up;
-// read by the program's thread at its next pause or paced poll point.
-void SetFastForward(bool held);
-bool FastForwardHeld();
-
-// A period cost as the pacing owes it now: a fraction of it while held.
-inline uint64_t FastForwardCost(uint64_t period_ns) {
-    return FastForwardHeld() ? period_ns / kFastForwardFactor : period_ns;
+// A period cost as the pacing owes it now: a fraction of it while the
+// switch is held (in full without a switch).
+inline uint64_t FastForwardCost(uint64_t period_ns, const FastForwardSwitch* held) {
+    return held != nullptr && held->Held() ? period_ns / kFastForwardFactor : period_ns;
 }
 
 // The decorator over a display's stack (above the period pacing): shortens
 // the pauses while the key is held, and runs the time of day the program
 // reads that much faster, so its waits for the turn of a second hurry too.
 // A run that never holds the key sees the wrapped backend unchanged.
-std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner);
+std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner,
+                                                     std::shared_ptr<const FastForwardSwitch> held);
 
 }  // namespace host

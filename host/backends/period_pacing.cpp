@@ -59,7 +59,7 @@ void PeriodPacing::Poll() {
 void PeriodPacing::Charge(platform::PeriodOp, uint64_t period_ns) {
     if (!g_pacing_on) return;
     if (owed_ns_ == 0) owed_since_us_ = inner_->NowMicros();
-    owed_ns_ += FastForwardCost(period_ns);
+    owed_ns_ += FastForwardCost(period_ns, fast_forward_.get());
 }
 
 // A wait for the pointer or the clock: the rests before it were added time,

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/display/display_backend.h"
 #include "platform/backend.h"
 #include "platform/period_costs.h"
 
@@ -42,7 +43,10 @@ bool PeriodPacingOn();
 // Install it as the platform's period cost sink as well as a backend.
 class PeriodPacing final : public platform::ForwardingBackend, public platform::PeriodCostSink {
 public:
-    explicit PeriodPacing(std::unique_ptr<platform::Backend> inner) : ForwardingBackend(std::move(inner)) {}
+    // fast_forward: the display's key, when there is a display.
+    explicit PeriodPacing(std::unique_ptr<platform::Backend> inner,
+                          std::shared_ptr<const FastForwardSwitch> fast_forward = nullptr)
+        : ForwardingBackend(std::move(inner)), fast_forward_(std::move(fast_forward)) {}
 
     // The wrapped backend's clock without the time the pacing added: the
     // clock a pointer script plays on.
@@ -59,6 +63,7 @@ private:
     void Settle();
     void RestIfOwed();
 
+    std::shared_ptr<const FastForwardSwitch> fast_forward_;
     uint64_t owed_ns_ = 0;
     uint64_t owed_since_us_ = 0;  // the real time up to which owed_ns_ is settled
     uint64_t rested_us_ = 0;      // rested at poll points since the last pause or wait

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/capture/encoders.h"
+#include "host/capture/gif_recording.h"
 
 namespace host {
 

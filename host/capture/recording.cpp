@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/capture/encoders.h"
+#include "host/capture/gif_recording.h"
+#include "host/capture/video_recording.h"
 
 namespace host {
 

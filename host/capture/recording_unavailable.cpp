@@ -1,5 +1,6 @@
 // The browser build has neither giflib nor FFmpeg.
-#include "host/capture/encoders.h"
+#include "host/capture/gif_recording.h"
+#include "host/capture/video_recording.h"
 
 namespace host {
 

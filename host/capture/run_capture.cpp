@@ -6,7 +6,6 @@
 
 #include "host/capture/snapshot.h"
 #include "host/ending/output_failures.h"
-#include "platform/backend.h"
 
 namespace host {
 
@@ -20,10 +19,9 @@ std::string RunCapture::Open() {
     return recording_.Open();
 }
 
-void RunCapture::Event(const std::string& event) {
+void RunCapture::Event(uint64_t at_us, const std::string& event) {
     if (!trace_) return;
-    if (std::fprintf(trace_, "%" PRIu64 " %s\n", platform::CurrentBackend().NowMicros(), event.c_str()) < 0)
-        TraceFailed(errno);
+    if (std::fprintf(trace_, "%" PRIu64 " %s\n", at_us, event.c_str()) < 0) TraceFailed(errno);
 }
 
 void RunCapture::TraceFailed(int error) {
@@ -34,21 +32,20 @@ void RunCapture::TraceFailed(int error) {
     trace_ = nullptr;
 }
 
-void RunCapture::SceneEntered(int count, const std::string& name) {
+void RunCapture::SceneEntered(int count, const std::string& name, const platform::ScreenState& screen) {
     char file_name[64];
     std::snprintf(file_name, sizeof file_name, "%02d-%s.png", count, name.c_str());
-    Snap(file_name);
+    Snap(file_name, screen);
 }
 
-void RunCapture::PollPassed() {
-    const uint64_t now = platform::CurrentBackend().NowMicros();
-    recording_.PollPassed(now);
+void RunCapture::PollPassed(uint64_t now, const platform::ScreenState& screen) {
+    recording_.PollPassed(now, screen);
     const std::vector<uint64_t>& at = settings_.snap_at_us;
     if (next_snap_at_ >= at.size()) return;
     while (next_snap_at_ < at.size() && now >= at[next_snap_at_]) {
         char name[32];
         std::snprintf(name, sizeof name, "t%09" PRIu64 ".png", now);
-        Snap(name);
+        Snap(name, screen);
         ++next_snap_at_;
     }
 }
@@ -57,9 +54,9 @@ void RunCapture::OutputCommitted(const std::string& path) {
     if (settings_.on_output_committed) settings_.on_output_committed(path);
 }
 
-void RunCapture::Finish(int status) {
-    recording_.Finish(platform::CurrentBackend().NowMicros());
-    Event("exit " + std::to_string(status));
+void RunCapture::Finish(int status, uint64_t end_us, const platform::ScreenState& screen) {
+    recording_.Finish(end_us, screen);
+    Event(end_us, "exit " + std::to_string(status));
     if (trace_) {
         // The buffered end of the trace meets a full disk here.
         const bool written = std::fflush(trace_) == 0;
@@ -69,27 +66,17 @@ void RunCapture::Finish(int status) {
         trace_ = nullptr;
     }
     if (settings_.snap_dir.empty()) return;
-    Snap("end.png");
+    Snap("end.png", screen);
     const std::string path = settings_.snap_dir + "/text.txt";
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        ReportOutputFailure(OutputKind::kSnapshot, path, std::strerror(errno));
-        return;
-    }
-    const std::string text = TextScreenAsText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    const int error = errno;
-    if (std::fclose(f) != 0 || !written) {
-        ReportOutputFailure(OutputKind::kSnapshot, path, std::strerror(written ? errno : error));
-        std::remove(path.c_str());
-    }
+    std::string error;
+    if (!WriteTextScreenFile(path, screen, error)) ReportOutputFailure(OutputKind::kSnapshot, path, error);
 }
 
-void RunCapture::Snap(const std::string& file_name) {
+void RunCapture::Snap(const std::string& file_name, const platform::ScreenState& screen) {
     if (settings_.snap_dir.empty()) return;
     const std::string path = settings_.snap_dir + "/" + file_name;
     std::string error;
-    if (!WriteScreenPng(path, error)) ReportOutputFailure(OutputKind::kSnapshot, path, error);
+    if (!WriteScreenPng(path, screen, error)) ReportOutputFailure(OutputKind::kSnapshot, path, error);
 }
 
 }  // namespace host

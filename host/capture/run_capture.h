@@ -43,16 +43,17 @@ public:
     // Whether the recording failed to write during the run.
     bool RecordingFailed() const { return recording_.Failed(); }
 
-    void Event(const std::string& event) override;
-    void SceneEntered(int count, const std::string& name) override;
-    void PollPassed() override;
+    void Event(uint64_t at_us, const std::string& event) override;
+    void SceneEntered(int count, const std::string& name, const platform::ScreenState& screen) override;
+    void PollPassed(uint64_t now_us, const platform::ScreenState& screen) override;
     void OutputCommitted(const std::string& path) override;
 
-    // The trace's last line, "exit STATUS", and the pictures of the end.
-    void Finish(int status);
+    // The trace's last line, "exit STATUS", at end_us, and the pictures of
+    // the end, of screen.
+    void Finish(int status, uint64_t end_us, const platform::ScreenState& screen);
 
 private:
-    void Snap(const std::string& file_name);
+    void Snap(const std::string& file_name, const platform::ScreenState& screen);
     void TraceFailed(int error);
 
     CaptureSettings settings_;

@@ -49,7 +49,7 @@ std::unique_ptr<platform::Backend> ScreenRecording::WithPointerWatch(std::unique
     return std::make_unique<PointerWatch>(std::move(inner), pointer_);
 }
 
-void ScreenRecording::PollPassed(uint64_t now_us) {
+void ScreenRecording::PollPassed(uint64_t now_us, const platform::ScreenState& screen) {
     if (!encoder_ || done_ || now_us == last_poll_us_) return;
     const uint64_t drawn_us = last_poll_us_;
     last_poll_us_ = now_us;
@@ -57,21 +57,21 @@ void ScreenRecording::PollPassed(uint64_t now_us) {
         if (now_us < request_.from_us) return;
         // What shows at the start of the cut was drawn before it.
         started_ = true;
-        *shown_ = Take();
+        *shown_ = Take(screen);
         if (!encoder_->Show(*shown_, 0)) Failure();
     } else if (request_.to_us && drawn_us >= *request_.to_us) {
         End(*request_.to_us);
         return;
-    } else if (Changed() && Take() != *shown_) {
+    } else if (Changed(screen) && Take(screen) != *shown_) {
         *shown_ = *picture_;
         if (!encoder_->Show(*shown_, drawn_us - request_.from_us)) Failure();
     }
     if (request_.to_us && now_us >= *request_.to_us) End(*request_.to_us);
 }
 
-void ScreenRecording::Finish(uint64_t end_us) {
+void ScreenRecording::Finish(uint64_t end_us, const platform::ScreenState& screen) {
     if (!encoder_ || done_) return;
-    PollPassed(end_us);
+    PollPassed(end_us, screen);
     if (done_) return;
     if (!started_) {
         // The run ended before the cut began: its last picture alone.
@@ -79,24 +79,24 @@ void ScreenRecording::Finish(uint64_t end_us) {
             std::fprintf(stderr, "mk3: the run ended at %llu ms, before --record-from; '%s' holds its last picture\n",
                          static_cast<unsigned long long>(end_us / 1000), request_.path.c_str());
         started_ = true;
-        *shown_ = Take();
+        *shown_ = Take(screen);
         if (!encoder_->Show(*shown_, 0)) Failure();
     }
-    Take();
+    Take(screen);
     End(request_.to_us ? std::min(end_us, *request_.to_us) : end_us);
 }
 
-bool ScreenRecording::Changed() const {
+bool ScreenRecording::Changed(const platform::ScreenState& screen) const {
     const bool visible = PointerShown();
-    if (platform::Screen().generation != taken_generation_ || visible != taken_visible_) return true;
+    if (screen.generation != taken_generation_ || visible != taken_visible_) return true;
     return visible && (pointer_->x != taken_pointer_.x || pointer_->y != taken_pointer_.y);
 }
 
-const RecordPicture& ScreenRecording::Take() {
-    taken_generation_ = platform::Screen().generation;
+const RecordPicture& ScreenRecording::Take(const platform::ScreenState& screen) {
+    taken_generation_ = screen.generation;
     taken_visible_ = PointerShown();
     taken_pointer_ = *pointer_;
-    CaptureFrameSource(taken_visible_, *source_);
+    CaptureFrameSource(screen, taken_visible_, *source_);
     ComposeFrame(*source_, taken_pointer_.x, taken_pointer_.y, *frame_);
     picture_->pixels = frame_->pixels;
     for (int i = 0; i < 16; ++i)

@@ -15,6 +15,7 @@
 #include "host/capture/recording.h"
 #include "host/display/frame.h"
 #include "platform/backend.h"
+#include "platform/screen_state.h"
 
 namespace host {
 
@@ -34,11 +35,11 @@ public:
     // inner with a watcher of the pointer on top: the arrow goes where the
     // program's reads find the pointer. Without a recording, inner itself.
     std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner);
-    // A poll point at the clock's reading now_us.
-    void PollPassed(uint64_t now_us);
-    // The run ended at end_us: the last picture is taken and the file
-    // completed.
-    void Finish(uint64_t end_us);
+    // A poll point at the clock's reading now_us, showing screen.
+    void PollPassed(uint64_t now_us, const platform::ScreenState& screen);
+    // The run ended at end_us showing screen: the last picture is taken and
+    // the file completed.
+    void Finish(uint64_t end_us, const platform::ScreenState& screen);
     // Whether writing the file failed during the run (said once on stderr).
     bool Failed() const { return failed_; }
 
@@ -48,8 +49,8 @@ public:
     };
 
 private:
-    bool Changed() const;
-    const RecordPicture& Take();
+    bool Changed(const platform::ScreenState& screen) const;
+    const RecordPicture& Take(const platform::ScreenState& screen);
     void Show(uint64_t at_us);
     void End(uint64_t end_us);
     void Failure();

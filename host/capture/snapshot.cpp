@@ -1,6 +1,8 @@
 #include "host/capture/snapshot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "host/png/png_io.h"
@@ -36,13 +38,12 @@ std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFra
     return png;
 }
 
-bool WriteScreenPng(const std::string& path, std::string& error) {
-    return WriteFramePng(path, platform::Screen().pixels, platform::Screen().dac, error);
+bool WriteScreenPng(const std::string& path, const platform::ScreenState& screen, std::string& error) {
+    return WriteFramePng(path, screen.pixels, screen.dac, error);
 }
 
-std::string TextScreenAsText() {
+std::string TextScreenAsText(const platform::ScreenState& s) {
     std::string out;
-    const platform::ScreenState& s = platform::Screen();
     for (int r = 0; r < TextRows; ++r) {
         std::string row;
         for (int c = 0; c < TextColumns; ++c) row.push_back(static_cast<char>(s.cells[r * TextColumns + c].ch));
@@ -52,12 +53,28 @@ std::string TextScreenAsText() {
     return out;
 }
 
-std::string TextScreenForTerminal(bool ansi) {
-    if (!ansi) return TextScreenAsText();
+bool WriteTextScreenFile(const std::string& path, const platform::ScreenState& screen, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const std::string text = TextScreenAsText(screen);
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int write_error = errno;
+    if (std::fclose(f) != 0 || !written) {
+        error = std::strerror(written ? errno : write_error);
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string TextScreenForTerminal(const platform::ScreenState& s, bool ansi) {
+    if (!ansi) return TextScreenAsText(s);
     // Text colour number to ANSI colour (the text palette is in BGR order).
     static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     std::string out;
-    const platform::ScreenState& s = platform::Screen();
     for (int r = 0; r < TextRows; ++r) {
         int last = TextColumns - 1;
         while (last >= 0 && s.cells[r * TextColumns + last].ch == ' ' &&

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/display/frame.h"
+#include "platform/screen_state.h"
 
 namespace host {
 
@@ -22,14 +23,18 @@ bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidt
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                                     const DacLevels& palette);
 
-// The graphics surface of the moment through the DAC of the moment.
-bool WriteScreenPng(const std::string& path, std::string& error);
+// The screen's graphics surface through its DAC.
+bool WriteScreenPng(const std::string& path, const platform::ScreenState& screen, std::string& error);
 
-// The 25 rows of the text screen, trailing blanks removed, one per line.
-std::string TextScreenAsText();
+// The 25 rows of the screen's text screen, trailing blanks removed, one per
+// line.
+std::string TextScreenAsText(const platform::ScreenState& screen);
+
+// The same rows in a file (none left behind when it cannot be written).
+bool WriteTextScreenFile(const std::string& path, const platform::ScreenState& screen, std::string& error);
 
 // The text screen for a terminal: with ANSI colours when ansi is true.
-std::string TextScreenForTerminal(bool ansi);
+std::string TextScreenForTerminal(const platform::ScreenState& screen, bool ansi);
 
 // A new file name in folder for a screenshot taken at local time `when`:
 // mk3-YYYYMMDD-HHMMSS.png (or the extension and start of the name given),

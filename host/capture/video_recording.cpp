@@ -20,7 +20,7 @@ extern "C" {
 
 #include <cmath>
 
-#include "host/capture/encoders.h"
+#include "host/capture/video_recording.h"
 
 namespace host {
 

@@ -2,11 +2,12 @@
 // besides the backend's calls it can draw its arrow where a pointer script
 // has the pointer, instead of at the real mouse.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "host/display/frame.h"
+#include "host/display/frame_layout.h"
 #include "platform/backend.h"
 
 namespace host {
@@ -16,6 +17,18 @@ public:
     // While a script plays the pointer: where the program's reads say it
     // is; nullopt hands the arrow back to the real mouse.
     virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
+};
+
+// The fast-forward key as the display sees it: held or let go on the
+// display's thread (or by the page), read on the program's thread by the
+// fast-forward decorator and the pacing. One per run, made with its stack.
+class FastForwardSwitch {
+public:
+    void Hold(bool held) { held_.store(held, std::memory_order_relaxed); }
+    bool Held() const { return held_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> held_{false};
 };
 
 // Makes the display of a build (the window, the web page) with the
@@ -28,6 +41,8 @@ struct DisplaySettings {
     // Told, on the display's own thread, when the user goes to full screen
     // (true) or back; empty when the run keeps no settings.
     std::function<void(bool fullscreen)> fullscreen_changed;
+    // Where the display says whether the fast-forward key is held.
+    std::shared_ptr<FastForwardSwitch> fast_forward;
 };
 using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 

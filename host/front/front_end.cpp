@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/program_end.h"
 #include "platform/reset.h"
 #include "platform/run_events.h"
+#include "platform/screen_state.h"
 
 namespace host {
 
@@ -51,21 +53,58 @@ int UsageError(const std::string& message, const RunHooks& hooks, const RunOptio
     return RefuseShown(Refusal{kUsage, {message}}, hooks, options);
 }
 
-// Reads the kept settings into run where its command line gave none, and
-// returns what the window tells of F11: only that is written back, over
-// the file's other lines as they were. An option on the command line is
-// for its run alone.
-std::function<void(bool)> KeepSettings(RunOptions& run) {
-    const std::string path = DefaultSettingsPath();
-    const KeptSettings file = ReadSettingsFile(path);
-    MergeSettings(file, run);
-    return [path, kept = file](bool fullscreen) mutable {
-        kept.fullscreen = fullscreen;
+// The window's kept settings: read into a run where its command line gave
+// none. Only F11's choice is written back, over the file's other lines as
+// they were; an option on the command line is for its run alone. The
+// window tells of F11 on its display thread, and the file is written on
+// the program's thread: at its next poll point, and at the run's end.
+class SettingsKeeper {
+public:
+    explicit SettingsKeeper(RunOptions& run) : path_(DefaultSettingsPath()), file_(ReadSettingsFile(path_)) {
+        MergeSettings(file_, run);
+    }
+
+    // For the display: called on its thread.
+    std::function<void(bool)> Teller() {
+        return [this](bool fullscreen) { told_.store(fullscreen ? 1 : 0); };
+    }
+
+    // On the program's thread: writes what the display told, if anything.
+    void WriteIfTold() {
+        const int told = told_.exchange(kNothingNew);
+        if (told == kNothingNew) return;
+        file_.fullscreen = told == 1;
         std::string error;
-        if (!WriteSettingsFile(path, kept, error))
+        if (!WriteSettingsFile(path_, file_, error))
             std::fprintf(stderr, "mk3: the settings are not kept: %s\n", error.c_str());
+    }
+
+    // The decorator that writes them at the program's poll points.
+    Decorator Writer() {
+        return
+            [this](BackendStack& stack) { stack.backend = std::make_unique<Writing>(std::move(stack.backend), this); };
+    }
+
+private:
+    static constexpr int kNothingNew = -1;
+
+    class Writing final : public platform::ForwardingBackend {
+    public:
+        Writing(std::unique_ptr<platform::Backend> inner, SettingsKeeper* kept)
+            : ForwardingBackend(std::move(inner)), kept_(kept) {}
+        void Poll() override {
+            inner_->Poll();
+            kept_->WriteIfTold();
+        }
+
+    private:
+        SettingsKeeper* kept_;
     };
-}
+
+    const std::string path_;
+    KeptSettings file_;
+    std::atomic<int> told_{kNothingNew};
+};
 
 // While one lives, a write into a pipe nobody reads any more (mk3 ... |
 // head -1) fails with EPIPE instead of killing the process on the spot:
@@ -101,7 +140,7 @@ void HoldClosedStandardStreams() {
 // no more of it; any other failure (a full disk behind a redirection) is
 // an output lost.
 void PrintTextScreen() {
-    const std::string screen = TextScreenForTerminal(isatty(STDOUT_FILENO) != 0);
+    const std::string screen = TextScreenForTerminal(platform::Screen(), isatty(STDOUT_FILENO) != 0);
     const bool written = std::fwrite(screen.data(), 1, screen.size(), stdout) == screen.size();
     if (std::fflush(stdout) == 0 && written) return;
     if (errno != EPIPE) ReportOutputFailure(OutputKind::kTextScreen, "standard output", std::strerror(errno));
@@ -146,7 +185,12 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     const Refusal refusal = PrepareRunFiles(run);
     if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
     StackExtras extras;
-    if (hooks.keep_settings && !run.headless) extras.fullscreen_changed = KeepSettings(run);
+    std::unique_ptr<SettingsKeeper> settings;
+    if (hooks.keep_settings && !run.headless) {
+        settings = std::make_unique<SettingsKeeper>(run);
+        extras.fullscreen_changed = settings->Teller();
+        extras.decorators.push_back(settings->Writer());
+    }
     const EndSignalHandling end_signals;
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
@@ -200,9 +244,10 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
             hooks.on_output_committed(path);
         }
     }
-    capture.Finish(status);
+    capture.Finish(status, platform::CurrentBackend().NowMicros(), platform::Screen());
     platform::SetRunEvents(nullptr);
     platform::CurrentBackend().Shutdown();
+    if (settings) settings->WriteIfTold();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
     if (keeper) KeepSession(*keeper, run, hooks);

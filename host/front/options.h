@@ -10,7 +10,7 @@
 
 #include "host/backends/headless_backend.h"
 #include "host/backends/mouse_script.h"
-#include "host/display/frame.h"
+#include "host/display/frame_layout.h"
 
 namespace host {
 

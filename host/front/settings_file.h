@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display/frame.h"
+#include "host/display/frame_layout.h"
 #include "host/front/options.h"
 
 namespace host {

@@ -14,7 +14,7 @@
 // browser holds back) or frozen: on its return the program goes on at
 // its pace, it does not rush through the pauses it missed.
 //
-// Frames are the shared ones (host/frame.h) turned into RGBA by the
+// Frames are the shared ones (host/display/frame.h) turned into RGBA by the
 // snapshot rule and handed to the page with the box that changed; the page
 // lays its canvas out and scales the frame by the shared rule (the layout
 // and the mapping of the pointer back come from here, mk3_layout and
@@ -33,11 +33,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/backends/fast_forward.h"
 #include "host/backends/period_pacing.h"
 #include "host/capture/capture.h"
 #include "host/display/click_queue.h"
 #include "host/display/frame.h"
+#include "host/display/frame_layout.h"
 #include "host/display/idle_rest.h"
 #include "host/web/web_backend.h"
 #include "platform/backend.h"
@@ -141,13 +141,20 @@ WebBackend* g_backend = nullptr;
 
 class WebBackend final : public host::DisplayBackend {
 public:
-    WebBackend() : start_ms_(emscripten_get_now()), shortest_sleep_us_(mk3_page_shortest_sleep_us()) {
+    explicit WebBackend(std::shared_ptr<host::FastForwardSwitch> fast_forward)
+        : start_ms_(emscripten_get_now()),
+          shortest_sleep_us_(mk3_page_shortest_sleep_us()),
+          fast_forward_(std::move(fast_forward)) {
         g_backend = this;
     }
     ~WebBackend() override { g_backend = nullptr; }
 
     uint64_t NowMicros() override { return now_us_; }
     void Delay(uint32_t us) override;
+    // The page's fast-forward key or button.
+    void HoldFastForward(bool held) {
+        if (fast_forward_) fast_forward_->Hold(held);
+    }
     platform::PointerState ReadPointer() override;
     int ReadClockSeconds() override;
     void Poll() override {
@@ -173,6 +180,7 @@ public:
     std::vector<uint8_t> Screenshot() const;
 
 private:
+    std::shared_ptr<host::FastForwardSwitch> fast_forward_;
     uint64_t LookAtClock() {
         now_us_ = static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0);
         return now_us_;
@@ -359,7 +367,7 @@ void WebBackend::Present(bool always) {
     if (!always && presented_ && screen.generation == shown_generation_ && pointer_visible_ == shown_pointer_visible_ &&
         !arrow_moved)
         return;
-    host::CaptureFrameSource(pointer_visible_, source_);
+    host::CaptureFrameSource(screen, pointer_visible_, source_);
     host::ComposeFrame(source_, arrow.x, arrow.y, *next_);
     int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
     if (presented_ && !host::ChangedBox(*shown_, *next_, x0, y0, x1, y1)) {
@@ -392,8 +400,8 @@ std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePn
 
 }  // namespace
 
-std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings&) {
-    return std::make_unique<WebBackend>();
+std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings& settings) {
+    return std::make_unique<WebBackend>(settings.fast_forward);
 }
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
@@ -415,7 +423,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
 }
 
 // The page's layout of the picture in a drawable of w x h device pixels
-// (host/frame.h): out gets left, top, width, height and the whole numbers
+// (host/display/frame_layout.h): out gets left, top, width, height and the whole numbers
 // the frame is enlarged by across and down before the linear step.
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_layout(int w, int h, int integer, int32_t* out) {
     const host::FrameLayout l = host::LayoutFor(w, h, integer != 0 ? host::ScaleMode::kInteger : host::ScaleMode::kFit);
@@ -438,4 +446,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_frame_point(int w, int h, int integer, i
 
 // The page's fast-forward key or button: held (1) or let go (0). The run's
 // pauses and paced drawing go kFastForwardFactor times faster while held.
-extern "C" EMSCRIPTEN_KEEPALIVE void mk3_fast_forward(int held) { host::SetFastForward(held != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_fast_forward(int held) {
+    if (host_web::g_backend != nullptr) host_web::g_backend->HoldFastForward(held != 0);
+}

@@ -36,9 +36,9 @@
 #include <optional>
 #include <string>
 
-#include "host/backends/fast_forward.h"
 #include "host/capture/capture.h"
 #include "host/display/frame.h"
+#include "host/display/frame_layout.h"
 #include "host/display/window_keys.h"
 #include "host/display/window_signs.h"
 #include "host/ending/output_failures.h"
@@ -210,7 +210,12 @@ private:
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
     bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
-    bool help_shown_ = false;    // F1's help lies over the picture
+    // Tells the run's switch (if it has one) whether fast-forward is held.
+    void HoldFastForward(bool held) {
+        if (fast_forward_ != held && settings_.fast_forward) settings_.fast_forward->Hold(held);
+        fast_forward_ = held;
+    }
+    bool help_shown_ = false;  // F1's help lies over the picture
     std::string title_shown_ = kTitle;
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
@@ -254,7 +259,7 @@ void SdlWindow::Run() {
             if (mailbox_.posted_seq != rendered_seq_) {
                 source_ = mailbox_.posted;
                 rendered_seq_ = mailbox_.posted_seq;
-                // Drawn as the box that looks different (host/frame.h).
+                // Drawn as the box that looks different (host/display/frame.h).
                 news = true;
             }
         }
@@ -368,7 +373,7 @@ bool SdlWindow::OpenWindow() {
     XSetIOErrorHandler(OnDisplayConnectionLost);
 #endif
 
-    // As large as fits in most of the desktop (host/frame.h); 640 x 480
+    // As large as fits in most of the desktop (host/display/frame_layout.h); 640 x 480
     // when the desktop does not say how large it is.
     int width = kWidth;
     int height = kHeight;
@@ -414,8 +419,7 @@ bool SdlWindow::OpenWindow() {
 }
 
 void SdlWindow::CloseWindow() {
-    if (fast_forward_) SetFastForward(false);
-    fast_forward_ = false;
+    HoldFastForward(false);
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -444,8 +448,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE: mailbox_.close_requested.store(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The key's release goes to another window now.
-                    if (fast_forward_) SetFastForward(false);
-                    fast_forward_ = false;
+                    HoldFastForward(false);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -461,8 +464,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             // Fast-forward lasts while F12 is held, whether Alt is let go
             // first or not.
             if (key == SDLK_F12 && fast_forward_) {
-                fast_forward_ = down;
-                SetFastForward(down);
+                HoldFastForward(down);
                 break;
             }
             const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -474,10 +476,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             }
             if (!down || event.key.repeat != 0) break;
             switch (action) {
-                case KeyAction::kFastForward:
-                    fast_forward_ = true;
-                    SetFastForward(true);
-                    break;
+                case KeyAction::kFastForward: HoldFastForward(true); break;
                 // A window manager turns Alt+F4 into a close itself; without
                 // one, and for Ctrl+Q everywhere, the window does.
                 case KeyAction::kEnd: mailbox_.close_requested.store(true); break;

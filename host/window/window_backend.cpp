@@ -10,9 +10,9 @@
 // reads the mouse's changes that the display thread queued.
 //
 // The window draws at the program's own pace; the period pacing
-// (host/period_pacing.h) wraps it for the original speed. The frame, the
+// (host/backends/period_pacing.h) wraps it for the original speed. The frame, the
 // click queue, the idle rests and the machine's queries are the host's
-// shared parts (host/frame.h, host/click_queue.h, host/idle_rest.h,
+// shared parts (host/display/: frame, click_queue, idle_rest;
 // host/ending/end_signals.h).
 #include "host/window/window_backend.h"
 
@@ -271,7 +271,7 @@ void WindowBackend::Post() {
     const platform::ScreenState& screen = Screen();
     {
         std::lock_guard lock(mailbox_.mutex);
-        CaptureFrameSource(pointer_visible_, mailbox_.posted);
+        CaptureFrameSource(screen, pointer_visible_, mailbox_.posted);
         ++mailbox_.posted_seq;
         display_->WakeLocked();
     }

@@ -121,7 +121,7 @@ def geometry(window):
 
 def picture(geo):
     """Where the window lays out its picture: the largest 4:3 rectangle that
-    fits, centred (host/frame.h): left, top, width, height."""
+    fits, centred (host/display/frame_layout.h): left, top, width, height."""
     _, _, width, height = geo
     if width * 3 <= height * 4:
         pw, ph = width, (width * 3 + 2) // 4

@@ -1,4 +1,4 @@
-// The encoders behind OpenRecording, one per kind of file.
+// The GIF encoder behind OpenRecording (giflib writes the container).
 #pragma once
 #include <memory>
 #include <string>
@@ -8,6 +8,5 @@
 namespace host {
 
 std::unique_ptr<RecordingEncoder> OpenGifRecording(const std::string& path, std::string& error);
-std::unique_ptr<RecordingEncoder> OpenVideoRecording(const std::string& path, RecordFormat format, std::string& error);
 
 }  // namespace host
