@@ -22,8 +22,8 @@
 #   mk3_program    app/          the start-up sequence over all of them
 #   mk3_png        host/png/     PNG files (libpng, or stored blocks in the
 #                                browser build)
-#   mk3_record     host/record/  recordings of a run: GIF (giflib), WebM and
-#                                MP4 (FFmpeg's libraries)
+#   mk3_record     host/record/  recordings of a run: GIF (our own writer),
+#                                WebM and MP4 (FFmpeg's libraries)
 #   mk3_host       host/         what runs the program: front end, backends,
 #                                decorators, recorder; over the platform only
 #
