@@ -40,7 +40,7 @@ MAY_INCLUDE = {
     "host/record": [],
     "host": ["host/png", "host/record", "platform"],
     "host/window": ["host", "host/png", "host/record", "platform", "app"],
-    "host/web": ["host", "host/png", "platform", "app"],
+    "host/web": ["host", "host/png", "host/record", "platform", "app"],
     # Build-time tools read and write PNGs and may use the program's tables.
     "tools/buildtime": ["host/png"] + PROGRAM,
     # Benchmarks and tests drive everything but the build-time tools.
