@@ -486,14 +486,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
     return static_cast<int>(png.size());
 }
 
-// The Record button's GIF: started on the frame on the canvas (1), or not
-// (0, and the page is told why on the console); stopped, the file handed to
-// the page (mk3_page_gif).
-extern "C" EMSCRIPTEN_KEEPALIVE int mk3_gif_start() {
-    if (host_web::g_backend == nullptr) return 0;
-    const std::string error = host_web::g_backend->StartGif();
-    if (!error.empty()) std::fprintf(stderr, "mk3: cannot record a GIF: %s\n", error.c_str());
-    return error.empty() ? 1 : 0;
+// The Record button's GIF: started on the frame on the canvas ("" back), or
+// not (why not, kept until the next call); stopped, the file handed to the
+// page (mk3_page_gif).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mk3_gif_start() {
+    static std::string error;
+    error = host_web::g_backend == nullptr ? "the program is not running" : host_web::g_backend->StartGif();
+    return error.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_gif_stop() {
     if (host_web::g_backend != nullptr) host_web::g_backend->StopGif();
