@@ -296,6 +296,13 @@ private:
     // it is full). A pixel that may be stored either way is stored as the
     // one that goes on with the string being matched, looking a few pixels
     // ahead when both would.
+    //
+    // Where the string matched cannot go on, the one without its last pixel
+    // is written instead when the next string, starting on that pixel, then
+    // reaches well further than it would after the whole one. A decoder
+    // still adds its entry for the shorter string and the next one's first
+    // pixel, which is the whole string again: an entry wasted, so the
+    // shorter string is taken only when it gains several pixels.
     static std::vector<uint8_t> Compress(const Frame& f, int min_bits) {
         const int symbols = 1 << min_bits;
         const int clear = symbols, end_code = clear + 1;
@@ -324,6 +331,20 @@ private:
         };
         // How many more pixels the string from `code` at pixel i matches,
         // up to depth.
+        // How many pixels from pixel i on the string of `code` goes on over,
+        // a pixel that may be either taken as the first that goes on.
+        const auto run_from = [&](int code, size_t i) {
+            size_t j = i;
+            for (; j < n; ++j) {
+                int a, b;
+                options(j, a, b);
+                int c = child[static_cast<size_t>(code) * symbols + a];
+                if (c < 0 && b >= 0) c = child[static_cast<size_t>(code) * symbols + b];
+                if (c < 0) break;
+                code = c;
+            }
+            return j - i;
+        };
         const auto reach = [&](auto& self, int code, size_t i, int depth) -> int {
             if (depth == 0 || i >= n) return 0;
             int a, b;
@@ -336,6 +357,10 @@ private:
             }
             return best;
         };
+        // Pixels the next string must reach further for the string one pixel
+        // shorter to be written.
+        constexpr size_t kShorterGain = 4;
+        std::vector<int16_t> parent(kTableSize, -1);  // a string's code without its last pixel
         output(clear);
         int a, b;
         options(0, a, b);
@@ -351,10 +376,19 @@ private:
                 last = take_b ? b : a;
                 continue;
             }
-            output(current);
             // The new string starts with the symbol the previous one ended
             // on where the pixel allows: runs stay runs.
             const int start = b >= 0 && last == b ? b : a;
+            // (Not next to a clear, which would make the entries looked at
+            // void.)
+            if (current >= symbols && next < 4094 && run_from(last, i) > run_from(start, i + 1) + kShorterGain) {
+                output(parent[current]);
+                ++next;  // the decoder's entry, the same string again
+                current = last;
+                --i;  // pixel i goes on the string that starts before it
+                continue;
+            }
+            output(current);
             if (next >= 4095) {
                 output(clear);
                 for (size_t slot : filled) child[slot] = -1;
@@ -364,6 +398,7 @@ private:
                 max_code = 1 << width;
             } else {
                 const size_t slot = static_cast<size_t>(current) * symbols + start;
+                parent[next] = static_cast<int16_t>(current);
                 child[slot] = static_cast<int16_t>(next++);
                 filled.push_back(slot);
             }
