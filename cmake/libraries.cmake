@@ -25,8 +25,9 @@
 #   mk3_ending     host/ending/  exit statuses, end signals, outputs lost
 #   mk3_display    host/display/ the frame and its layout, what displays share
 #   mk3_backends   host/backends/ the headless backend and the decorators
-#   mk3_capture    host/capture/ trace, snapshots, recordings (giflib,
-#                                FFmpeg's libraries), the face picture
+#   mk3_capture    host/capture/ trace, snapshots, recordings (GIF by our
+#                                own writer, videos by FFmpeg's), the face
+#                                picture
 #   mk3_host       host/front/   the front end: options, run files, the
 #                                backend stack; over the platform only
 #

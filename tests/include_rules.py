@@ -79,7 +79,7 @@ SYSTEM_HEADERS = [
     (re.compile(r"X11/"), ["host/window/sdl_display.cpp"]),
     (re.compile(r"png\.h$"), ["host/png", "tests/fence"]),
     (re.compile(r"emscripten"), ["host/web"]),
-    (re.compile(r"gif_lib\.h$|^libav"), ["host/capture"]),
+    (re.compile(r"^libav"), ["host/capture"]),
     (re.compile(r"gtest/"), ["tests", "tests/support"]),
 ]
 

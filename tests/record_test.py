@@ -13,8 +13,9 @@
 #    a cut (--record-from, --record-to) is as long as asked;
 #  - the videos are 1280 x 960 at a constant 60 frames a second, as many as
 #    the run is long.
-#  - sized for sharing: the whole demo's GIF under 6 MB (its time is said,
-#    not held: speed is the benchmark's, bench_record);
+#  - sized for sharing: the whole demo's GIF under 5.74 MB, what gifsicle -O3
+#    made of the GIF written before only the changed pixels were kept (its
+#    time is said, not held: speed is the benchmark's, bench_record);
 #    its MP4 within 3 MB, at an average PSNR of 50 dB or more and no frame
 #    under 40 dB against the lossless WebM's frames, paired by number.
 #
@@ -43,7 +44,7 @@ CUT_FROM, CUT_TO = 32000, 40000
 # The shared files' bounds: the GIF (exact) in bytes and seconds of a run
 # that makes it, the MP4 (small, not exact) in bytes and in dB against the
 # exact frames.
-GIF_LIMIT = 6_000_000
+GIF_LIMIT = 5_740_000
 MP4_LIMIT, MP4_AVERAGE_DB, MP4_WORST_DB = 3_000_000, 50.0, 40.0
 
 

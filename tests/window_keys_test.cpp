@@ -64,4 +64,35 @@ TEST(WindowKeys, HelpThePictureAndTheReadmeListTheTable) {
     EXPECT_EQ(readme_keys, want);
 }
 
+// The page's help is the table's rows that have the page's words, and the
+// README lists the same (the browser test holds the page's help to it);
+// every key of those rows is one the page's script acts on.
+TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
+    const std::vector<std::string> readme_keys = testing_support::ReadmeList("The page's help lists the keys");
+    std::vector<std::string> want;
+    for (const host::WindowKey& row : host::kWindowKeys)
+        if (row.page != nullptr) want.push_back(std::string("- ") + row.names + ": " + row.page);
+    EXPECT_EQ(readme_keys, want);
+
+    const std::string shell = testing_support::ReadFile(MK3_SOURCE_DIR "/host/web/shell.html");
+    // How the page's script names each key (a table of the arrows, the
+    // others compared with the event's key).
+    const auto handled = [](Key key) {
+        switch (key) {
+            case Key::kArrow: return "ArrowLeft:";
+            case Key::kSpace: return "' '";
+            case Key::kEnter: return "'Enter'";
+            case Key::kEscape: return "'Escape'";
+            case Key::kF11: return "'F11'";
+            case Key::kF12: return "'F12'";
+            default: return "no such key in the page";
+        }
+    };
+    for (const host::WindowKey& row : host::kWindowKeys)
+        for (const host::Chord& chord : row.chords)
+            if (row.page != nullptr && chord.key != Key::kNone) {
+                EXPECT_NE(shell.find(handled(chord.key)), std::string::npos) << row.names;
+            }
+}
+
 }  // namespace

@@ -9,14 +9,19 @@
 // to within half a hundredth, never drifting), and a change less than 2
 // hundredths after the frame before it waits for the moment the next frame
 // is due, the newest picture of that moment shown.
+//
+// The file is written here, blocks and codes alike (the format is a few
+// fixed headers around the LZW codes), so the browser build, which has no
+// giflib, records the same GIF from the same frames.
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,13 +63,26 @@ struct Frame {
 
 class GifRecording final : public RecordingEncoder {
 public:
-    explicit GifRecording(GifFileType* gif) : gif_(gif) {}
+    explicit GifRecording(int fd) : fd_(fd) {}
     ~GifRecording() override {
-        if (gif_) EGifCloseFile(gif_, nullptr);
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // The file's start: the header and the screen (no global table: every
+    // frame has its own).
+    bool Begin() {
+        Put({'G', 'I', 'F', '8', '9', 'a'});
+        Put16(kRecordWidth);
+        Put16(kRecordHeight);
+        // No global table, 8 bits of colour resolution, background 0, square
+        // pixels.
+        Put({0x77, 0, 0});
+        Drain(false);
+        return fd_ >= 0;
     }
 
     bool Show(const RecordPicture& picture, uint64_t at_us) override {
-        if (!gif_) return false;
+        if (fd_ < 0) return false;
         const int64_t at = ChangeHundredth(at_us);
         if (!open_) {
             open_ = std::make_unique<Timed>(Timed{picture, 0});
@@ -83,11 +101,11 @@ public:
         } else {
             Advance(std::make_unique<RecordPicture>(picture), at);
         }
-        return gif_ != nullptr;
+        return fd_ >= 0;
     }
 
     bool Finish(const RecordPicture& last, uint64_t end_us) override {
-        if (!gif_) return false;
+        if (fd_ < 0) return false;
         const int64_t end = EndHundredth(end_us);
         std::vector<Timed> tail;
         if (prev_) tail.push_back(*prev_);
@@ -106,17 +124,19 @@ public:
             before.picture = tail.back().picture;
             tail.pop_back();
         }
-        for (size_t i = 0; i < tail.size() && gif_; ++i) {
+        for (size_t i = 0; i < tail.size() && fd_ >= 0; ++i) {
             const int64_t until = i + 1 < tail.size() ? tail[i + 1].start : end;
             Write(tail[i].picture, std::max<int64_t>(0, until - tail[i].start));
         }
         Flush();
-        if (!gif_) return false;
-        int error = 0;
-        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
-        gif_ = nullptr;
-        if (!closed) error_ = GifErrorString(error);
-        return closed;
+        Put({0x3B});  // the trailer
+        Drain(true);
+        if (fd_ < 0) return false;
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) == 0) return true;
+        error_ = std::strerror(errno);
+        return false;
     }
 
 private:
@@ -152,7 +172,7 @@ private:
         if (delay > 0) frame_->delay = delay;
         // A delay is 16 bits: a longer stillness goes on in frames that
         // change one pixel to itself.
-        while (frame_->delay > kLongestDelay && gif_) {
+        while (frame_->delay > kLongestDelay && fd_ >= 0) {
             const int64_t rest = frame_->delay - kLongestDelay;
             frame_->delay = kLongestDelay;
             Flush();
@@ -271,11 +291,18 @@ private:
 
     static uint32_t Rgb(const std::array<uint8_t, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
 
-    // The frame's codes, LZW as GIF has it (as giflib makes them: a clear
+    // The frame's codes, LZW as GIF has it (as giflib would make them: a clear
     // code first, the code width growing as the table does, a clear when
     // it is full). A pixel that may be stored either way is stored as the
     // one that goes on with the string being matched, looking a few pixels
     // ahead when both would.
+    //
+    // Where the string matched cannot go on, the one without its last pixel
+    // is written instead when the next string, starting on that pixel, then
+    // reaches well further than it would after the whole one. A decoder
+    // still adds its entry for the shorter string and the next one's first
+    // pixel, which is the whole string again: an entry wasted, so the
+    // shorter string is taken only when it gains several pixels.
     static std::vector<uint8_t> Compress(const Frame& f, int min_bits) {
         const int symbols = 1 << min_bits;
         const int clear = symbols, end_code = clear + 1;
@@ -304,6 +331,20 @@ private:
         };
         // How many more pixels the string from `code` at pixel i matches,
         // up to depth.
+        // How many pixels from pixel i on the string of `code` goes on over,
+        // a pixel that may be either taken as the first that goes on.
+        const auto run_from = [&](int code, size_t i) {
+            size_t j = i;
+            for (; j < n; ++j) {
+                int a, b;
+                options(j, a, b);
+                int c = child[static_cast<size_t>(code) * symbols + a];
+                if (c < 0 && b >= 0) c = child[static_cast<size_t>(code) * symbols + b];
+                if (c < 0) break;
+                code = c;
+            }
+            return j - i;
+        };
         const auto reach = [&](auto& self, int code, size_t i, int depth) -> int {
             if (depth == 0 || i >= n) return 0;
             int a, b;
@@ -316,6 +357,10 @@ private:
             }
             return best;
         };
+        // Pixels the next string must reach further for the string one pixel
+        // shorter to be written.
+        constexpr size_t kShorterGain = 4;
+        std::vector<int16_t> parent(kTableSize, -1);  // a string's code without its last pixel
         output(clear);
         int a, b;
         options(0, a, b);
@@ -331,10 +376,19 @@ private:
                 last = take_b ? b : a;
                 continue;
             }
-            output(current);
             // The new string starts with the symbol the previous one ended
             // on where the pixel allows: runs stay runs.
             const int start = b >= 0 && last == b ? b : a;
+            // (Not next to a clear, which would make the entries looked at
+            // void.)
+            if (current >= symbols && next < 4094 && run_from(last, i) > run_from(start, i + 1) + kShorterGain) {
+                output(parent[current]);
+                ++next;  // the decoder's entry, the same string again
+                current = last;
+                --i;  // pixel i goes on the string that starts before it
+                continue;
+            }
+            output(current);
             if (next >= 4095) {
                 output(clear);
                 for (size_t slot : filled) child[slot] = -1;
@@ -344,6 +398,7 @@ private:
                 max_code = 1 << width;
             } else {
                 const size_t slot = static_cast<size_t>(current) * symbols + start;
+                parent[next] = static_cast<int16_t>(current);
                 child[slot] = static_cast<int16_t>(next++);
                 filled.push_back(slot);
             }
@@ -355,43 +410,67 @@ private:
         return out;
     }
 
+    // Writes the frame made: its graphic control (the delay, the
+    // transparent index, each frame drawn over the canvas as it is), its
+    // place and table, and its codes in blocks of 255 bytes at most.
     void Flush() {
-        if (!frame_ || !gif_) return;
+        if (!frame_ || fd_ < 0) return;
         const Frame& f = *frame_;
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = static_cast<int>(f.delay);
-        control.TransparentColor = f.transparent < 0 ? NO_TRANSPARENT_COLOR : f.transparent;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        std::vector<GifColorType> colours;
-        for (const auto& c : f.colours) colours.push_back(GifColorType{c[0], c[1], c[2]});
-        ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-        const int width = f.x1 - f.x0;
-        bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-                  EGifPutImageDesc(gif_, f.x0, f.y0, width, f.y1 - f.y0, false, map) == GIF_OK;
-        if (ok) {
-            const std::vector<uint8_t> packed = Compress(f, map->BitsPerPixel < 2 ? 2 : map->BitsPerPixel);
-            for (size_t at = 0; ok && at < packed.size(); at += 255) {
-                GifByteType block[256];
-                const size_t n = std::min<size_t>(255, packed.size() - at);
-                block[0] = static_cast<GifByteType>(n);
-                std::copy_n(&packed[at], n, block + 1);
-                ok = (at == 0 ? EGifPutCode(gif_, 0, block) : EGifPutCodeNext(gif_, block)) == GIF_OK;
-            }
-            ok = ok && EGifPutCodeNext(gif_, nullptr) == GIF_OK;
+        int bits = 1;
+        while ((1u << bits) < f.colours.size()) ++bits;
+        const auto transparent = static_cast<uint8_t>(f.transparent < 0 ? 0xFF : f.transparent);
+        Put({0x21, 0xF9, 4, static_cast<uint8_t>((1 << 2) | (f.transparent < 0 ? 0 : 1))});
+        Put16(static_cast<int>(f.delay));
+        Put({transparent, 0});
+        Put({0x2C});
+        Put16(f.x0);
+        Put16(f.y0);
+        Put16(f.x1 - f.x0);
+        Put16(f.y1 - f.y0);
+        Put({static_cast<uint8_t>(0x80 | (bits - 1))});
+        for (const auto& c : f.colours) Put({c[0], c[1], c[2]});
+        const int min_bits = std::max(bits, 2);
+        const std::vector<uint8_t> packed = Compress(f, min_bits);
+        Put({static_cast<uint8_t>(min_bits)});
+        for (size_t at = 0; at < packed.size(); at += 255) {
+            const size_t n = std::min<size_t>(255, packed.size() - at);
+            Put({static_cast<uint8_t>(n)});
+            out_.insert(out_.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                        packed.begin() + static_cast<std::ptrdiff_t>(at + n));
         }
-        GifFreeMapObject(map);
+        Put({0});
         frame_.reset();
-        if (ok) return;
-        error_ = GifErrorString(gif_->Error);
-        EGifCloseFile(gif_, nullptr);
-        gif_ = nullptr;
+        Drain(false);
+    }
+
+    void Put(std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) out_.push_back(b);
+    }
+    void Put16(int value) { Put({static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)}); }
+
+    // Writes what is gathered once there is enough of it (or all of it);
+    // a failed write closes the file, Error saying why.
+    void Drain(bool all) {
+        constexpr size_t kChunk = 1 << 16;
+        if (fd_ < 0 || (!all && out_.size() < kChunk)) return;
+        size_t done = 0;
+        while (done < out_.size()) {
+            const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = n < 0 ? std::strerror(errno) : "nothing written";
+                ::close(fd_);
+                fd_ = -1;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        out_.clear();
     }
 
     std::optional<Frame> frame_;
-    GifFileType* gif_;
+    int fd_;
+    std::vector<uint8_t> out_;                // bytes not yet written
     std::unique_ptr<RecordPicture> written_;  // the canvas after the frames written
     // Not yet written: the frame before the open one (its delay is known,
     // but the end may still take its place) and the open one.
@@ -403,27 +482,19 @@ private:
 }  // namespace
 
 std::unique_ptr<RecordingEncoder> OpenGifRecording(const std::string& path, std::string& error) {
-    // Opened here rather than by giflib, which would make the file
-    // readable by its owner alone: a recording is made to be shown.
+    // Readable by all, as the other outputs: a recording is made to be
+    // shown.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
     }
-    int code = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &code);
-    if (!gif) {
-        ::close(fd);
-        error = GifErrorString(code);
+    auto gif = std::make_unique<GifRecording>(fd);
+    if (!gif->Begin()) {
+        error = gif->Error();
         return nullptr;
     }
-    EGifSetGifVersion(gif, true);
-    if (EGifPutScreenDesc(gif, kRecordWidth, kRecordHeight, 8, 0, nullptr) != GIF_OK) {
-        error = GifErrorString(gif->Error);
-        EGifCloseFile(gif, nullptr);
-        return nullptr;
-    }
-    return std::make_unique<GifRecording>(gif);
+    return gif;
 }
 
 }  // namespace host

@@ -1,4 +1,4 @@
-// The GIF encoder behind OpenRecording (giflib writes the container).
+// The GIF encoder behind OpenRecording, in the native build and the page.
 #pragma once
 #include <memory>
 #include <string>

@@ -22,4 +22,11 @@ std::string WindowKeysHelp() {
     return out;
 }
 
+std::string PageKeysList() {
+    std::string out;
+    for (const WindowKey& row : kWindowKeys)
+        if (row.page != nullptr) out += std::string(row.names) + "\t" + row.page + "\n";
+    return out;
+}
+
 }  // namespace host

@@ -1,6 +1,7 @@
 // The window's keys, in one table: the window acts on a key by the row its
 // chord finds, and --help (so the man page), the help over the picture and
-// the README's list are written from the same rows.
+// the README's list are written from the same rows. The browser page's help
+// lists the rows the page has as well, in the page's own words.
 #pragma once
 #include <array>
 #include <string>
@@ -37,6 +38,10 @@ struct WindowKey {
     const char* names;            // as the lists write the chords
     const char* help;             // what it does, for --help and the README
     const char* brief;            // the same for the help over the picture
+    // The same for the page's help; nullptr where the page has no such key
+    // (the browser keeps F12, Ctrl+Q and F1 for itself, and the page has
+    // buttons for them instead).
+    const char* page;
 };
 
 inline constexpr std::array<WindowKey, 9> kWindowKeys = {{
@@ -44,44 +49,57 @@ inline constexpr std::array<WindowKey, 9> kWindowKeys = {{
      {{{Key::kArrow}}},
      "arrow keys",
      "move the pointer 8 pixels (1 with Shift)",
+     "move the pointer 8 pixels (1 with Shift)",
      "move the pointer 8 pixels (1 with Shift)"},
     {KeyAction::kLeftButton,
      {{{Key::kSpace}, {Key::kEnter}}},
      "Space, Enter",
+     "the left mouse button",
      "the left mouse button",
      "the left mouse button"},
     {KeyAction::kFastForward,
      {{{Key::kF12, false, true}}},
      "Alt+F12 (held)",
      "fast-forward: pauses and drawing 8 times faster",
-     "fast-forward"},
+     "fast-forward",
+     "fast-forward, as the bar's button does: the pauses go 8 times faster"},
     {KeyAction::kFullScreen,
      {{{Key::kF11}, {Key::kEnter, false, true}}},
      "F11, Alt+Enter",
+     "full screen, and back",
      "full screen, and back",
      "full screen, and back"},
     {KeyAction::kScreenshot,
      {{{Key::kF12}, {Key::kPrintScreen}}},
      "F12, PrintScreen",
      "save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes",
-     "save the picture shown (a PNG)"},
+     "save the picture shown (a PNG)",
+     nullptr},
     {KeyAction::kRecord,
      {{{Key::kF12, true, false}}},
      "Ctrl+F12",
      "start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where FACE.DAT goes; again to stop (the "
      "end of the program stops it too)",
-     "start or stop recording the window (a WebM)"},
+     "start or stop recording the window (a WebM)",
+     nullptr},
     {KeyAction::kEnd,
      {{{Key::kQ, true, false}, {Key::kF4, false, true}}},
      "Ctrl+Q, Alt+F4",
      "end the program, as the close button does (Ctrl+C in its terminal too)",
-     "end the program"},
+     "end the program",
+     nullptr},
     {KeyAction::kHelp,
      {{{Key::kF1}}},
      "F1",
      "show the keys and how to play over the picture, or hide them",
-     "show or hide this help"},
-    {KeyAction::kHideHelp, {{{Key::kEscape}}}, "Esc", "hide the help over the picture", "hide this help"},
+     "show or hide this help",
+     nullptr},
+    {KeyAction::kHideHelp,
+     {{{Key::kEscape}}},
+     "Esc",
+     "hide the help over the picture",
+     "hide this help",
+     "close this help"},
 }};
 
 // What the key does with Ctrl and Alt as they are: the action of the row
@@ -90,5 +108,9 @@ KeyAction ActionForKey(Key key, bool ctrl, bool alt);
 
 // The table as --help lists it: a line a row, the names padded to a column.
 std::string WindowKeysHelp();
+
+// The rows the page has, as its help lists them: "names<TAB>page" a line,
+// in the table's order.
+std::string PageKeysList();
 
 }  // namespace host

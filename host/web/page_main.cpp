@@ -1,5 +1,7 @@
 // mk3 in a web page: the host's front end with the page's display. The page
 // (host/web/shell.html) passes the options of its URL as the command line.
+#include <emscripten.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "app/startup_sequence.h"
 #include "host/backends/mouse_script.h"
+#include "host/display/window_keys.h"
 #include "host/front/front_end.h"
 #include "host/front/session_keeper.h"
 #include "host/web/web_backend.h"
@@ -52,6 +55,13 @@ bool RunAsTwin() {
 }
 
 }  // namespace
+
+// The keys the page's help lists, from the window's table: the rows the page
+// has too, "names<TAB>what it does" a line.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mk3_page_keys() {
+    static const std::string list = host::PageKeysList();
+    return list.c_str();
+}
 
 int main(int argc, char** argv) {
     if (std::filesystem::exists(kTwinReads) || std::filesystem::exists(kTwinSharedScript))

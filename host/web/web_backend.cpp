@@ -20,13 +20,21 @@
 // and the mapping of the pointer back come from here, mk3_layout and
 // mk3_frame_point). The mouse, touch and keyboard changes that the page
 // collects in a list are moved into the shared click queue at each look.
+//
+// The page's GIF recording is the native GIF writer fed with the frames the
+// canvas is given, each at the moment it is shown, so its pictures are the
+// program's own (the arrow in them, as on the canvas), not the canvas
+// stream's.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +92,11 @@ EM_JS(int, mk3_page_shortest_sleep_us, (), {
 // pointer or key change, whichever comes first.
 EM_ASYNC_JS(void, mk3_page_rest, (int ms), {
     await Module.mk3page.rest(ms);
+});
+// A GIF recording ended: its bytes (size 0 and why when it failed), for the
+// page to save.
+EM_JS(void, mk3_page_gif, (const uint8_t* bytes, int size, const char* error), {
+    Module.mk3page.gif(HEAPU8.slice(bytes, bytes + size), UTF8ToString(error));
 });
 // How often the page has been hidden since it started (visibilitychange).
 EM_JS(int, mk3_page_hidings, (), {
@@ -172,12 +185,19 @@ public:
         Present(true);
         const std::vector<uint8_t> png = Screenshot();
         mk3_page_final_png(png.data(), static_cast<int>(png.size()));
+        // The end stops a recording, the last picture in it.
+        StopGif();
     }
     void ShowScriptedPointer(std::optional<platform::PointerState> where) override { scripted_ = where; }
 
     // The frame on the canvas as a PNG (the screenshot button), written by
     // the snapshots' writer; empty when it cannot be.
     std::vector<uint8_t> Screenshot() const;
+    // Starts a GIF of what the canvas shows from now on; "" or why not.
+    std::string StartGif();
+    // Ends it with the picture on show now; the file goes to the page
+    // (mk3_page_gif). Nothing when none runs.
+    void StopGif();
 
 private:
     std::shared_ptr<host::FastForwardSwitch> fast_forward_;
@@ -266,7 +286,26 @@ private:
     std::unique_ptr<host::Frame> shown_ = std::make_unique<host::Frame>();
     std::unique_ptr<host::Frame> next_ = std::make_unique<host::Frame>();
     std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kWidth * kHeight * 4, 255);
+
+    // The GIF being recorded, written into the page's memory, and its
+    // start on the page's clock.
+    std::unique_ptr<host::RecordingEncoder> gif_;
+    double gif_start_ms_ = 0;
+    std::unique_ptr<host::RecordPicture> gif_picture_ = std::make_unique<host::RecordPicture>();
+    // The picture of the frame on the canvas, and its moment in the GIF.
+    const host::RecordPicture& ShownPicture() {
+        gif_picture_->pixels = shown_->pixels;
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < 3; ++c) gif_picture_->colours[i][c] = host::Level8(shown_->palette[i][c]);
+        return *gif_picture_;
+    }
+    uint64_t GifMicros() const {
+        return static_cast<uint64_t>(std::max(0.0, emscripten_get_now() - gif_start_ms_) * 1000.0);
+    }
 };
+
+// The GIF is made in the page's memory file system and handed over whole.
+constexpr const char* kGifPath = "/mk3-recording.gif";
 
 void WebBackend::Delay(uint32_t us) {
     // Pauses in a row (a fade's steps) last their sum: what the sleep of
@@ -390,6 +429,7 @@ void WebBackend::Present(bool always) {
         }
     }
     if (x1 > x0) mk3_page_present(rgba_.data(), x0, y0, x1, y1);
+    if (gif_ && x1 > x0 && !gif_->Show(ShownPicture(), GifMicros())) StopGif();
     presented_ = true;
     shown_generation_ = screen.generation;
     shown_pointer_visible_ = pointer_visible_;
@@ -397,6 +437,37 @@ void WebBackend::Present(bool always) {
 }
 
 std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePng(shown_->pixels, shown_->palette); }
+
+std::string WebBackend::StartGif() {
+    if (gif_) return "a recording runs already";
+    if (!presented_) return "nothing is shown yet";
+    std::string error;
+    gif_ = host::OpenRecording(kGifPath, host::RecordFormat::kGif, error);
+    if (!gif_) return error;
+    gif_start_ms_ = emscripten_get_now();
+    if (!gif_->Show(ShownPicture(), 0)) {
+        error = gif_->Error();
+        gif_.reset();
+        ::unlink(kGifPath);
+    }
+    return error;
+}
+
+void WebBackend::StopGif() {
+    if (!gif_) return;
+    std::unique_ptr<host::RecordingEncoder> gif = std::move(gif_);
+    std::string error;
+    std::vector<uint8_t> bytes;
+    if (gif->Finish(ShownPicture(), GifMicros())) {
+        std::ifstream in(kGifPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.empty()) error = "the GIF cannot be read back";
+    } else {
+        error = gif->Error().empty() ? "the GIF cannot be written" : gif->Error();
+    }
+    ::unlink(kGifPath);
+    mk3_page_gif(bytes.data(), static_cast<int>(bytes.size()), error.c_str());
+}
 
 }  // namespace
 
@@ -420,6 +491,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
     png = host_web::g_backend->Screenshot();
     *data = png.data();
     return static_cast<int>(png.size());
+}
+
+// The Record button's GIF: started on the frame on the canvas ("" back), or
+// not (why not, kept until the next call); stopped, the file handed to the
+// page (mk3_page_gif).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mk3_gif_start() {
+    static std::string error;
+    error = host_web::g_backend == nullptr ? "the program is not running" : host_web::g_backend->StartGif();
+    return error.c_str();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_gif_stop() {
+    if (host_web::g_backend != nullptr) host_web::g_backend->StopGif();
 }
 
 // The page's layout of the picture in a drawable of w x h device pixels

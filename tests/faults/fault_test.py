@@ -352,6 +352,14 @@ def snapshots_on_full_disk(run):
                         *run.mk3("--headless", "--demo"))
 
 
+def gif_on_full_disk(run):
+    # The GIF's folder alone on a small tmpfs: the recording fills it.
+    full = os.path.join(run.work, "full")
+    os.makedirs(full)
+    return in_namespace('mount -t tmpfs -o size=256k tmpfs "$1" && shift; exec "$@"', full,
+                        *run.mk3("--headless", "--demo", "--record", os.path.join(full, "demo.gif")))
+
+
 def face_dat_on_full_disk(run):
     # The data folder on a tmpfs of its own, full; FACE.DAT is copied out
     # at the end, since the tmpfs goes with the namespace.
@@ -459,6 +467,9 @@ CASES = [
          status=0, face="demo", quiet=True, trace_ends="exit 0"),
     dict(name="snapshots into a full disk", needs={"ns"}, command=snapshots_on_full_disk,
          status=4, stderr=r"^mk3: cannot write .*/snap/[^ ]+: No space left on device$", once=True,
+         screen="MORAVINKA", face="demo"),
+    dict(name="a GIF recording into a full disk", needs={"ns"}, command=gif_on_full_disk,
+         status=4, stderr=r"^mk3: cannot write .*/demo\.gif: No space left on device$", once=True,
          screen="MORAVINKA", face="demo"),
     dict(name="FACE.DAT onto a full disk", needs={"ns"}, command=face_dat_on_full_disk,
          status=1, stderr=r"^mk3: Cannot write /\S*/FACE\.DAT: No space left on device$", once=True,

@@ -24,14 +24,15 @@
 //    first frame's time from disk and the page's CPU while board 1 waits
 //    (printed as figures); the served site installable by Chromium's own
 //    check and played to the end offline on a second visit; the help panel
-//    opening and closing; axe-core finding nothing with it closed and
-//    open; with no IndexedDB the page plays to status 0 and says FACE.DAT
+//    opening and closing, its keys the README's list of the page's keys;
+//    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
 //    is not kept; a page packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
 //    scale come back after a reload; "Play the demo" and "Play myself"; the
-//    fast-forward key and button; the record button saves a WebM; no
+//    fast-forward key and button; the record button saves a WebM, and set
+//    to GIF a GIF of the frames the program showed; no
 //    request fails (a favicon); the site opened from disk says to open
 //    mk3.html; the end says "The end." and "Play again" starts again;
 //  - on touch screens (--only touch, a test of its own): the first line
@@ -139,6 +140,18 @@ function differences(shot, reference, boxes) {
     }
   }
   return count === 0 ? '' : `${count} pixels differ, first ${first}`;
+}
+
+// The README's list under the paragraph that starts with `heading`.
+function readmeList(heading) {
+  const lines = fs.readFileSync(path.join(kHere, '..', '..', 'README.md'), 'utf8').split('\n');
+  const start = lines.findIndex((l) => l.startsWith(heading));
+  const listed = [];
+  for (let i = start + 1; start >= 0 && i < lines.length; ++i) {
+    if (lines[i].startsWith('- ')) listed.push(lines[i]);
+    else if (listed.length) break;
+  }
+  return listed;
 }
 
 // --- the session ---------------------------------------------------------
@@ -498,6 +511,13 @@ async function pageAsApp(browser, server, work) {
     check(open.shown && open.expanded === 'true' && !open.hint, 'help: "?" opens the panel, and the pointer to it goes');
     const axeOpen = await axeViolations(page);
     check(axeOpen.length === 0, `axe-core, the help open: no violation ${axeOpen.join(', ')}`);
+    // The help's keys are the README's list of the page's keys, which a
+    // native test holds to the program's table of keys.
+    const keys = await page.evaluate(() => [...document.querySelectorAll('#keys li')].map((li) => '- ' + li.textContent));
+    const readme = readmeList("The page's help lists the keys");
+    const boxed = await page.evaluate(() => [...document.querySelectorAll('#keys kbd')].map((k) => k.textContent).join(' '));
+    check(keys.length > 0 && keys.join('\n') === readme.join('\n') && boxed === 'Space Enter Alt F12 F11 Alt Enter Esc',
+          `help: the keys listed are the README's list of the page's keys (${keys.length} of ${readme.length}; ${boxed})`);
     await page.click('#helpclose');
     check(!(await help()).shown, 'help: "Close" closes the panel');
     if (await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60)) {
@@ -701,6 +721,7 @@ async function barControls(browser, server, work) {
   check(video.length > 1000 && video.readUInt32BE(0) === 0x1a45dfa3 &&
         (await playsAsVideo(page, video)) === '640 x 480',
         `bar: the record button saves a WebM of the 640 x 480 picture that the browser plays (${webm()}, ${video.length} bytes)`);
+  await recordsGif(page, downloads);
 
   await page.reload();
   await waitFor(page, () => window.mk3.layout !== null, 60);
@@ -726,6 +747,67 @@ async function barControls(browser, server, work) {
   const said = await disk.evaluate(() => document.getElementById('status').textContent);
   check(/open mk3\.html/.test(said), `the site opened from disk says to open mk3.html ("${said}")`);
   await disk.close();
+}
+
+// The Record button set to GIF, for 3 seconds: a GIF named as the WebM is,
+// every frame of it one that the program handed the canvas, its first the
+// one on show when it started and its last the one on show when it stopped
+// (decoded by Pillow, the frames compared by their digests).
+async function recordsGif(page, downloads) {
+  await page.evaluate(() => {
+    const digest = () => {
+      const d = window.mk3.frame.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const rgb = new Uint8Array(640 * 480 * 3);
+      for (let i = 0, j = 0; i < d.length; i += 4, j += 3) rgb.set(d.subarray(i, i + 3), j);
+      return crypto.subtle.digest('SHA-256', rgb)
+        .then((h) => Array.from(new Uint8Array(h), (b) => b.toString(16).padStart(2, '0')).join(''));
+    };
+    window.shownFrames = [digest()];
+    const present = Module.mk3page.present;
+    Module.mk3page.present = function () {
+      present.apply(this, arguments);
+      window.shownFrames.push(digest());
+    };
+    for (const [name, at] of [['_mk3_gif_start', 'gifStartAt'], ['_mk3_gif_stop', 'gifStopAt']]) {
+      const f = Module[name];
+      Module[name] = () => { window[at] = window.shownFrames.length; return f(); };
+    }
+  });
+  await page.select('#recordkind', 'gif');
+  await page.click('#record');
+  await sleep(3000);
+  await page.click('#record');
+  const gif = () => fs.readdirSync(downloads).find((n) => /\.gif$/.test(n));
+  for (let i = 0; i < 50 && !gif(); ++i) await sleep(100);
+  await sleep(200);
+  const shown = await page.evaluate(async () => ({
+    frames: await Promise.all(window.shownFrames), start: window.gifStartAt, stop: window.gifStopAt }));
+  let frames = [];
+  if (gif()) {
+    const decoded = execFileSync('/usr/bin/python3', ['-c', `
+import hashlib, sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+print(im.format, im.size[0], im.size[1])
+try:
+    while True:
+        print(hashlib.sha256(im.convert("RGB").tobytes()).hexdigest(), im.info.get("duration", 0))
+        im.seek(im.tell() + 1)
+except EOFError:
+    pass
+`, path.join(downloads, gif())]).toString().trim().split('\n');
+    check(decoded[0] === 'GIF 640 480', `bar: the GIF is a 640 x 480 GIF (${decoded[0]})`);
+    frames = decoded.slice(1).map((l) => l.split(' '));
+  }
+  const during = new Set(shown.frames.slice(shown.start - 1, shown.stop));
+  const total = frames.reduce((sum, f) => sum + Number(f[1]), 0);
+  check(/^mk3-\d{8}-\d{6}\.gif$/.test(gif() || '') && frames.length > 1 &&
+        frames[0][0] === shown.frames[shown.start - 1] && frames[frames.length - 1][0] === shown.frames[shown.stop - 1] &&
+        frames.every((f) => during.has(f[0])) && Math.abs(total - 3000) <= 500,
+        `bar: Record as GIF saves the program's own frames (${gif()}, ${frames.length} frames over ${total} ms, ` +
+        `${frames.filter((f) => !during.has(f[0])).length} not shown in the page)`);
+  // The choice is kept: the tests after this one record WebMs.
+  await page.select('#recordkind', 'webm');
 }
 
 // --- touch screens -------------------------------------------------------
