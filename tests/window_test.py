@@ -888,6 +888,14 @@ def record_key_keeps_the_fades(mk3, data, workdir, logo, board):
           f"({'; '.join(said)})")
 
 
+def why_no_window(process):
+    """What the program said when its window did not open."""
+    if process.poll() is None:
+        return "the program runs on"
+    _, err = process.communicate()
+    return f"the program ended with status {process.returncode}: {err.decode(errors='replace').strip()[-400:]!r}"
+
+
 def record_key_then_signal(mk3, data, workdir):
     """A recording that SIGTERM ends is completed: it plays."""
     cwd = os.path.join(workdir, "record-signal")
@@ -898,6 +906,7 @@ def record_key_then_signal(mk3, data, workdir):
     try:
         window = find_window()
         if not check(window is not None, "record key, SIGTERM: the window opens"):
+            print("    ", why_no_window(process))
             return
         chord(window, "ctrl+F12")
         time.sleep(3)

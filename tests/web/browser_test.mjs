@@ -551,11 +551,17 @@ async function pageOffline(browser, server) {
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     check(ready && installabilityErrors.length === 0,
           `served: installable (Chromium reports ${JSON.stringify(installabilityErrors)})`);
+    const said = [];
+    page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') said.push(m.text()); });
+    page.on('requestfailed', (r) => said.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
     await page.setOfflineMode(true);
     await page.goto(url + '?speed=instant&demo');
     const ended = await waitFor(page, () => window.mk3.ended, 150);
     const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
-    check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`);
+    if (!check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`)) {
+      const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+      console.log(`  the page ${controlled ? 'is' : 'is not'} under the service worker; it said: ${said.join(' | ') || 'nothing'}`);
+    }
     await page.setOfflineMode(false);
     await page.close();
   }
