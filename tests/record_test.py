@@ -21,6 +21,7 @@
 #
 # usage: record_test.py --mk3 PATH --data DIR --session FILE
 import argparse
+import concurrent.futures
 import filecmp
 import math
 import os
@@ -182,11 +183,27 @@ def main():
         data = fresh_data(args.data, work)
         join = lambda name: os.path.join(work, name)  # noqa: E731
         moments = ",".join(str(ms) for ms in DEMO_MOMENTS)
-        # The demo, twice to each file, the first time with its snapshots.
+        # The demo, twice to each file, the first time with its snapshots;
+        # a cut of another session, to GIF and MP4, twice. These runs are
+        # independent: they run side by side, each with its data of its own.
+        cut = ["--mouse", args.session, "--record-from", str(CUT_FROM), "--record-to", str(CUT_TO)]
+        runs = []
         for n in (1, 2):
             extra = ["--snap", join("snap"), "--snap-at", moments, "--trace", join("trace")] if n == 1 else []
-            run(["--demo", "--record", join(f"demo{n}.gif")] + extra, args.mk3, data, f"demo to GIF ({n})")
-            run(["--demo", "--record", join(f"demo{n}.webm")], args.mk3, data, f"demo to WebM ({n})")
+            runs.append((["--demo", "--record", join(f"demo{n}.gif")] + extra, f"demo to GIF ({n})"))
+            runs.append((["--demo", "--record", join(f"demo{n}.webm")], f"demo to WebM ({n})"))
+            snaps = ["--snap", join("cut-snap"), "--snap-at", "36000"] if n == 1 else []
+            runs.append((cut + ["--record", join(f"cut{n}.gif")] + snaps, f"cut to GIF ({n})"))
+            runs.append((cut + ["--record", join(f"cut{n}.mp4")], f"cut to MP4 ({n})"))
+
+        def run_apart(i):
+            own = join(f"run-{i}")
+            os.makedirs(own)
+            run(runs[i][0], args.mk3, fresh_data(args.data, own), runs[i][1])
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            list(pool.map(run_apart, range(len(runs))))
+        # The two runs whose time is said run alone.
         started = time.monotonic()
         run(["--demo", "--record", join("demo.mp4")], args.mk3, data, "demo to MP4")
         mp4_seconds = time.monotonic() - started
@@ -227,12 +244,7 @@ def main():
             check(ok, f"WebM at {ms} ms is the snapshot, colours within {worst}"
                   + (f" ({missed} pixels differ, under the arrow)" if missed else ""))
 
-        # A cut of another session, to GIF and MP4, twice.
-        cut = ["--mouse", args.session, "--record-from", str(CUT_FROM), "--record-to", str(CUT_TO)]
-        for n in (1, 2):
-            snaps = ["--snap", join("cut-snap"), "--snap-at", "36000"] if n == 1 else []
-            run(cut + ["--record", join(f"cut{n}.gif")] + snaps, args.mk3, data, f"cut to GIF ({n})")
-            run(cut + ["--record", join(f"cut{n}.mp4")], args.mk3, data, f"cut to MP4 ({n})")
+        # The cut of the other session.
         check(filecmp.cmp(join("cut1.gif"), join("cut2.gif"), shallow=False), "two cuts: the same GIF")
         check(frame_digests(join("cut1.mp4")) == frame_digests(join("cut2.mp4")), "two cuts: MP4s of the same frames")
         cut_frames = check_gif(join("cut1.gif"), CUT_TO - CUT_FROM, "cut GIF")

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# The window's period pacing on a real X display (run it under xvfb-run):
+# The window's period pacing on a real X display (run it under xvfb-run, or
+# with --xvfb WxH for an X server of its own):
 # the demo session plays by itself, and screenshots are taken as fast as
 # the X server gives them while board 1 closes.
 #
@@ -14,7 +15,7 @@
 # The pictures before and after the dissolve are the headless run's
 # snapshots of the same session.
 #
-# usage: window_pacing_test.py --mk3 PATH --data DIR
+# usage: window_pacing_test.py --mk3 PATH --data DIR [--xvfb WxH] [--sanitized]
 import argparse
 import glob
 import os
@@ -25,8 +26,8 @@ import time
 from PIL import Image, ImageChops, ImageDraw, ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from mk3test import W, H, program_env, as_shown, check, find_window, finish, fresh_data, geometry, picture, to_window, \
-    work_folder, xdotool  # noqa: E402
+from mk3test import W, H, program_env, as_shown, check, find_window, finish, fresh_data, geometry, own_display, picture, \
+    to_window, work_folder, xdotool  # noqa: E402
 
 # Board 1's closing picture and where it goes.
 REGION = (220, 160, 420, 328)
@@ -171,9 +172,17 @@ def main():
     parser.add_argument("--sanitized", action="store_true",
                         help="the program is a sanitizer build: even at the instant speed its drawing "
                              "takes visible time, so that check is left out")
+    parser.add_argument("--xvfb", metavar="WxH", help="run on an X server of its own of that size, not on DISPLAY")
     args = parser.parse_args()
+    if args.xvfb:
+        with own_display(*map(int, args.xvfb.split("x"))):
+            return run(args)
+    return run(args)
+
+
+def run(args):
     if not os.environ.get("DISPLAY"):
-        print("window_pacing_test: no DISPLAY; run it under xvfb-run")
+        print("window_pacing_test: no DISPLAY; run it under xvfb-run, or with --xvfb WxH")
         return 2
     mk3 = os.path.abspath(args.mk3)
     with work_folder("mk3-window-pacing-", keep=args.keep) as workdir:

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# The mk3 window on a real X display (run it under xvfb-run), started as a
-# user would start it and driven with xdotool:
+# The mk3 window on a real X display (run it under xvfb-run, or with --xvfb
+# WxH for an X server of its own), started as a user would start it and
+# driven with xdotool:
 #
 #  - the window opens with its title, as large as fits in 9/10 of the
 #    screen (a whole-number scale from 2 x up), the picture 4:3 and centred;
@@ -41,8 +42,9 @@
 #  - under openbox, F11's state is kept for the next run; --windowed,
 #    --scale and --speed win for their run alone and are not kept;
 #
-# usage: window_test.py --mk3 PATH --data DIR
+# usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
 import argparse
+import contextlib
 import glob
 import os
 import re
@@ -56,7 +58,7 @@ from PIL import Image, ImageChops, ImageDraw
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from mk3test import W, H, TITLE, as_shown, chord, find_message_box, program_env, check, find_window, finish, first_window_size, fresh_data, geometry, \
-    layout, picture, send_close_request, to_window, wait_for_focus, work_folder, xdotool  # noqa: E402
+    layout, own_display, picture, send_close_request, to_window, wait_for_focus, work_folder, xdotool  # noqa: E402
 
 # Where the mouse rests between clicks, in screen pixels; its arrow covers
 # the corner from there, which the comparisons leave out.
@@ -412,23 +414,6 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
         wm.wait()
 
 
-def start_xvfb(width, height):
-    """An X server of its own at that size: the process and its display."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
-
-
 def start_openbox():
     wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     end = time.time() + 15
@@ -460,9 +445,11 @@ def one_screen(mk3, data, workdir, size, with_wm, board):
     """The window on a screen of its own size: its first size, F11 and back,
     a resize to 1000 x 700, and a click through the layout there."""
     where = f"{size[0]} x {size[1]}, {'openbox' if with_wm else 'no window manager'}"
-    server, display = start_xvfb(*size)
-    saved_display = os.environ.get("DISPLAY")
-    os.environ["DISPLAY"] = display
+    with own_display(*size):
+        one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where)
+
+
+def one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where):
     wm = start_openbox() if with_wm else None
     cwd = os.path.join(workdir, where.replace(" ", "").replace(",", "-"))
     os.makedirs(cwd)
@@ -505,12 +492,6 @@ def one_screen(mk3, data, workdir, size, with_wm, board):
         if wm is not None:
             wm.terminate()
             wm.wait()
-        server.terminate()
-        server.wait()
-        if saved_display is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = saved_display
 
 
 def fast_forward_opening(mk3, data, workdir, board, opening):
@@ -907,6 +888,14 @@ def record_key_keeps_the_fades(mk3, data, workdir, logo, board):
           f"({'; '.join(said)})")
 
 
+def why_no_window(process):
+    """What the program said when its window did not open."""
+    if process.poll() is None:
+        return "the program runs on"
+    _, err = process.communicate()
+    return f"the program ended with status {process.returncode}: {err.decode(errors='replace').strip()[-400:]!r}"
+
+
 def record_key_then_signal(mk3, data, workdir):
     """A recording that SIGTERM ends is completed: it plays."""
     cwd = os.path.join(workdir, "record-signal")
@@ -917,6 +906,7 @@ def record_key_then_signal(mk3, data, workdir):
     try:
         window = find_window()
         if not check(window is not None, "record key, SIGTERM: the window opens"):
+            print("    ", why_no_window(process))
             return
         chord(window, "ctrl+F12")
         time.sleep(3)
@@ -1021,39 +1011,79 @@ def no_display(mk3, data):
           f"without a display the run stops (status {result.returncode}) and says what to do: {err!r}")
 
 
+def endings(mk3, data, workdir, snaps, face_dat):
+    for how, status in (("close", 0), *((key, 0) for key in KEYS_THAT_END), ("SIGINT", 130), ("SIGTERM", 143),
+                        ("SIGHUP", 129)):
+        ending_by(mk3, data, workdir, how, status)
+    no_display(mk3, data)
+    message_box_on_refusal(mk3, workdir)
+    board1_then_quit(mk3, data, workdir, snaps, face_dat)
+
+
+def recording(mk3, data, workdir, snaps, face_dat):
+    record_key_keeps_the_fades(mk3, data, workdir, snaps[0], snaps[1])
+    record_key_then_signal(mk3, data, workdir)
+
+
+def session(mk3, data, workdir, snaps, face_dat):
+    # The fast-forward's bound is the opening as the whole session took it
+    # in the same display and under the same load.
+    opening = whole_session(mk3, data, workdir, face_dat, snaps)
+    fast_forward_opening(mk3, data, workdir, snaps[1], opening)
+
+
+def window_manager(mk3, data, workdir, snaps, face_dat):
+    fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
+    kept_fullscreen(mk3, data, workdir)
+
+
+def other_screens(mk3, data, workdir, snaps, face_dat):
+    if shutil.which("Xvfb") is None:
+        check(False, "Xvfb is installed (Debian package xvfb)")
+        return
+    for size in ((1366, 768), (1920, 1080)):
+        for with_wm in (False, True):
+            one_screen(mk3, data, workdir, size, with_wm, snaps[1])
+
+
+# The cases in groups that share nothing but the headless reference: each
+# group can run as a process of its own, on an X server of its own, beside
+# the others (--only GROUP). Without --only every group runs, in this order.
+GROUPS = {
+    "endings": endings,
+    "signs": lambda mk3, data, workdir, snaps, face_dat: signs_and_help(mk3, data, workdir, snaps[1]),
+    "recording": recording,
+    "session": session,
+    "window-manager": window_manager,
+    "screens": other_screens,
+}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mk3", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--only", choices=GROUPS, help="run one group of the cases")
+    parser.add_argument("--xvfb", metavar="WxH", help="run on an X server of its own of that size, not on DISPLAY")
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("window_test: no DISPLAY; run it under xvfb-run")
-        return 2
-    mk3 = os.path.abspath(args.mk3)
+    with contextlib.ExitStack() as stack:
+        if args.xvfb:
+            stack.enter_context(own_display(*map(int, args.xvfb.split("x"))))
+        if not os.environ.get("DISPLAY"):
+            print("window_test: no DISPLAY; run it under xvfb-run, or with --xvfb WxH")
+            return 2
+        mk3 = os.path.abspath(args.mk3)
 
-    with work_folder("mk3-window-test-", keep=args.keep) as workdir:
-        data = fresh_data(args.data, workdir)
-        face_dat, snaps = run_headless(mk3, data, workdir)
-        for how, status in (("close", 0), *((key, 0) for key in KEYS_THAT_END), ("SIGINT", 130), ("SIGTERM", 143),
-                            ("SIGHUP", 129)):
-            ending_by(mk3, data, workdir, how, status)
-        no_display(mk3, data)
-        signs_and_help(mk3, data, workdir, snaps[1])
-        message_box_on_refusal(mk3, workdir)
-        record_key_keeps_the_fades(mk3, data, workdir, snaps[0], snaps[1])
-        record_key_then_signal(mk3, data, workdir)
-        opening = whole_session(mk3, data, workdir, face_dat, snaps)
-        board1_then_quit(mk3, data, workdir, snaps, face_dat)
-        fast_forward_opening(mk3, data, workdir, snaps[1], opening)
-        fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
-        kept_fullscreen(mk3, data, workdir)
-        if shutil.which("Xvfb") is not None:
-            for size in ((1366, 768), (1920, 1080)):
-                for with_wm in (False, True):
-                    one_screen(mk3, data, workdir, size, with_wm, snaps[1])
-        else:
-            check(False, "Xvfb is installed (Debian package xvfb)")
+        with work_folder("mk3-window-test-", keep=args.keep) as workdir:
+            face_dat, snaps = run_headless(mk3, fresh_data(args.data, workdir), workdir)
+            # Each group in a folder of its own with its own data, as when
+            # it runs alone: what one group leaves there cannot reach another.
+            for name, group in GROUPS.items():
+                if args.only in (None, name):
+                    folder = os.path.join(workdir, name)
+                    os.makedirs(folder)
+                    group(mk3, fresh_data(args.data, folder), folder, snaps, face_dat)
     return finish()
 
 if __name__ == "__main__":

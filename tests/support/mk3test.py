@@ -60,6 +60,39 @@ def fresh_data(source, workdir):
 
 # --- the window on the X display ----------------------------------------------
 
+@contextlib.contextmanager
+def own_display(width, height):
+    """An X server of its own at that size (Xvfb), DISPLAY while it lasts.
+    The server picks a free display number itself (-displayfd), so that
+    tests running side by side never race for one."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                               "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    saved = os.environ.get("DISPLAY")
+    if number.strip():
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
+    else:
+        os.environ.pop("DISPLAY", None)  # the server did not start: the test says there is no display
+    try:
+        yield os.environ.get("DISPLAY")
+    finally:
+        server.terminate()
+        server.wait()
+        if saved is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = saved
+
+
 def display_env(display):
     """The environment for an X tool: this process's, or the same on the
     given display (so that threads on several X servers need not share

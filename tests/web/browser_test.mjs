@@ -35,9 +35,10 @@
 //    to GIF a GIF of the frames the program showed; no
 //    request fails (a favicon); the site opened from disk says to open
 //    mk3.html; the end says "The end." and "Play again" starts again;
-//  - on touch screens (--only touch, a test of its own): the first line
-//    with the CPU slowed 4 times, within 600 ms (and the page's steps before
-//    it, printed as figures); on a phone upright, on its side, a small phone
+//  - the start (--only start, a test of its own): the first line with the
+//    CPU slowed 4 times, within 600 ms (and the page's steps before it,
+//    printed as figures);
+//  - on touch screens (--only touch, a test of its own): on a phone upright, on its side, a small phone
 //    and a tablet, every control a finger's size and none over the picture,
 //    the opened bar closed by a tap on the picture that does nothing else,
 //    the help inside the viewport without scrolling and naming no key; the
@@ -47,7 +48,7 @@
 //    program pressed by the mouse, and a tap then a touch held holds it.
 //
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|served|app|controls|touch]
+//        [--only viewports|app|offline|failures|controls|served|disk|start|touch]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -61,6 +62,14 @@ const kHere = path.dirname(new URL(import.meta.url).pathname);
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+// The groups --only picks, each a test of its own that can run beside the
+// others (its own browser, profile and port); without --only all but the
+// touch screens' two (start, touch) run, one after the other.
+const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch'];
+if (args.only && !kGroups.includes(args.only)) {
+  console.log(`FAIL --only takes one of ${kGroups.join(', ')}, not "${args.only}"`);
+  process.exit(2);
+}
 const W = 640, H = 480;
 // The indicator animates the boards' banner at every tick; the finale's
 // prompt animates its corner; the arrow rests in the corner between clicks.
@@ -478,7 +487,7 @@ async function axeViolations(page) {
   return page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id} (${v.nodes.length})`));
 }
 
-async function pageAsApp(browser, server, work) {
+async function pageAsApp(browser) {
   // The sizes: the one file, and the site's files together.
   const html = path.join(args.web, 'mk3.html');
   const htmlSize = fs.statSync(html).size;
@@ -547,8 +556,11 @@ async function pageAsApp(browser, server, work) {
     await page.close();
   }
 
-  // Served: installable, and a second visit with the network off plays to
-  // the end.
+}
+
+// The site served: installable, and a second visit with the network off
+// plays to the end.
+async function pageOffline(browser, server) {
   {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const { page } = await newPage(browser);
@@ -559,15 +571,27 @@ async function pageAsApp(browser, server, work) {
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     check(ready && installabilityErrors.length === 0,
           `served: installable (Chromium reports ${JSON.stringify(installabilityErrors)})`);
+    const said = [];
+    page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') said.push(m.text()); });
+    page.on('requestfailed', (r) => said.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
     await page.setOfflineMode(true);
     await page.goto(url + '?speed=instant&demo');
     const ended = await waitFor(page, () => window.mk3.ended, 150);
     const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
-    check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`);
+    if (!check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`)) {
+      const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+      console.log(`  the page ${controlled ? 'is' : 'is not'} under the service worker; it said: ${said.join(' | ') || 'nothing'}`);
+    }
     await page.setOfflineMode(false);
     await page.close();
   }
 
+}
+
+// The page where the browser fails it: no IndexedDB, a truncated data
+// file, WebAssembly that cannot compile.
+async function pageFailures(browser, work) {
+  const html = path.join(args.web, 'mk3.html');
   // No IndexedDB: the run goes on, and the page says FACE.DAT is not kept.
   {
     const { page } = await newPage(browser);
@@ -878,9 +902,8 @@ async function frameDifference(page, snapshot, boxes) {
   }, snapshot.rgb.toString('base64'), boxes);
 }
 
-async function touchScreens(browser, reference, work) {
+async function slowedStart(browser) {
   const html = 'file://' + path.resolve(args.web, 'mk3.html');
-
   // The slowed start: the program's first line on the canvas, from the
   // page's start, with the CPU slowed 4 times (a mid-range phone) and not.
   for (const rate of [1, 4]) {
@@ -906,7 +929,10 @@ async function touchScreens(browser, reference, work) {
                 median.map(([s, t], i) => `${s} ${(t - (i ? median[i - 1][1] : 0)).toFixed(0)}`).join(', ') + ' ms');
     if (rate === 4) check(firsts[1] <= 600, `the CPU slowed 4x: the program's first line within 600 ms (${firsts[1].toFixed(0)} ms, the median of 3)`);
   }
+}
 
+async function touchScreens(browser, reference, work) {
+  const html = 'file://' + path.resolve(args.web, 'mk3.html');
   const { page } = await newPage(browser);
   await page.goto(html + '?speed=instant');
   await page.evaluate(() => localStorage.clear());
@@ -1103,212 +1129,225 @@ async function main() {
     args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    if (args.only === 'touch') {
-      await touchScreens(browser, reference, work);
-      return;
-    }
+    if (args.only === 'start') await slowedStart(browser);
+    if (args.only === 'touch') await touchScreens(browser, reference, work);
+    if (args.only === 'start' || args.only === 'touch') return;
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
-    if (!args.only || args.only === 'app') await pageAsApp(browser, server, work);
+    if (!args.only || args.only === 'app') await pageAsApp(browser);
+    if (!args.only || args.only === 'offline') await pageOffline(browser, server);
+    if (!args.only || args.only === 'failures') await pageFailures(browser, work);
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
-    if (args.only && args.only !== 'served') return;
-    // 1. Served, instant speed, real mouse events, the trace on the console.
-    {
-      const { page, trace } = await newPage(browser);
-      const downloads = path.join(work, 'served-downloads');
-      fs.mkdirSync(downloads);
-      await (await page.createCDPSession()).send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
-      const played = await playSession(page, groups, reference, {}, async (g, geo) => {
-        if (g !== 0 && g !== groups.length - 1) return;
-        const where = g === 0 ? "board 1's loop" : 'the finale';
-        const shot = await screenshotCanvas(page, geo);
-        const boxes = g === 0 ? [BANNER_BOX, PARK_BOX] : [PROMPT_BOX, PARK_BOX];
-        const diff = differences(shot, reference.snaps[g], boxes);
-        check(diff === '', `served: the canvas at ${where} (${shot.width} x ${shot.height}) is the headless snapshot ${diff}`);
-        if (g === 0) {
-          // The arrow's outline (colour 0) and inside (colour 15) at its tip.
-          const pal = (i) => [...reference.snaps[0].palette.subarray(i * 3, i * 3 + 3)];
-          check(String(shot.colour(PARK[0], PARK[1])) === String(pal(0)) &&
-                String(shot.colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
-                'served: the arrow is drawn where the mouse is, in colours 0 and 15');
-        }
-        // The finale recorded, to the program's end: started once the
-        // picture is taken, so that it does not delay the taking.
-        if (g === groups.length - 1) await page.evaluate(() => document.getElementById('record').click());
-      });
-      if (played && await endOfRun(page, 'served')) {
-        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
-        check(Buffer.from(face).equals(reference.faceDat), 'served: FACE.DAT read back is the native one');
-        const webm = () => fs.readdirSync(downloads).find((n) => /^mk3-.*\.webm$/.test(n));
-        for (let i = 0; i < 50 && !webm(); ++i) await sleep(100);
-        await sleep(200);
-        const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
-        check(video.length > 1000 && (await playsAsVideo(page, video)) === '640 x 480',
-              `served: a recording running when the program ends is saved as a WebM (${webm()}, ${video.length} bytes)`);
-        // Written again with its duration, cues and seek head, so that
-        // players can seek in it.
-        let duration = 'N/A';
-        if (webm()) {
-          duration = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'default=nw=1:nk=1',
-                                              path.join(downloads, webm())]).toString().trim();
-        }
-        const cues = video.indexOf(Buffer.from([0x1C, 0x53, 0xBB, 0x6B]), video.length - 65536) > 0;
-        check(Number(duration) > 1 && cues, `served: the recording has its duration (${duration} s) and its cues`);
-      }
-      const fade = logoFade(trace);
-      if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
-                 `served: the logo's fade-in takes ${fade && fade.seconds.toFixed(4)} s (1.92 s within 1 %)`))
-        console.log(`  the pauses' starts, apart in us: ${fade && fade.intervals.join(' ')}`);
-      const gaps = await page.evaluate(() => window.frameGaps);
-      const opening = gaps.filter(([scene]) => scene === 'LogoScene' || scene === 'TitleScene').map(([, g]) => g);
-      const largest = Math.max(...opening);
-      check(opening.length > 100 && largest <= 50, `served: frames every ${largest.toFixed(1)} ms at most during the opening`);
-      await page.close();
-    }
-
-    // 1b. Hidden and frozen in the middle of the logo's fade-in (a
-    //     background tab the browser holds still): back again, the fade goes
-    //     on at its pace and does not rush through the pauses it missed.
-    {
-      const { page, trace } = await newPage(browser);
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
-      const fadeSteps = () => trace.filter((l) => l.endsWith(' delay 30000')).length;
-      const until = Date.now() + 30000;
-      while (fadeSteps() < 10 && Date.now() < until) await sleep(10);
-      const cdp = await page.target().createCDPSession();
-      const visibility = (hidden) => page.evaluate((h) => {
-        if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-        else delete document.hidden;
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
-      await visibility(true);
-      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
-      await sleep(2000);
-      await cdp.send('Page.setWebLifecycleState', { state: 'active' });
-      await visibility(false);
-      const done = Date.now() + 30000;
-      while (fadeSteps() < 64 && Date.now() < done) await sleep(20);
-      const fade = logoFade(trace);
-      const gaps = fade ? fade.intervals : [];
-      const stop = gaps.indexOf(Math.max(...gaps));
-      const after = gaps.slice(stop + 1);
-      // A pause makes up the previous one's small overrun, so one may be a
-      // few ms short; rushing would leave them near 0.
-      const took = after.reduce((a, b) => a + b, 0);
-      check(fade !== null && gaps[stop] >= 1500000 && after.length >= 10 && Math.min(...after) >= 10000 &&
-            took >= after.length * 30000 * 0.97,
-            `hidden and frozen for 2 s: the fade's ${after.length} pauses after it take their ` +
-            `${after.length * 30} ms (${(took / 1000).toFixed(1)} ms, shortest ${Math.min(...after)} us)`);
-      await page.close();
-    }
-
-    let pageLink = null;
-    // 2. From disk, the original speed, a tap and the keyboard for two
-    // presses; then a reload keeps FACE.DAT; the screenshot button.
-    {
-      const url = 'file://' + path.resolve(args.web, 'mk3.html');
-      const { page } = await newPage(browser);
-      await page.goto(url);
-      // Board 3's pick by a tap, board 5's "done" by the keyboard.
-      const how = { '2:1': 'tap', '2:2': 'tap', '4:3': 'keys', '4:4': 'keys', '4:5': 'keys' };
-      const played = await playSession(page, groups, reference, how);
-      if (played && await endOfRun(page, 'from disk')) {
-        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
-        check(Buffer.from(face).equals(reference.faceDat),
-              'from disk: with a tap and a keyboard press, FACE.DAT is the native one');
-        const downloads = path.join(work, 'downloads');
-        fs.mkdirSync(downloads);
-        const cdp = await page.createCDPSession();
-        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-        await page.click('#screenshot');
-        await page.click('#download');
-        for (let i = 0; i < 50 && fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload')).length < 2; ++i) await sleep(100);
-        const files = fs.readdirSync(downloads);
-        const png = files.find((n) => /^mk3-.*\.png$/.test(n));
-        const shot = png && readPng(fs.readFileSync(path.join(downloads, png)));
-        check(shot && shot.width === W && shot.height === H && shot.palette && shot.palette.length === 48,
-              `from disk: the screenshot button saves a 640 x 480 PNG of 16 colours (${files.join(', ')})`);
-        check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
-              'from disk: the download button saves FACE.DAT');
-        const pngBytes = png ? fs.statSync(path.join(downloads, png)).size : 0;
-        check(pngBytes > 0 && pngBytes <= 2 * 14 * 1024,
-              `from disk: the screenshot PNG is compressed (${pngBytes} bytes; the window's F12 PNG of such a screen ` +
-              'is about 14 KB)');
-        await page.click('#facepicture');
-        const faceFile = () => fs.readdirSync(downloads).find((n) => /^mk3-face-\d{8}-\d{6}\.png$/.test(n));
-        for (let i = 0; i < 50 && !faceFile(); ++i) await sleep(100);
-        const facePicture = faceFile() && readPng(fs.readFileSync(path.join(downloads, faceFile())));
-        check(facePicture && facePicture.width === 74 * 3 && facePicture.height === 94 * 3,
-              `from disk: the finished face is offered as a picture, 3 times its size (${faceFile()})`);
-      }
-      // The session played by the mouse is kept, and its link made.
-      if (played) {
-        await waitFor(page, () => window.mk3.lastSession() !== null, 60);
-        pageLink = await page.evaluate(() => window.mk3.shareLink());
-        check(pageLink && /#s=[A-Za-z0-9_-]+$/.test(pageLink), `from disk: the page keeps the session and links it ` +
-              `(${pageLink ? pageLink.length : 0} characters)`);
-      }
-      await Promise.all([page.waitForNavigation(), page.click('#again')]);
-      const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
-      check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
-      await page.close();
-    }
-    // 3. The share link of the session played by the mouse above, opened
-    // from disk in a browser of its own (another profile): it plays to the
-    // same FACE.DAT and says whose session it is; its own link carries the
-    // same script; the link replayed natively gives the same FACE.DAT; a cut
-    // link plays nothing and says so.
-    if (pageLink) {
-      const fragment = pageLink.substring(pageLink.indexOf('#s='));
-      const script = zlib.inflateRawSync(Buffer.from(fragment.substring(3), 'base64url')).toString();
-      const native = path.join(work, 'link-data');
-      fs.cpSync(args.data, native, { recursive: true });
-      fs.rmSync(path.join(native, 'FACE.DAT'), { force: true });
-      execFileSync(args.mk3, ['--headless', '--data', native, '--mouse', pageLink], { stdio: 'ignore' });
-      check(fs.readFileSync(path.join(native, 'FACE.DAT')).equals(reference.faceDat),
-            'shared link: replayed natively (--mouse LINK), the same FACE.DAT');
-      const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
-      const friend = await puppeteer.launch({
-        executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile-friend'),
-        args: [...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-      });
-      try {
-        const { page } = await newPage(friend);
-        await page.goto(url + fragment);
-        await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 30);
-        const said = await page.evaluate(() => ({
-          bar: document.getElementById('status').textContent,
-          myself: !document.getElementById('myself').hidden,
-        }));
-        check(/shared session/.test(said.bar) && said.myself,
-              `shared link: the bar says a shared session plays ("${said.bar}") and offers "Play myself"`);
-        const ended = await waitFor(page, () => window.mk3.ended, 150);
-        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
-        const status = await page.evaluate(() => window.mk3.status);
-        check(ended && status === 0 && Buffer.from(face).equals(reference.faceDat),
-              `shared link: played to its end (status ${status}) with the native FACE.DAT`);
-        const link = await page.evaluate(() => window.mk3.shareLink());
-        const again = link && zlib.inflateRawSync(Buffer.from(link.split('#s=')[1], 'base64url')).toString();
-        check(again === script, 'shared link: mk3.shareLink() gives a link of the same script');
-        await page.close();
-
-        const cut = await newPage(friend);
-        await cut.page.goto(url + fragment.substring(0, fragment.length / 2));
-        await waitFor(cut.page, () => window.mk3.ended, 30);
-        const refused = await cut.page.evaluate(() => ({
-          bar: document.getElementById('status').textContent, status: window.mk3.status, scene: window.mk3.scene,
-        }));
-        check(refused.status !== 0 && /This link plays nothing/.test(refused.bar) && !/Board/.test(refused.scene || ''),
-              `cut link: nothing played, the bar says why ("${refused.bar}")`);
-        await cut.page.close();
-      } finally {
-        await friend.close();
-      }
-    }
+    if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
+    if (!args.only || args.only === 'disk') await pageFromDisk(browser, work, groups, reference);
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The site served, played to its end at the instant speed; then hidden and
+// frozen during the logo's fade-in.
+async function servedPage(browser, server, work, groups, reference) {
+  // 1. Served, instant speed, real mouse events, the trace on the console.
+  {
+    const { page, trace } = await newPage(browser);
+    const downloads = path.join(work, 'served-downloads');
+    fs.mkdirSync(downloads);
+    await (await page.createCDPSession()).send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
+    const played = await playSession(page, groups, reference, {}, async (g, geo) => {
+      if (g !== 0 && g !== groups.length - 1) return;
+      const where = g === 0 ? "board 1's loop" : 'the finale';
+      const shot = await screenshotCanvas(page, geo);
+      const boxes = g === 0 ? [BANNER_BOX, PARK_BOX] : [PROMPT_BOX, PARK_BOX];
+      const diff = differences(shot, reference.snaps[g], boxes);
+      check(diff === '', `served: the canvas at ${where} (${shot.width} x ${shot.height}) is the headless snapshot ${diff}`);
+      if (g === 0) {
+        // The arrow's outline (colour 0) and inside (colour 15) at its tip.
+        const pal = (i) => [...reference.snaps[0].palette.subarray(i * 3, i * 3 + 3)];
+        check(String(shot.colour(PARK[0], PARK[1])) === String(pal(0)) &&
+              String(shot.colour(PARK[0] + 1, PARK[1] + 2)) === String(pal(15)),
+              'served: the arrow is drawn where the mouse is, in colours 0 and 15');
+      }
+      // The finale recorded, to the program's end: started once the
+      // picture is taken, so that it does not delay the taking.
+      if (g === groups.length - 1) await page.evaluate(() => document.getElementById('record').click());
+    });
+    if (played && await endOfRun(page, 'served')) {
+      const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+      check(Buffer.from(face).equals(reference.faceDat), 'served: FACE.DAT read back is the native one');
+      const webm = () => fs.readdirSync(downloads).find((n) => /^mk3-.*\.webm$/.test(n));
+      for (let i = 0; i < 50 && !webm(); ++i) await sleep(100);
+      await sleep(200);
+      const video = webm() ? fs.readFileSync(path.join(downloads, webm())) : Buffer.alloc(0);
+      check(video.length > 1000 && (await playsAsVideo(page, video)) === '640 x 480',
+            `served: a recording running when the program ends is saved as a WebM (${webm()}, ${video.length} bytes)`);
+      // Written again with its duration, cues and seek head, so that
+      // players can seek in it.
+      let duration = 'N/A';
+      if (webm()) {
+        duration = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'default=nw=1:nk=1',
+                                            path.join(downloads, webm())]).toString().trim();
+      }
+      const cues = video.indexOf(Buffer.from([0x1C, 0x53, 0xBB, 0x6B]), video.length - 65536) > 0;
+      check(Number(duration) > 1 && cues, `served: the recording has its duration (${duration} s) and its cues`);
+    }
+    const fade = logoFade(trace);
+    if (!check(fade !== null && Math.abs(fade.seconds - 1.92) <= 0.0192,
+               `served: the logo's fade-in takes ${fade && fade.seconds.toFixed(4)} s (1.92 s within 1 %)`))
+      console.log(`  the pauses' starts, apart in us: ${fade && fade.intervals.join(' ')}`);
+    const gaps = await page.evaluate(() => window.frameGaps);
+    const opening = gaps.filter(([scene]) => scene === 'LogoScene' || scene === 'TitleScene').map(([, g]) => g);
+    const largest = Math.max(...opening);
+    check(opening.length > 100 && largest <= 50, `served: frames every ${largest.toFixed(1)} ms at most during the opening`);
+    await page.close();
+  }
+
+  // 1b. Hidden and frozen in the middle of the logo's fade-in (a
+  //     background tab the browser holds still): back again, the fade goes
+  //     on at its pace and does not rush through the pauses it missed.
+  {
+    const { page, trace } = await newPage(browser);
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?speed=instant&trace`);
+    const fadeSteps = () => trace.filter((l) => l.endsWith(' delay 30000')).length;
+    const until = Date.now() + 30000;
+    while (fadeSteps() < 10 && Date.now() < until) await sleep(10);
+    const cdp = await page.target().createCDPSession();
+    const visibility = (hidden) => page.evaluate((h) => {
+      if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      else delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await visibility(true);
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(2000);
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await visibility(false);
+    const done = Date.now() + 30000;
+    while (fadeSteps() < 64 && Date.now() < done) await sleep(20);
+    const fade = logoFade(trace);
+    const gaps = fade ? fade.intervals : [];
+    const stop = gaps.indexOf(Math.max(...gaps));
+    const after = gaps.slice(stop + 1);
+    // A pause makes up the previous one's small overrun, so one may be a
+    // few ms short; rushing would leave them near 0.
+    const took = after.reduce((a, b) => a + b, 0);
+    check(fade !== null && gaps[stop] >= 1500000 && after.length >= 10 && Math.min(...after) >= 10000 &&
+          took >= after.length * 30000 * 0.97,
+          `hidden and frozen for 2 s: the fade's ${after.length} pauses after it take their ` +
+          `${after.length * 30} ms (${(took / 1000).toFixed(1)} ms, shortest ${Math.min(...after)} us)`);
+    await page.close();
+  }
+
+}
+
+// The one-file page from disk at the original speed, the FACE.DAT and the
+// pictures it saves, and the link of its session opened in a browser of
+// its own.
+async function pageFromDisk(browser, work, groups, reference) {
+  let pageLink = null;
+  // 2. From disk, the original speed, a tap and the keyboard for two
+  // presses; then a reload keeps FACE.DAT; the screenshot button.
+  {
+    const url = 'file://' + path.resolve(args.web, 'mk3.html');
+    const { page } = await newPage(browser);
+    await page.goto(url);
+    // Board 3's pick by a tap, board 5's "done" by the keyboard.
+    const how = { '2:1': 'tap', '2:2': 'tap', '4:3': 'keys', '4:4': 'keys', '4:5': 'keys' };
+    const played = await playSession(page, groups, reference, how);
+    if (played && await endOfRun(page, 'from disk')) {
+      const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+      check(Buffer.from(face).equals(reference.faceDat),
+            'from disk: with a tap and a keyboard press, FACE.DAT is the native one');
+      const downloads = path.join(work, 'downloads');
+      fs.mkdirSync(downloads);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await page.click('#screenshot');
+      await page.click('#download');
+      for (let i = 0; i < 50 && fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload')).length < 2; ++i) await sleep(100);
+      const files = fs.readdirSync(downloads);
+      const png = files.find((n) => /^mk3-.*\.png$/.test(n));
+      const shot = png && readPng(fs.readFileSync(path.join(downloads, png)));
+      check(shot && shot.width === W && shot.height === H && shot.palette && shot.palette.length === 48,
+            `from disk: the screenshot button saves a 640 x 480 PNG of 16 colours (${files.join(', ')})`);
+      check(files.includes('FACE.DAT') && fs.readFileSync(path.join(downloads, 'FACE.DAT')).equals(reference.faceDat),
+            'from disk: the download button saves FACE.DAT');
+      const pngBytes = png ? fs.statSync(path.join(downloads, png)).size : 0;
+      check(pngBytes > 0 && pngBytes <= 2 * 14 * 1024,
+            `from disk: the screenshot PNG is compressed (${pngBytes} bytes; the window's F12 PNG of such a screen ` +
+            'is about 14 KB)');
+      await page.click('#facepicture');
+      const faceFile = () => fs.readdirSync(downloads).find((n) => /^mk3-face-\d{8}-\d{6}\.png$/.test(n));
+      for (let i = 0; i < 50 && !faceFile(); ++i) await sleep(100);
+      const facePicture = faceFile() && readPng(fs.readFileSync(path.join(downloads, faceFile())));
+      check(facePicture && facePicture.width === 74 * 3 && facePicture.height === 94 * 3,
+            `from disk: the finished face is offered as a picture, 3 times its size (${faceFile()})`);
+    }
+    // The session played by the mouse is kept, and its link made.
+    if (played) {
+      await waitFor(page, () => window.mk3.lastSession() !== null, 60);
+      pageLink = await page.evaluate(() => window.mk3.shareLink());
+      check(pageLink && /#s=[A-Za-z0-9_-]+$/.test(pageLink), `from disk: the page keeps the session and links it ` +
+            `(${pageLink ? pageLink.length : 0} characters)`);
+    }
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    const kept = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+    check(Buffer.from(kept).equals(reference.faceDat), 'from disk: FACE.DAT is still there after a reload');
+    await page.close();
+  }
+  // 3. The share link of the session played by the mouse above, opened
+  // from disk in a browser of its own (another profile): it plays to the
+  // same FACE.DAT and says whose session it is; its own link carries the
+  // same script; the link replayed natively gives the same FACE.DAT; a cut
+  // link plays nothing and says so.
+  if (pageLink) {
+    const fragment = pageLink.substring(pageLink.indexOf('#s='));
+    const script = zlib.inflateRawSync(Buffer.from(fragment.substring(3), 'base64url')).toString();
+    const native = path.join(work, 'link-data');
+    fs.cpSync(args.data, native, { recursive: true });
+    fs.rmSync(path.join(native, 'FACE.DAT'), { force: true });
+    execFileSync(args.mk3, ['--headless', '--data', native, '--mouse', pageLink], { stdio: 'ignore' });
+    check(fs.readFileSync(path.join(native, 'FACE.DAT')).equals(reference.faceDat),
+          'shared link: replayed natively (--mouse LINK), the same FACE.DAT');
+    const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+    const friend = await puppeteer.launch({
+      executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile-friend'),
+      args: [...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    });
+    try {
+      const { page } = await newPage(friend);
+      await page.goto(url + fragment);
+      await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 30);
+      const said = await page.evaluate(() => ({
+        bar: document.getElementById('status').textContent,
+        myself: !document.getElementById('myself').hidden,
+      }));
+      check(/shared session/.test(said.bar) && said.myself,
+            `shared link: the bar says a shared session plays ("${said.bar}") and offers "Play myself"`);
+      const ended = await waitFor(page, () => window.mk3.ended, 150);
+      const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+      const status = await page.evaluate(() => window.mk3.status);
+      check(ended && status === 0 && Buffer.from(face).equals(reference.faceDat),
+            `shared link: played to its end (status ${status}) with the native FACE.DAT`);
+      const link = await page.evaluate(() => window.mk3.shareLink());
+      const again = link && zlib.inflateRawSync(Buffer.from(link.split('#s=')[1], 'base64url')).toString();
+      check(again === script, 'shared link: mk3.shareLink() gives a link of the same script');
+      await page.close();
+
+      const cut = await newPage(friend);
+      await cut.page.goto(url + fragment.substring(0, fragment.length / 2));
+      await waitFor(cut.page, () => window.mk3.ended, 30);
+      const refused = await cut.page.evaluate(() => ({
+        bar: document.getElementById('status').textContent, status: window.mk3.status, scene: window.mk3.scene,
+      }));
+      check(refused.status !== 0 && /This link plays nothing/.test(refused.bar) && !/Board/.test(refused.scene || ''),
+            `cut link: nothing played, the bar says why ("${refused.bar}")`);
+      await cut.page.close();
+    } finally {
+      await friend.close();
+    }
   }
 }
 
