@@ -31,8 +31,9 @@ std::string WindowTitle(const std::string& base, std::optional<uint64_t> recordi
 const std::vector<std::string>& HelpOverlayLines() {
     static const std::vector<std::string> lines = {
         "How to play",
-        "Build a face on five boards: widen or narrow the outline, then pick",
-        "hair, eyes, nose and mouth, and click DONE; a click moves the end on.",
+        "Build a face on five boards: widen or narrow the outline,",
+        "then pick hair, eyes, nose and mouth, and click DONE; a",
+        "click moves the end on.",
         "",
         "Keys",
     };

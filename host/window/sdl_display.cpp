@@ -599,10 +599,14 @@ void SdlWindow::Render() {
     const FrameScaler::Box box =
         scaler_.Draw(next_, colours, static_cast<uint32_t*>(target->pixels), target->pitch, x0, y0, x1, y1);
     // Into the window's pixels only: shown_, which screenshots and
-    // recordings take, is the program's frame.
-    if (help_shown_)
-        DrawHelpOverlay(static_cast<uint32_t*>(target->pixels), target->pitch, target->w, target->h,
-                        SDL_MapRGB(target->format, 255, 255, 255));
+    // recordings take, is the program's frame. Over the picture, not the
+    // black beside it, where a darkened box would not show.
+    if (help_shown_) {
+        const FrameLayout& l = scaler_.layout();
+        uint8_t* picture = static_cast<uint8_t*>(target->pixels) + l.top * target->pitch;
+        DrawHelpOverlay(reinterpret_cast<uint32_t*>(picture) + l.left, target->pitch, l.picture_width,
+                        l.picture_height, SDL_MapRGB(target->format, 255, 255, 255));
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     SDL_Rect rect{0, 0, surface->w, surface->h};
