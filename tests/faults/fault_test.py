@@ -30,7 +30,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import mk3test  # noqa: E402
-from mk3test import check, finish, fresh_data, program_env, send_close_request  # noqa: E402
+from mk3test import check, finish, fresh_data, program_env, send_close_request, start_xvfb  # noqa: E402
 
 LOST = "the display connection was lost"
 # The demo session's run, at the window's original speed, reaches its
@@ -82,14 +82,8 @@ class Run:
         return ok
 
     def start_display(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as r:
-            number = r.readline().strip()
-        self.env["DISPLAY"] = ":" + number
+        self.xvfb, display = start_xvfb(1280, 1024)
+        self.env["DISPLAY"] = display or ":none"
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def start(self, command, stdout=subprocess.PIPE, terminal=False):

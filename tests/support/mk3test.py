@@ -60,11 +60,11 @@ def fresh_data(source, workdir):
 
 # --- the window on the X display ----------------------------------------------
 
-@contextlib.contextmanager
-def own_display(width, height):
-    """An X server of its own at that size (Xvfb), DISPLAY while it lasts.
-    The server picks a free display number itself (-displayfd), so that
-    tests running side by side never race for one."""
+def start_xvfb(width, height):
+    """Starts an X server of its own at that size (Xvfb) and returns it with
+    its display (":N"), or None for the display when it did not start. The
+    server picks a free display number itself (-displayfd), so that tests
+    running side by side never race for one."""
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
                                "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
@@ -77,9 +77,16 @@ def own_display(width, height):
             break
         number += chunk
     os.close(read)
+    return server, (":" + number.decode().strip()) if number.strip() else None
+
+
+@contextlib.contextmanager
+def own_display(width, height):
+    """An X server of its own at that size, DISPLAY while it lasts."""
+    server, display = start_xvfb(width, height)
     saved = os.environ.get("DISPLAY")
-    if number.strip():
-        os.environ["DISPLAY"] = ":" + number.decode().strip()
+    if display:
+        os.environ["DISPLAY"] = display
     else:
         os.environ.pop("DISPLAY", None)  # the server did not start: the test says there is no display
     try:
