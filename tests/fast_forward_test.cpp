@@ -12,7 +12,7 @@
 namespace {
 
 struct Stack {
-    std::shared_ptr<host::FastForwardSwitch> key = std::make_shared<host::FastForwardSwitch>();
+    std::shared_ptr<host::RunControls> key = std::make_shared<host::RunControls>();
     std::unique_ptr<platform::Backend> backend = host::CreateFastForward(host::CreateHeadlessBackend({}), key);
 };
 
@@ -28,29 +28,29 @@ TEST(FastForward, PausesShortenAndTheTimeOfDayHurriesOnlyWhileTheKeyIsHeld) {
     const int start_seconds = run.backend->ReadClockSeconds();
     EXPECT_EQ(Waited(*run.backend, 80'000), 80'000u);
 
-    run.key->Hold(true);
+    run.key->HoldFastForward(true);
     // An eighth of the pause is waited, and the program's time of day still
     // moves the whole of it.
     EXPECT_EQ(Waited(*run.backend, 8'000'000), 1'000'000u);
     EXPECT_EQ((run.backend->ReadClockSeconds() - start_seconds + 60) % 60, 8);
 
-    run.key->Hold(false);
+    run.key->HoldFastForward(false);
     EXPECT_EQ(Waited(*run.backend, 1'000'000), 1'000'000u);
     EXPECT_EQ((run.backend->ReadClockSeconds() - start_seconds + 60) % 60, 9);
 }
 
 TEST(FastForward, EachRunHasItsOwnKey) {
     Stack held, other;
-    held.key->Hold(true);
+    held.key->HoldFastForward(true);
     EXPECT_EQ(Waited(*held.backend, 800'000), 100'000u);
     EXPECT_EQ(Waited(*other.backend, 800'000), 800'000u);
 }
 
 TEST(FastForward, APeriodCostIsAnEighthWhileHeld) {
-    host::FastForwardSwitch key;
+    host::RunControls key;
     EXPECT_EQ(host::FastForwardCost(8'000, nullptr), 8'000u);
     EXPECT_EQ(host::FastForwardCost(8'000, &key), 8'000u);
-    key.Hold(true);
+    key.HoldFastForward(true);
     EXPECT_EQ(host::FastForwardCost(8'000, &key), 1'000u);
 }
 

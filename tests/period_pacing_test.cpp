@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ private:
     bool break_ = false;
 };
 
+// The controls of the run StartPaced started.
+std::shared_ptr<host::RunControls> g_controls;
+
 // A fresh headless run, paced by the period costs when `paced`, with the
 // pause log on top; returns the pause log.
 PauseLog* StartPaced(bool paced = true) {
@@ -88,6 +92,7 @@ PauseLog* StartPaced(bool paced = true) {
     PauseLog* log = nullptr;
     host::StackExtras extras;
     extras.decorators.push_back([&log](host::BackendStack& stack) {
+        g_controls = stack.controls;
         auto made = std::make_unique<PauseLog>(std::move(stack.backend), stack.costs);
         log = made.get();
         stack.costs = made.get();
@@ -312,9 +317,9 @@ TEST_F(PeriodPacing, ThePacingCanBeSwitchedOffAndOnDuringARun) {
         return PaidSeconds() - start;
     };
     const double paced = fills_take();
-    host::SetPeriodPacing(false);
+    g_controls->SetPaced(false);
     const double unpaced = fills_take();
-    host::SetPeriodPacing(true);
+    g_controls->SetPaced(true);
     const double paced_again = fills_take();
     EXPECT_GT(paced, 0.1);
     EXPECT_EQ(unpaced, 0);

@@ -6,12 +6,12 @@ namespace {
 
 class FastForward final : public platform::ForwardingBackend {
 public:
-    FastForward(std::unique_ptr<platform::Backend> inner, std::shared_ptr<const FastForwardSwitch> held)
-        : ForwardingBackend(std::move(inner)), held_(std::move(held)) {}
+    FastForward(std::unique_ptr<platform::Backend> inner, std::shared_ptr<const RunControls> controls)
+        : ForwardingBackend(std::move(inner)), controls_(std::move(controls)) {}
 
     void Delay(uint32_t us) override {
         Account();
-        inner_->Delay(held_->Held() ? us / kFastForwardFactor : us);
+        inner_->Delay(controls_->FastForwardHeld() ? us / kFastForwardFactor : us);
         Account();
     }
 
@@ -29,10 +29,10 @@ private:
         const uint64_t now = inner_->NowMicros();
         if (was_held_) ahead_us_ += (now - last_us_) * (kFastForwardFactor - 1);
         last_us_ = now;
-        was_held_ = held_->Held();
+        was_held_ = controls_->FastForwardHeld();
     }
 
-    std::shared_ptr<const FastForwardSwitch> held_;
+    std::shared_ptr<const RunControls> controls_;
     uint64_t last_us_ = 0;
     bool was_held_ = false;
     uint64_t ahead_us_ = 0;  // how far the program's time of day runs ahead of the real one
@@ -41,8 +41,8 @@ private:
 }  // namespace
 
 std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner,
-                                                     std::shared_ptr<const FastForwardSwitch> held) {
-    return std::make_unique<FastForward>(std::move(inner), std::move(held));
+                                                     std::shared_ptr<const RunControls> controls) {
+    return std::make_unique<FastForward>(std::move(inner), std::move(controls));
 }
 
 }  // namespace host

@@ -13,10 +13,10 @@ namespace host {
 
 inline constexpr uint32_t kFastForwardFactor = 8;
 
-// A period cost as the pacing owes it now: a fraction of it while the
-// switch is held (in full without a switch).
-inline uint64_t FastForwardCost(uint64_t period_ns, const FastForwardSwitch* held) {
-    return held != nullptr && held->Held() ? period_ns / kFastForwardFactor : period_ns;
+// A period cost as the pacing owes it now: a fraction of it while the key
+// is held (in full without controls).
+inline uint64_t FastForwardCost(uint64_t period_ns, const RunControls* controls) {
+    return controls != nullptr && controls->FastForwardHeld() ? period_ns / kFastForwardFactor : period_ns;
 }
 
 // The decorator over a display's stack (above the period pacing): shortens
@@ -24,6 +24,6 @@ inline uint64_t FastForwardCost(uint64_t period_ns, const FastForwardSwitch* hel
 // reads that much faster, so its waits for the turn of a second hurry too.
 // A run that never holds the key sees the wrapped backend unchanged.
 std::unique_ptr<platform::Backend> CreateFastForward(std::unique_ptr<platform::Backend> inner,
-                                                     std::shared_ptr<const FastForwardSwitch> held);
+                                                     std::shared_ptr<const RunControls> controls);
 
 }  // namespace host

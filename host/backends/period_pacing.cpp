@@ -14,12 +14,7 @@ namespace {
 // later poll point, pause or wait pays it.
 constexpr uint64_t kRestWhenOwedNs = 8'000'000;
 
-bool g_pacing_on = true;
-
 }  // namespace
-
-void SetPeriodPacing(bool on) { g_pacing_on = on; }
-bool PeriodPacingOn() { return g_pacing_on; }
 
 uint64_t PeriodPacing::ScriptClockMicros() {
     const uint64_t inner = inner_->NowMicros();
@@ -57,9 +52,9 @@ void PeriodPacing::Poll() {
 }
 
 void PeriodPacing::Charge(platform::PeriodOp, uint64_t period_ns) {
-    if (!g_pacing_on) return;
+    if (controls_ && !controls_->Paced()) return;
     if (owed_ns_ == 0) owed_since_us_ = inner_->NowMicros();
-    owed_ns_ += FastForwardCost(period_ns, fast_forward_.get());
+    owed_ns_ += FastForwardCost(period_ns, controls_.get());
 }
 
 // A wait for the pointer or the clock: the rests before it were added time,

@@ -33,20 +33,16 @@
 
 namespace host {
 
-// The page's speed list turns the pacing off and on again during a run
-// (the window's speed is fixed for its run). Off, the drawing is charged
-// nothing and the pauses are the program's own, as at the unpaced speed;
-// what was owed when it went off is still paid. On by default.
-void SetPeriodPacing(bool on);
-bool PeriodPacingOn();
-
 // Install it as the platform's period cost sink as well as a backend.
 class PeriodPacing final : public platform::ForwardingBackend, public platform::PeriodCostSink {
 public:
-    // fast_forward: the display's key, when there is a display.
+    // controls: the run's fast-forward key and speed list (RunControls).
+    // Paced off there (the page's speed list), the drawing is charged
+    // nothing and the pauses are the program's own, as at the unpaced
+    // speed; what was owed when it went off is still paid.
     explicit PeriodPacing(std::unique_ptr<platform::Backend> inner,
-                          std::shared_ptr<const FastForwardSwitch> fast_forward = nullptr)
-        : ForwardingBackend(std::move(inner)), fast_forward_(std::move(fast_forward)) {}
+                          std::shared_ptr<const RunControls> controls = nullptr)
+        : ForwardingBackend(std::move(inner)), controls_(std::move(controls)) {}
 
     // The wrapped backend's clock without the time the pacing added: the
     // clock a pointer script plays on.
@@ -63,7 +59,7 @@ private:
     void Settle();
     void RestIfOwed();
 
-    std::shared_ptr<const FastForwardSwitch> fast_forward_;
+    std::shared_ptr<const RunControls> controls_;
     uint64_t owed_ns_ = 0;
     uint64_t owed_since_us_ = 0;  // the real time up to which owed_ns_ is settled
     uint64_t rested_us_ = 0;      // rested at poll points since the last pause or wait

@@ -19,16 +19,22 @@ public:
     virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
 };
 
-// The fast-forward key as the display sees it: held or let go on the
-// display's thread (or by the page), read on the program's thread by the
-// fast-forward decorator and the pacing. One per run, made with its stack.
-class FastForwardSwitch {
+// What the user changes of a run while it plays: the fast-forward key held
+// or let go (the window's Alt+F12, the page's button), and the page's speed
+// list (paced at the original speed or not; the window's speed is fixed for
+// its run). Set on the display's thread or by the page, read on the
+// program's thread by the fast-forward decorator and the pacing. One per
+// run, made with its stack.
+class RunControls {
 public:
-    void Hold(bool held) { held_.store(held, std::memory_order_relaxed); }
-    bool Held() const { return held_.load(std::memory_order_relaxed); }
+    void HoldFastForward(bool held) { fast_forward_.store(held, std::memory_order_relaxed); }
+    bool FastForwardHeld() const { return fast_forward_.load(std::memory_order_relaxed); }
+    void SetPaced(bool paced) { paced_.store(paced, std::memory_order_relaxed); }
+    bool Paced() const { return paced_.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<bool> held_{false};
+    std::atomic<bool> fast_forward_{false};
+    std::atomic<bool> paced_{true};
 };
 
 // Makes the display of a build (the window, the web page) with the
@@ -41,8 +47,8 @@ struct DisplaySettings {
     // Told, on the display's own thread, when the user goes to full screen
     // (true) or back; empty when the run keeps no settings.
     std::function<void(bool fullscreen)> fullscreen_changed;
-    // Where the display says whether the fast-forward key is held.
-    std::shared_ptr<FastForwardSwitch> fast_forward;
+    // Where the display says what the user changed of the run.
+    std::shared_ptr<RunControls> controls;
 };
 using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 

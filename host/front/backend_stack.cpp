@@ -51,11 +51,10 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         if (extras.headless_deadline_us) settings.deadline_us = *extras.headless_deadline_us;
         stack.backend = CreateHeadlessBackend(settings);
     } else {
-        stack.fast_forward = std::make_shared<FastForwardSwitch>();
         std::unique_ptr<DisplayBackend> display;
         if (make_display) {
             display = make_display(DisplaySettings{options.scale, options.fullscreen.value_or(false),
-                                                   extras.fullscreen_changed, stack.fast_forward});
+                                                   extras.fullscreen_changed, stack.controls});
         } else {
             std::fprintf(stderr, "mk3: this build has no window; use --headless\n");
             display = std::make_unique<NoDisplay>();
@@ -64,14 +63,14 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         stack.backend = std::move(display);
     }
     if (options.speed == Speed::kOriginal) {
-        auto pacing = std::make_unique<PeriodPacing>(std::move(stack.backend), stack.fast_forward);
+        auto pacing = std::make_unique<PeriodPacing>(std::move(stack.backend), stack.controls);
         stack.pacing = pacing.get();
         stack.costs = pacing.get();
         stack.backend = std::move(pacing);
     }
     // Above the pacing, so that what the pacing owes and rests stays in
     // real time; below the replay, whose script keeps the real clock.
-    if (stack.display != nullptr) stack.backend = CreateFastForward(std::move(stack.backend), stack.fast_forward);
+    if (stack.display != nullptr) stack.backend = CreateFastForward(std::move(stack.backend), stack.controls);
     if (!options.script.empty()) {
         ReplaySettings replay;
         replay.script = options.script;

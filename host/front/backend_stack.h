@@ -25,9 +25,9 @@ struct BackendStack {
     PeriodPacing* pacing = nullptr;              // inside it, when the run is paced
     DisplayBackend* display = nullptr;           // inside it, when there is a display
     platform::PeriodCostSink* costs = nullptr;   // where the period costs go
-    // The display's fast-forward key, read by the pacing and the
-    // fast-forward decorator; none without a display.
-    std::shared_ptr<FastForwardSwitch> fast_forward;
+    // What the user changes of the run from its display (or a test
+    // does), read by the pacing and the fast-forward decorator.
+    std::shared_ptr<RunControls> controls = std::make_shared<RunControls>();
 };
 
 // One layer a run adds on top of the stack: it wraps stack.backend, and may

@@ -151,22 +151,27 @@ constexpr host::IdleRest::Lengths kRests{
 
 class WebBackend;
 WebBackend* g_backend = nullptr;
+// The speed list's choice made before the run's display exists.
+bool g_paced_at_start = true;
 
 class WebBackend final : public host::DisplayBackend {
 public:
-    explicit WebBackend(std::shared_ptr<host::FastForwardSwitch> fast_forward)
+    explicit WebBackend(std::shared_ptr<host::RunControls> controls)
         : start_ms_(emscripten_get_now()),
           shortest_sleep_us_(mk3_page_shortest_sleep_us()),
-          fast_forward_(std::move(fast_forward)) {
+          controls_(std::move(controls)) {
         g_backend = this;
     }
     ~WebBackend() override { g_backend = nullptr; }
 
     uint64_t NowMicros() override { return now_us_; }
     void Delay(uint32_t us) override;
-    // The page's fast-forward key or button.
+    // The page's fast-forward key or button, and its speed list.
     void HoldFastForward(bool held) {
-        if (fast_forward_) fast_forward_->Hold(held);
+        if (controls_) controls_->HoldFastForward(held);
+    }
+    void SetPaced(bool paced) {
+        if (controls_) controls_->SetPaced(paced);
     }
     platform::PointerState ReadPointer() override;
     int ReadClockSeconds() override;
@@ -200,7 +205,7 @@ public:
     void StopGif();
 
 private:
-    std::shared_ptr<host::FastForwardSwitch> fast_forward_;
+    std::shared_ptr<host::RunControls> controls_;
     uint64_t LookAtClock() {
         now_us_ = static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0);
         return now_us_;
@@ -472,7 +477,8 @@ void WebBackend::StopGif() {
 }  // namespace
 
 std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings& settings) {
-    return std::make_unique<WebBackend>(settings.fast_forward);
+    if (settings.controls) settings.controls->SetPaced(g_paced_at_start);
+    return std::make_unique<WebBackend>(settings.controls);
 }
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
@@ -481,7 +487,10 @@ void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str
 
 // The page's speed list: 1 the original speed, 0 unpaced. It applies at
 // once to the running program, and before main to the run about to start.
-extern "C" EMSCRIPTEN_KEEPALIVE void mk3_set_speed(int original) { host::SetPeriodPacing(original != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void mk3_set_speed(int original) {
+    host_web::g_paced_at_start = original != 0;
+    if (host_web::g_backend != nullptr) host_web::g_backend->SetPaced(original != 0);
+}
 
 // The screenshot button: the frame on the canvas as a paletted PNG, kept
 // until the next call. Returns its size; *data points at the bytes.

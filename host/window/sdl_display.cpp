@@ -210,9 +210,9 @@ private:
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
     bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
-    // Tells the run's switch (if it has one) whether fast-forward is held.
+    // Tells the run's controls (if it has them) whether fast-forward is held.
     void HoldFastForward(bool held) {
-        if (fast_forward_ != held && settings_.fast_forward) settings_.fast_forward->Hold(held);
+        if (fast_forward_ != held && settings_.controls) settings_.controls->HoldFastForward(held);
         fast_forward_ = held;
     }
     bool help_shown_ = false;  // F1's help lies over the picture
@@ -604,8 +604,8 @@ void SdlWindow::Render() {
     if (help_shown_) {
         const FrameLayout& l = scaler_.layout();
         uint8_t* picture = static_cast<uint8_t*>(target->pixels) + l.top * target->pitch;
-        DrawHelpOverlay(reinterpret_cast<uint32_t*>(picture) + l.left, target->pitch, l.picture_width,
-                        l.picture_height, SDL_MapRGB(target->format, 255, 255, 255));
+        DrawHelpOverlay(reinterpret_cast<uint32_t*>(picture) + l.left, target->pitch, l.picture_width, l.picture_height,
+                        SDL_MapRGB(target->format, 255, 255, 255));
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
