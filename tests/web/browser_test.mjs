@@ -571,6 +571,10 @@ async function pageOffline(browser, server) {
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     check(ready && installabilityErrors.length === 0,
           `served: installable (Chromium reports ${JSON.stringify(installabilityErrors)})`);
+    // The first visit's program started: its saved files are read (IndexedDB
+    // made) before the second visit opens them, as a visitor's would be.
+    const started = await waitFor(page, () => window.mk3.startMs.runtime !== undefined, 60);
+    check(started, 'served: the first visit starts the program');
     const said = [];
     page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') said.push(m.text()); });
     page.on('requestfailed', (r) => said.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
@@ -580,7 +584,9 @@ async function pageOffline(browser, server) {
     const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
     if (!check(ended && state.status === 0, `served, offline on a second visit: the demo plays to status 0 ("${state.bar}")`)) {
       const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
-      console.log(`  the page ${controlled ? 'is' : 'is not'} under the service worker; it said: ${said.join(' | ') || 'nothing'}`);
+      const steps = await page.evaluate(() => JSON.stringify(window.mk3.startMs));
+      console.log(`  the page ${controlled ? 'is' : 'is not'} under the service worker; its start's steps: ${steps}; ` +
+                  `it said: ${said.join(' | ') || 'nothing'}`);
     }
     await page.setOfflineMode(false);
     await page.close();
