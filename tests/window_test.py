@@ -189,6 +189,16 @@ def start_mk3(mk3, data, cwd, extra=()):
                             stderr=subprocess.PIPE)
 
 
+def why_no_window(process):
+    """What the program said when its window did not open, and which
+    windows the display has instead."""
+    if process.poll() is None:
+        names = [xdotool("getwindowname", w).strip() for w in xdotool("search", "--name", ".").split()]
+        return f"the program runs on; the display's named windows: {[n for n in names if n]}"
+    _, err = process.communicate()
+    return f"the program ended with status {process.returncode}: {err.decode(errors='replace').strip()[-400:]!r}"
+
+
 # --- the cases ---------------------------------------------------------------
 
 POINTER_CORNER = ["#", "##", "#.#", "#..#", "#...#", "#....#"]
@@ -204,6 +214,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
         window = find_window()
         opened = time.time()
         if not check(window is not None, "the window opens with the title " + repr(TITLE)):
+            print("    ", why_no_window(process))
             return
         geo = geometry(window)
         root = capture_screen().size
@@ -376,6 +387,7 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
     try:
         window = find_window()
         if not check(window is not None, "under openbox the window opens"):
+            print("    ", why_no_window(process))
             return
         expected, _ = as_shown(board)
         # Where the window manager puts the window, once it has.
@@ -457,6 +469,7 @@ def one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where):
     try:
         window = find_window()
         if not check(window is not None, f"{where}: the window opens"):
+            print("    ", why_no_window(process))
             return
         geo = settled_geometry(window)
         first = first_window_size(*size)
@@ -507,6 +520,7 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
         window = find_window()
         started = time.time()
         if not check(window is not None, "fast-forward: the window opens"):
+            print("    ", why_no_window(process))
             return
         xdotool("keydown", "--window", window, "alt+F12")
         geo = geometry(window)
@@ -554,6 +568,7 @@ def kept_fullscreen(mk3, data, workdir):
             try:
                 window = find_window()
                 if not check(window is not None, f"kept settings, {step}: the window opens"):
+                    print("    ", why_no_window(process))
                     return
                 if key:
                     xdotool("key", "--window", window, key)
@@ -618,6 +633,7 @@ def board1_then_quit(mk3, data, workdir, snaps, face_dat):
     try:
         window = find_window()
         if not check(window is not None, "board 1 then Ctrl+Q: the window opens"):
+            print("    ", why_no_window(process))
             return
         geo = geometry(window)
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
@@ -783,6 +799,7 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
     try:
         window = find_window()
         if not check(window is not None, "record key: the window opens"):
+            print("    ", why_no_window(process))
             return None
         geo = geometry(window)
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
@@ -888,14 +905,6 @@ def record_key_keeps_the_fades(mk3, data, workdir, logo, board):
           f"({'; '.join(said)})")
 
 
-def why_no_window(process):
-    """What the program said when its window did not open."""
-    if process.poll() is None:
-        return "the program runs on"
-    _, err = process.communicate()
-    return f"the program ended with status {process.returncode}: {err.decode(errors='replace').strip()[-400:]!r}"
-
-
 def record_key_then_signal(mk3, data, workdir):
     """A recording that SIGTERM ends is completed: it plays."""
     cwd = os.path.join(workdir, "record-signal")
@@ -957,6 +966,7 @@ def signs_and_help(mk3, data, workdir, board):
     try:
         window = find_window()
         if not check(window is not None, "signs: the window opens"):
+            print("    ", why_no_window(process))
             return
         geo = geometry(window)
         if not shows_board(window, geo, expected, "signs, board 1", workdir, timeout=40):
