@@ -112,7 +112,10 @@ def xdotool(*args, display=None):
                           env=display_env(display)).stdout
 
 
-def find_window(timeout=30, display=None):
+def find_window(timeout=60, display=None):
+    """The program's window, by its title; None when none comes within
+    timeout seconds. The bound only stops a hang: with the whole suite
+    running side by side a window has taken most of half a minute."""
     end = time.time() + timeout
     while time.time() < end:
         ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$", display=display).split()
