@@ -189,14 +189,21 @@ def start_mk3(mk3, data, cwd, extra=()):
                             stderr=subprocess.PIPE)
 
 
-def why_no_window(process):
-    """What the program said when its window did not open, and which
-    windows the display has instead."""
+def opened_window(process, what):
+    """The program's window once it opens; None when it does not, said as
+    the check `what` with why (whether the program ended, with its status
+    and what it wrote, or runs on, and which windows the display has)."""
+    window = find_window()
+    if check(window is not None, what):
+        return window
     if process.poll() is None:
         names = [xdotool("getwindowname", w).strip() for w in xdotool("search", "--name", ".").split()]
-        return f"the program runs on; the display's named windows: {[n for n in names if n]}"
-    _, err = process.communicate()
-    return f"the program ended with status {process.returncode}: {err.decode(errors='replace').strip()[-400:]!r}"
+        print("     the program runs on; the display's named windows:", [n for n in names if n])
+    else:
+        _, err = process.communicate()
+        print(f"     the program ended with status {process.returncode}: "
+              f"{err.decode(errors='replace').strip()[-400:]!r}")
+    return None
 
 
 # --- the cases ---------------------------------------------------------------
@@ -211,10 +218,9 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
     trace = os.path.join(workdir, "window-trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = find_window()
+        window = opened_window(process, "the window opens with the title " + repr(TITLE))
         opened = time.time()
-        if not check(window is not None, "the window opens with the title " + repr(TITLE)):
-            print("    ", why_no_window(process))
+        if window is None:
             return
         geo = geometry(window)
         root = capture_screen().size
@@ -385,9 +391,8 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
-        window = find_window()
-        if not check(window is not None, "under openbox the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, "under openbox the window opens")
+        if window is None:
             return
         expected, _ = as_shown(board)
         # Where the window manager puts the window, once it has.
@@ -467,9 +472,8 @@ def one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
-        window = find_window()
-        if not check(window is not None, f"{where}: the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, f"{where}: the window opens")
+        if window is None:
             return
         geo = settled_geometry(window)
         first = first_window_size(*size)
@@ -517,10 +521,9 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd)
     try:
-        window = find_window()
+        window = opened_window(process, "fast-forward: the window opens")
         started = time.time()
-        if not check(window is not None, "fast-forward: the window opens"):
-            print("    ", why_no_window(process))
+        if window is None:
             return
         xdotool("keydown", "--window", window, "alt+F12")
         geo = geometry(window)
@@ -566,9 +569,8 @@ def kept_fullscreen(mk3, data, workdir):
                                        ("one-off options", one_off, None, False), ("after them", [], None, True)):
             process = start_mk3(mk3, data, cwd, extra)
             try:
-                window = find_window()
-                if not check(window is not None, f"kept settings, {step}: the window opens"):
-                    print("    ", why_no_window(process))
+                window = opened_window(process, f"kept settings, {step}: the window opens")
+                if window is None:
                     return
                 if key:
                     xdotool("key", "--window", window, key)
@@ -631,9 +633,8 @@ def board1_then_quit(mk3, data, workdir, snaps, face_dat):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = find_window()
-        if not check(window is not None, "board 1 then Ctrl+Q: the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, "board 1 then Ctrl+Q: the window opens")
+        if window is None:
             return
         geo = geometry(window)
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
@@ -674,9 +675,8 @@ def ending_by(mk3, data, workdir, how, status):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = find_window()
+        window = opened_window(process, f"{how}: the window opens")
         if window is None:
-            check(False, f"{how}: the window opens")
             return
         time.sleep(1.5)  # into the logo
         started = time.time()
@@ -797,9 +797,8 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = find_window()
-        if not check(window is not None, "record key: the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, "record key: the window opens")
+        if window is None:
             return None
         geo = geometry(window)
         xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
@@ -913,9 +912,8 @@ def record_key_then_signal(mk3, data, workdir):
         os.remove(old)
     process = start_mk3(mk3, data, cwd)
     try:
-        window = find_window()
-        if not check(window is not None, "record key, SIGTERM: the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, "record key, SIGTERM: the window opens")
+        if window is None:
             return
         chord(window, "ctrl+F12")
         time.sleep(3)
@@ -964,9 +962,8 @@ def signs_and_help(mk3, data, workdir, board):
     expected, _ = as_shown(board)
     process = start_mk3(mk3, data, cwd, ["--save-dir", saves])
     try:
-        window = find_window()
-        if not check(window is not None, "signs: the window opens"):
-            print("    ", why_no_window(process))
+        window = opened_window(process, "signs: the window opens")
+        if window is None:
             return
         geo = geometry(window)
         if not shows_board(window, geo, expected, "signs, board 1", workdir, timeout=40):
