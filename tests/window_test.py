@@ -185,25 +185,51 @@ def click(window, geo, x, y):
 
 
 def start_mk3(mk3, data, cwd, extra=()):
-    return subprocess.Popen([mk3, "--data", data, *extra], cwd=cwd, env=program_env(cwd), stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+    return start_mk3_as([mk3, "--data", data, *extra], cwd)
+
+
+def start_mk3_as(command, cwd):
+    process = subprocess.Popen(command, cwd=cwd, env=program_env(cwd), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    process.started_as = (command, cwd)  # to start it again the same way
+    return process
+
+
+# What the program says when SDL cannot connect to the X server at all.
+NO_X_CONNECTION = "mk3: cannot open a window (x11"
 
 
 def opened_window(process, what):
-    """The program's window once it opens; None when it does not, said as
-    the check `what` with why (whether the program ended, with its status
-    and what it wrote, or runs on, and which windows the display has)."""
+    """The program's window once it opens, and the process that opened it;
+    None when it does not, said as the check `what` with why (whether the
+    program ended, with its status and what it wrote, or runs on, and which
+    windows the display has).
+
+    With the whole suite side by side, a run now and then found the tests'
+    own X server, alive before and after, refusing its one connection: that
+    run is started once more, and the line says so."""
     window = find_window()
+    if window is None and process.poll() is not None:
+        _, err = process.communicate()
+        said = err.decode(errors="replace")
+        if said.startswith(NO_X_CONNECTION):
+            print(f"     the X server refused the program's connection ({said.strip()[:120]!r}); started again")
+            process = start_mk3_as(*process.started_as)
+            window = find_window()
+        else:
+            process.said = said
     if check(window is not None, what):
-        return window
+        return window, process
     if process.poll() is None:
         names = [xdotool("getwindowname", w).strip() for w in xdotool("search", "--name", ".").split()]
         print("     the program runs on; the display's named windows:", [n for n in names if n])
     else:
-        _, err = process.communicate()
-        print(f"     the program ended with status {process.returncode}: "
-              f"{err.decode(errors='replace').strip()[-400:]!r}")
-    return None
+        said = getattr(process, "said", None)
+        if said is None:
+            _, err = process.communicate()
+            said = err.decode(errors="replace")
+        print(f"     the program ended with status {process.returncode}: {said.strip()[-400:]!r}")
+    return None, process
 
 
 # --- the cases ---------------------------------------------------------------
@@ -218,7 +244,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
     trace = os.path.join(workdir, "window-trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = opened_window(process, "the window opens with the title " + repr(TITLE))
+        window, process = opened_window(process, "the window opens with the title " + repr(TITLE))
         opened = time.time()
         if window is None:
             return
@@ -391,7 +417,7 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
-        window = opened_window(process, "under openbox the window opens")
+        window, process = opened_window(process, "under openbox the window opens")
         if window is None:
             return
         expected, _ = as_shown(board)
@@ -472,7 +498,7 @@ def one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd, ["--speed", "unpaced"])
     try:
-        window = opened_window(process, f"{where}: the window opens")
+        window, process = opened_window(process, f"{where}: the window opens")
         if window is None:
             return
         geo = settled_geometry(window)
@@ -521,7 +547,7 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
     os.makedirs(cwd)
     process = start_mk3(mk3, data, cwd)
     try:
-        window = opened_window(process, "fast-forward: the window opens")
+        window, process = opened_window(process, "fast-forward: the window opens")
         started = time.time()
         if window is None:
             return
@@ -569,7 +595,7 @@ def kept_fullscreen(mk3, data, workdir):
                                        ("one-off options", one_off, None, False), ("after them", [], None, True)):
             process = start_mk3(mk3, data, cwd, extra)
             try:
-                window = opened_window(process, f"kept settings, {step}: the window opens")
+                window, process = opened_window(process, f"kept settings, {step}: the window opens")
                 if window is None:
                     return
                 if key:
@@ -633,7 +659,7 @@ def board1_then_quit(mk3, data, workdir, snaps, face_dat):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = opened_window(process, "board 1 then Ctrl+Q: the window opens")
+        window, process = opened_window(process, "board 1 then Ctrl+Q: the window opens")
         if window is None:
             return
         geo = geometry(window)
@@ -675,7 +701,7 @@ def ending_by(mk3, data, workdir, how, status):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = opened_window(process, f"{how}: the window opens")
+        window, process = opened_window(process, f"{how}: the window opens")
         if window is None:
             return
         time.sleep(1.5)  # into the logo
@@ -797,7 +823,7 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
     trace = os.path.join(cwd, "trace.txt")
     process = start_mk3(mk3, data, cwd, ["--trace", trace])
     try:
-        window = opened_window(process, "record key: the window opens")
+        window, process = opened_window(process, "record key: the window opens")
         if window is None:
             return None
         geo = geometry(window)
@@ -912,7 +938,7 @@ def record_key_then_signal(mk3, data, workdir):
         os.remove(old)
     process = start_mk3(mk3, data, cwd)
     try:
-        window = opened_window(process, "record key, SIGTERM: the window opens")
+        window, process = opened_window(process, "record key, SIGTERM: the window opens")
         if window is None:
             return
         chord(window, "ctrl+F12")
@@ -962,7 +988,7 @@ def signs_and_help(mk3, data, workdir, board):
     expected, _ = as_shown(board)
     process = start_mk3(mk3, data, cwd, ["--save-dir", saves])
     try:
-        window = opened_window(process, "signs: the window opens")
+        window, process = opened_window(process, "signs: the window opens")
         if window is None:
             return
         geo = geometry(window)
