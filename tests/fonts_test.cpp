@@ -1,4 +1,4 @@
-// The font files that tools/make_fonts builds from GNU Unifont: their
+// The font files that tools/buildtime/make_fonts builds from GNU Unifont: their
 // layouts, and how closely the Hangul syllables composed from the jamo glyphs
 // (with the program's tables and algorithm, written out again here) match
 // Unifont's own syllables.

@@ -1,4 +1,4 @@
-// Period pacing: how the owed time is kept and paid (host/period_pacing.h).
+// Period pacing: how the owed time is kept and paid (host/backends/period_pacing.h).
 #include "host/backends/period_pacing.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // event, "MICROSECONDS EVENT ARGS"), PNG snapshots at every scene entry and
 // at given times, at the end end.png and text.txt, and the recording of
 // its pictures (host/capture/screen_recording.h). A file that cannot be written is
-// reported (host/output_failures.h) and the play goes on.
+// reported (host/ending/output_failures.h) and the play goes on.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -24,7 +24,7 @@ struct RunHooks {
     // keeps it in its storage then).
     std::function<void(const std::string& path)> on_output_committed;
     // The window build: its settings are kept between runs
-    // (host/settings_file.h).
+    // (host/front/settings_file.h).
     bool keep_settings = false;
     // The window build: shows a refusal or a fatal error in a message box
     // of its own, for a user who started the program from a menu and sees
@@ -35,7 +35,7 @@ struct RunHooks {
 };
 
 // Runs the program on the platform that validated options ask for and
-// returns its exit status (host/exit_status.h). First the run's files are
+// returns its exit status (host/ending/exit_status.h). First the run's files are
 // settled and checked (PrepareRunFiles): a run that cannot have them is
 // refused, each thing that fails said in a line, before the play.
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});

@@ -37,14 +37,14 @@ struct RunOptions {
     bool speed_given = false;
     ScaleMode scale = ScaleMode::kFit;  // --scale
     bool scale_given = false;
-    std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/settings_file.h)
+    std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/front/settings_file.h)
     std::string mouse_path;              // --mouse: a file, or a session link
     std::string save_session_path;       // --save-session
     bool demo = false;                   // --demo
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
     bool headless_only_given = false;
 
-    // Settled before the play by PrepareRunFiles (host/run_files.h), from
+    // Settled before the play by PrepareRunFiles (host/front/run_files.h), from
     // the options above and the file system:
     std::string read_dir;   // the data files: --data, or the folder beside the program
     std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder

@@ -19,7 +19,7 @@ namespace {
 
 // The page's twin: a fresh copy of the page, handed a session's reads,
 // times them on the headless clock into the session's script
-// (host/session_keeper.h) and ends.
+// (host/front/session_keeper.h) and ends.
 constexpr const char* kTwinReads = "/twin-reads.bin";
 constexpr const char* kTwinScript = "/twin-session.txt";
 

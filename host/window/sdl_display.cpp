@@ -57,7 +57,7 @@ constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
 // still on screen within about a refresh.
 constexpr uint64_t kMinFrameGapUs = 8000;
 
-// The key as the table of the window's keys (host/window_keys.h) names it.
+// The key as the table of the window's keys (host/display/window_keys.h) names it.
 Key TableKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_LEFT:
