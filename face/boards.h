@@ -1,6 +1,6 @@
-#include "palette/palette.h"
 // The five face-making boards, the reveal and the finale.
 #pragma once
+#include "palette/palette.h"
 
 void Board1Scene();
 void Board2Scene();

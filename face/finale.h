@@ -1,8 +1,9 @@
-#include "palette/palette.h"
 // Steps of the finale that can be checked on their own.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "palette/palette.h"
 
 // The five part layers over the shaded face, chosen by Choice2 to Choice5.
 void LayFaceParts();

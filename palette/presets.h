@@ -1,7 +1,8 @@
-#include "palette/palette.h"
 // The built-in palettes 1, 2 and 4.
 #pragma once
 #include <cstdint>
+
+#include "palette/palette.h"
 
 void LoadPresetPalette(int16_t n);
 
