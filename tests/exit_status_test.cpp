@@ -10,9 +10,9 @@
 
 namespace {
 
-// The README's list says, word for word, what the program's list says.
-TEST(ExitStatus, TheReadmeListsEveryStatusInTheProgramsWords) {
-    const std::vector<std::string> listed = testing_support::ReadmeList("Exit status, as `mk3 --help` lists it");
+// The manual's list says, word for word, what the program's list says.
+TEST(ExitStatus, TheManualListsEveryStatusInTheProgramsWords) {
+    const std::vector<std::string> listed = testing_support::ManualList("Exit status, as `mk3 --help` lists it");
     std::vector<std::string> want;
     for (const host::ExitStatusMeaning& s : host::kExitStatuses)
         want.push_back("- " + std::to_string(s.status) + ": " + s.meaning);

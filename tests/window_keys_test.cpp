@@ -47,11 +47,11 @@ TEST(WindowKeys, EachChordFindsItsRowAndOnlyItsOwnModifiers) {
             }
 }
 
-TEST(WindowKeys, HelpThePictureAndTheReadmeListTheTable) {
+TEST(WindowKeys, HelpThePictureAndTheManualListTheTable) {
     const std::string help = host::HelpText();
     const std::vector<std::string>& overlay = host::HelpOverlayLines();
-    const std::vector<std::string> readme_keys =
-        testing_support::ReadmeList("Keys in the window, as `mk3 --help` lists them");
+    const std::vector<std::string> manual_keys =
+        testing_support::ManualList("Keys in the window, as `mk3 --help` lists them");
     std::vector<std::string> want;
     for (const host::WindowKey& row : host::kWindowKeys) {
         want.push_back(std::string("- ") + row.names + ": " + row.help);
@@ -61,18 +61,18 @@ TEST(WindowKeys, HelpThePictureAndTheReadmeListTheTable) {
             shown = shown || (line.rfind(row.names, 0) == 0 && line.find(row.brief) != std::string::npos);
         EXPECT_TRUE(shown) << row.names;
     }
-    EXPECT_EQ(readme_keys, want);
+    EXPECT_EQ(manual_keys, want);
 }
 
 // The page's help is the table's rows that have the page's words, and the
-// README lists the same (the browser test holds the page's help to it);
+// manual lists the same (the browser test holds the page's help to it);
 // every key of those rows is one the page's script acts on.
 TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
-    const std::vector<std::string> readme_keys = testing_support::ReadmeList("The page's help lists the keys");
+    const std::vector<std::string> manual_keys = testing_support::ManualList("The page's help lists the keys");
     std::vector<std::string> want;
     for (const host::WindowKey& row : host::kWindowKeys)
         if (row.page != nullptr) want.push_back(std::string("- ") + row.names + ": " + row.page);
-    EXPECT_EQ(readme_keys, want);
+    EXPECT_EQ(manual_keys, want);
 
     const std::string shell = testing_support::ReadFile(MK3_SOURCE_DIR "/host/web/shell.html");
     // How the page's script names each key (a table of the arrows, the

@@ -1,6 +1,6 @@
 // The window's keys, in one table: the window acts on a key by the row its
 // chord finds, and --help (so the man page), the help over the picture and
-// the README's list are written from the same rows. The browser page's help
+// the manual's list are written from the same rows. The browser page's help
 // lists the rows the page has as well, in the page's own words.
 #pragma once
 #include <array>
@@ -36,7 +36,7 @@ struct WindowKey {
     KeyAction action;
     std::array<Chord, 2> chords;  // the second kNone where one is enough
     const char* names;            // as the lists write the chords
-    const char* help;             // what it does, for --help and the README
+    const char* help;             // what it does, for --help and the manual
     const char* brief;            // the same for the help over the picture
     // The same for the page's help; nullptr where the page has no such key
     // (the browser keeps F12, Ctrl+Q and F1 for itself, and the page has

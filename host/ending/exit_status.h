@@ -1,6 +1,6 @@
 // How a run of mk3 ends, as its exit status: every status once, each with
 // its meaning in one line. --help lists them from here, the man page takes
-// them from --help, and a test holds the README's list to the same words.
+// them from --help, and a test holds the manual's list to the same words.
 #pragma once
 #include <string>
 

@@ -109,11 +109,11 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-std::vector<std::string> ReadmeList(const std::string& heading) {
-    std::istringstream readme(ReadFile(MK3_SOURCE_DIR "/README.md"));
+std::vector<std::string> ManualList(const std::string& heading) {
+    std::istringstream manual(ReadFile(MK3_SOURCE_DIR "/docs/manual.md"));
     std::vector<std::string> listed;
     bool in_list = false;
-    for (std::string line; std::getline(readme, line);) {
+    for (std::string line; std::getline(manual, line);) {
         if (line.rfind(heading, 0) == 0) {
             in_list = true;
         } else if (in_list && line.rfind("- ", 0) == 0) {

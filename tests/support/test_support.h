@@ -85,9 +85,9 @@ bool Holds(const std::string& text, const std::string& part);
 
 std::string ReadFile(const std::string& path);
 
-// The "- " lines of the README's list under the paragraph that starts
-// with heading, as written.
-std::vector<std::string> ReadmeList(const std::string& heading);
+// The "- " lines of the list in docs/manual.md under the line that
+// starts with heading, as written.
+std::vector<std::string> ManualList(const std::string& heading);
 
 }  // namespace testing_support
 

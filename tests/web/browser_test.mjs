@@ -24,7 +24,7 @@
 //    first frame's time from disk and the page's CPU while board 1 waits
 //    (printed as figures); the served site installable by Chromium's own
 //    check and played to the end offline on a second visit; the help panel
-//    opening and closing, its keys the README's list of the page's keys;
+//    opening and closing, its keys the manual's list of the page's keys;
 //    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
 //    is not kept; a page packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
@@ -151,9 +151,9 @@ function differences(shot, reference, boxes) {
   return count === 0 ? '' : `${count} pixels differ, first ${first}`;
 }
 
-// The README's list under the paragraph that starts with `heading`.
-function readmeList(heading) {
-  const lines = fs.readFileSync(path.join(kHere, '..', '..', 'README.md'), 'utf8').split('\n');
+// The list in docs/manual.md under the line that starts with `heading`.
+function manualList(heading) {
+  const lines = fs.readFileSync(path.join(kHere, '..', '..', 'docs', 'manual.md'), 'utf8').split('\n');
   const start = lines.findIndex((l) => l.startsWith(heading));
   const listed = [];
   for (let i = start + 1; start >= 0 && i < lines.length; ++i) {
@@ -520,13 +520,13 @@ async function pageAsApp(browser) {
     check(open.shown && open.expanded === 'true' && !open.hint, 'help: "?" opens the panel, and the pointer to it goes');
     const axeOpen = await axeViolations(page);
     check(axeOpen.length === 0, `axe-core, the help open: no violation ${axeOpen.join(', ')}`);
-    // The help's keys are the README's list of the page's keys, which a
+    // The help's keys are the manual's list of the page's keys, which a
     // native test holds to the program's table of keys.
     const keys = await page.evaluate(() => [...document.querySelectorAll('#keys li')].map((li) => '- ' + li.textContent));
-    const readme = readmeList("The page's help lists the keys");
+    const listed = manualList("The page's help lists the keys");
     const boxed = await page.evaluate(() => [...document.querySelectorAll('#keys kbd')].map((k) => k.textContent).join(' '));
-    check(keys.length > 0 && keys.join('\n') === readme.join('\n') && boxed === 'Space Enter Alt F12 F11 Alt Enter Esc',
-          `help: the keys listed are the README's list of the page's keys (${keys.length} of ${readme.length}; ${boxed})`);
+    check(keys.length > 0 && keys.join('\n') === listed.join('\n') && boxed === 'Space Enter Alt F12 F11 Alt Enter Esc',
+          `help: the keys listed are the manual's list of the page's keys (${keys.length} of ${listed.length}; ${boxed})`);
     await page.click('#helpclose');
     check(!(await help()).shown, 'help: "Close" closes the panel');
     if (await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60)) {
