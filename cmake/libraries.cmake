@@ -9,31 +9,10 @@
 # tool; CONSOLE_FONT_TARGET, when given, is the target that makes it).
 #
 # Each folder of the tree is a library of its own, in its own
-# CMakeLists.txt, linking only the layers it may use:
-#
-#   mk3_platform   platform/     the routines the program calls, the built-in
-#                                data and the periodic event; nothing else
-#   mk3_picture    picture/      over the platform
-#   mk3_palette    palette/      the palettes and fades, over the platform
-#   mk3_text       text/         the fonts and text, over the platform
-#   mk3_scenes     scenes/       the opening and closing scenes
-#   mk3_face       face/         the boards, the indicators, the reveal and
-#                                the finale
-#   mk3_program    app/          the start-up sequence over all of them
-#   mk3_png        host/png/     PNG files (libpng, or stored blocks in the
-#                                browser build)
-#   mk3_ending     host/ending/  exit statuses, end signals, outputs lost
-#   mk3_display    host/display/ the frame and its layout, what displays share
-#   mk3_backends   host/backends/ the headless backend and the decorators
-#   mk3_capture    host/capture/ trace, snapshots, recordings (GIF by our
-#                                own writer, videos by FFmpeg's), the face
-#                                picture
-#   mk3_host       host/front/   the front end: options, run files, the
-#                                backend stack; over the platform only
-#
-# The window (host/window/) and the page (host/web/) are added by their own
-# builds. tests/include_rules.py checks that the #includes keep to these
-# layers.
+# CMakeLists.txt, linking only the layers it may use; the map of the
+# folders and their libraries is in docs/architecture.md. The window
+# (host/window/) and the page (host/web/) are added by their own builds.
+# tests/include_rules.py checks that the #includes keep to these layers.
 
 # A library of the program: its sources, the layers it links, and the fence
 # that poisons third-party names in it.
