@@ -38,7 +38,7 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
         "speed = Unpaced\n";
     std::vector<std::string> warnings;
     const KeptSettings read = host::ParseSettings(text, "/c/mk3.conf", warnings);
-    EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kInstant}));
+    EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kUnpaced}));
     // A known key with a bad value is said as such, with the good values.
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"/c/mk3.conf:4: ignored, bad value for scale, want fit or integer: 'scale = "
@@ -54,12 +54,12 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
 }
 
 TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
-    const KeptSettings file{true, ScaleMode::kInteger, Speed::kInstant};
+    const KeptSettings file{true, ScaleMode::kInteger, Speed::kUnpaced};
     host::RunOptions none;
     host::MergeSettings(file, none);
     EXPECT_EQ(none.fullscreen, true);
     EXPECT_EQ(none.scale, ScaleMode::kInteger);
-    EXPECT_EQ(none.speed, Speed::kInstant);
+    EXPECT_EQ(none.speed, Speed::kUnpaced);
 
     host::RunOptions given;
     ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");

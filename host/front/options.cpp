@@ -90,7 +90,7 @@ const Option kOptions[] = {
          if (v == "original") {
              o.speed = Speed::kOriginal;
          } else if (v == "unpaced" || v == "instant") {
-             o.speed = Speed::kInstant;
+             o.speed = Speed::kUnpaced;
          } else {
              return "bad --speed '" + v + "', want original or unpaced";
          }
@@ -313,7 +313,7 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
         return "--speed original needs the window; headless runs are always unpaced";
-    if (options.headless) options.speed = Speed::kInstant;
+    if (options.headless) options.speed = Speed::kUnpaced;
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
     if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";

@@ -16,7 +16,7 @@ namespace host {
 
 // How fast the window draws: at the pace of the period hardware, or as fast
 // as the machine allows with only the program's own pauses.
-enum class Speed { kOriginal, kInstant };
+enum class Speed { kOriginal, kUnpaced };
 
 // What the command line asks for besides a run.
 enum class Request { kRun, kHelp, kVersion };
@@ -33,7 +33,7 @@ struct RunOptions {
     std::optional<uint64_t> record_to_us;  // --record-to
     bool record_cut_given = false;
     bool headless = false;           // --headless
-    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run instant
+    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run unpaced
     bool speed_given = false;
     ScaleMode scale = ScaleMode::kFit;  // --scale
     bool scale_given = false;
@@ -57,7 +57,7 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 
 // Checks the options against each other, by their values alone: it looks
 // at no file (what the files and folders named allow is PrepareRunFiles's
-// to find). Makes a headless run instant. Returns "" or what is wrong.
+// to find). Makes a headless run unpaced. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
 
 // The text of --help, every line within 80 columns but a long folder's.

@@ -44,7 +44,7 @@ std::string SetSetting(const std::string& key, const std::string& value, KeptSet
     } else if (key == "scale" && (value == "fit" || value == "integer")) {
         settings.scale = value == "fit" ? ScaleMode::kFit : ScaleMode::kInteger;
     } else if (key == "speed" && (value == "original" || value == "unpaced")) {
-        settings.speed = value == "original" ? Speed::kOriginal : Speed::kInstant;
+        settings.speed = value == "original" ? Speed::kOriginal : Speed::kUnpaced;
     } else {
         for (const SettingKey& known : kKeys)
             if (key == known.key) return std::string("bad value for ") + known.key + ", want " + known.values;
