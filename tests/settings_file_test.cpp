@@ -53,6 +53,42 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// The file's scale and speed take the words the command line takes, the
+// old name "instant" too, and each value is written by its one name.
+TEST(SettingsFile, ScaleAndSpeedTakeTheCommandLinesWords) {
+    struct Case {
+        const char* key;
+        const char* word;
+        const char* written;  // "" for a word refused
+    };
+    const Case cases[] = {
+        {"speed", "original", "original"},
+        {"speed", "unpaced", "unpaced"},
+        {"speed", "instant", "unpaced"},
+        {"speed", "Unpaced", ""},
+        {"speed", "fit", ""},
+        {"scale", "fit", "fit"},
+        {"scale", "integer", "integer"},
+        {"scale", "instant", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.key;
+        const bool taken = *c.written != '\0';
+        host::RunOptions given;
+        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given).empty(), taken) << key << " " << c.word;
+        std::vector<std::string> warnings;
+        const KeptSettings read = host::ParseSettings(key + " = " + c.word + "\n", "f", warnings);
+        EXPECT_EQ(warnings.empty(), taken) << key << " " << c.word;
+        if (!taken) continue;
+        host::RunOptions from_file;
+        host::MergeSettings(read, from_file);
+        EXPECT_EQ(from_file.speed, given.speed) << key << " " << c.word;
+        EXPECT_EQ(from_file.scale, given.scale) << key << " " << c.word;
+        EXPECT_NE(host::FormatSettings(read).find("\n" + key + " = " + c.written + "\n"), std::string::npos)
+            << key << " " << c.word;
+    }
+}
+
 TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
     const KeptSettings file{true, ScaleMode::kInteger, Speed::kUnpaced};
     host::RunOptions none;

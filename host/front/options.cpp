@@ -39,6 +39,52 @@ bool ParseClock(const std::string& text, int& seconds) {
     return true;
 }
 
+// A word that names a value of an option or a setting.
+template <typename Value>
+struct Word {
+    const char* text;
+    Value value;
+};
+
+// Each value's name, then any old name of it, which is read but never
+// written or shown.
+const Word<Speed> kSpeedWords[] = {
+    {"original", Speed::kOriginal},
+    {"unpaced", Speed::kUnpaced},
+    {"instant", Speed::kUnpaced},
+};
+const Word<ScaleMode> kScaleWords[] = {
+    {"fit", ScaleMode::kFit},
+    {"integer", ScaleMode::kInteger},
+};
+
+template <typename Value, size_t N>
+std::optional<Value> ValueOf(const Word<Value> (&words)[N], const std::string& text) {
+    for (const Word<Value>& word : words)
+        if (text == word.text) return word.value;
+    return std::nullopt;
+}
+
+// The first word of value in the table: its name.
+template <typename Value, size_t N>
+const Word<Value>* NameOf(const Word<Value> (&words)[N], Value value) {
+    for (const Word<Value>& word : words)
+        if (word.value == value) return &word;
+    return nullptr;
+}
+
+template <typename Value, size_t N>
+std::string ChoicesOf(const Word<Value> (&words)[N], const char* between) {
+    std::string out;
+    for (const Word<Value>& word : words)
+        if (NameOf(words, word.value) == &word) out += (out.empty() ? "" : between) + std::string(word.text);
+    return out;
+}
+
+// The arguments of --speed and --scale in the option table and --help.
+const std::string kSpeedArgument = ChoicesOf(kSpeedWords, "|");
+const std::string kScaleArgument = ChoicesOf(kScaleWords, "|");
+
 struct Option {
     const char* name;
     const char* argument;  // nullptr for a flag
@@ -82,31 +128,23 @@ const Option kOptions[] = {
          o.demo = true;
          return std::string();
      }},
-    {"--speed", "original|unpaced",
+    {"--speed", kSpeedArgument.c_str(),
      "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
      "kept (unpaced; 'instant' is an old name for it)",
      false,
      [](RunOptions& o, const std::string& v) {
-         if (v == "original") {
-             o.speed = Speed::kOriginal;
-         } else if (v == "unpaced" || v == "instant") {
-             o.speed = Speed::kUnpaced;
-         } else {
-             return "bad --speed '" + v + "', want original or unpaced";
-         }
+         const std::optional<Speed> speed = SpeedNamed(v);
+         if (!speed) return "bad --speed '" + v + "', want " + SpeedNames(" or ");
+         o.speed = *speed;
          o.speed_given = true;
          return std::string();
      }},
-    {"--scale", "fit|integer",
+    {"--scale", kScaleArgument.c_str(),
      "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
      [](RunOptions& o, const std::string& v) {
-         if (v == "fit") {
-             o.scale = ScaleMode::kFit;
-         } else if (v == "integer") {
-             o.scale = ScaleMode::kInteger;
-         } else {
-             return "bad --scale '" + v + "', want fit or integer";
-         }
+         const std::optional<ScaleMode> scale = ScaleNamed(v);
+         if (!scale) return "bad --scale '" + v + "', want " + ScaleNames(" or ");
+         o.scale = *scale;
          o.scale_given = true;
          return std::string();
      }},
@@ -270,6 +308,13 @@ std::string HeadlessOnlyNames() {
 }
 
 }  // namespace
+
+std::optional<Speed> SpeedNamed(const std::string& word) { return ValueOf(kSpeedWords, word); }
+std::optional<ScaleMode> ScaleNamed(const std::string& word) { return ValueOf(kScaleWords, word); }
+const char* SpeedName(Speed speed) { return NameOf(kSpeedWords, speed)->text; }
+const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text; }
+std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
+std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
 
 std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     // --help and --version answer alone: with anything else the command

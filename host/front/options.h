@@ -18,6 +18,19 @@ namespace host {
 // as the machine allows with only the program's own pauses.
 enum class Speed { kOriginal, kUnpaced };
 
+// The words of the speeds and the scales, for --speed and --scale and for
+// the settings file (host/settings_file.h) alike: each value has one name,
+// the word written and shown; a speed may also be read by an old name
+// ("instant" for unpaced), so that scripts and files that use it still work.
+std::optional<Speed> SpeedNamed(const std::string& word);
+std::optional<ScaleMode> ScaleNamed(const std::string& word);
+const char* SpeedName(Speed speed);
+const char* ScaleName(ScaleMode scale);
+// The names to choose from, in order, with between them: "original or
+// unpaced" for " or ", "fit|integer" for "|".
+std::string SpeedNames(const char* between);
+std::string ScaleNames(const char* between);
+
 // What the command line asks for besides a run.
 enum class Request { kRun, kHelp, kVersion };
 
