@@ -151,7 +151,7 @@ install(DIRECTORY ${MK3_DATA_DIR}/ DESTINATION share/games/mk3
 # The menu entry starts the program by its full path under the prefix the
 # install goes to, so that it starts from a menu whatever PATH the session
 # has (~/.local/games and /usr/games are on few).
-install(CODE "set(MK3_DESKTOP_IN \"${MK3_LINUX_DIR}/mk3.desktop\")
+install(CODE "set(MK3_DESKTOP_IN \"${MK3_LINUX_DIR}/mk3.desktop.in\")
   set(MK3_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/install-time/mk3.desktop\")")
 install(CODE [[
   get_filename_component(_mk3_exec "${CMAKE_INSTALL_PREFIX}/games/mk3" ABSOLUTE)
