@@ -13,6 +13,8 @@
 
 namespace host {
 
+const char kProgramTitle[] = MK3_TITLE;
+
 namespace {
 
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
@@ -408,7 +410,7 @@ std::string HelpText() {
         std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
         options += line;
     }
-    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n" + FitHelpLines(options);
+    std::string out = "Usage: mk3 [OPTION]...\n" + std::string(kProgramTitle) + "\n\n" + FitHelpLines(options);
     out += FitHelpLines(
         "\nMouse scripts (--mouse):\n"
         "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "

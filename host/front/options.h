@@ -73,6 +73,11 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 // to find). Makes a headless run unpaced. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
 
+// The program's title, which --help and the window's title bar show. The
+// build sets it (cmake/title.cmake), and the page, the menu entry and the
+// package take it from there too.
+extern const char kProgramTitle[];
+
 // The text of --help, every line within 80 columns but a long folder's.
 std::string HelpText();
 
