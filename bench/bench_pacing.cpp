@@ -306,7 +306,7 @@ bool RunOnce(const std::string& data_dir, bool original, bool model, const std::
     options.demo = true;
     // The model paces the headless run on its virtual clock.
     options.headless = model;
-    options.speed = original ? host::Speed::kOriginal : host::Speed::kInstant;
+    options.speed = original ? host::Speed::kOriginal : host::Speed::kUnpaced;
     std::string error;
     host::ParseMouseScript(host::DemoSessionScript(), options.script, error);
 

@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
     host::RunOptions headless_options;
     headless_options.headless = true;
     host::RunOptions window_options;
-    window_options.speed = host::Speed::kInstant;
+    window_options.speed = host::Speed::kUnpaced;
     std::unique_ptr<Backend> headless = host::BuildBackend(headless_options, nullptr).backend;
     std::unique_ptr<Backend> window = host::BuildBackend(window_options, host::CreateWindowBackend).backend;
     if (window->Adapter().empty()) {

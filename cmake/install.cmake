@@ -87,8 +87,10 @@ add_custom_command(
   OUTPUT ${MK3_MAN_PAGE}
   COMMAND ${CMAKE_COMMAND} -DMK3=$<TARGET_FILE:mk3> -DPAGE_IN=${MK3_LINUX_DIR}/mk3.6.in -DPAGE_OUT=${MK3_MAN_PAGE}
           -DPROJECT_VERSION=${PROJECT_VERSION} -DPAGE_DATE=${MK3_RELEASE_DATE}
+          -DMK3_NAME=${MK3_NAME} -DMK3_MOTTO=${MK3_MOTTO}
           -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
   DEPENDS mk3 ${MK3_LINUX_DIR}/mk3.6.in ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/title.cmake
   COMMENT "Writing the man page from mk3 --help"
   VERBATIM)
 
@@ -112,8 +114,15 @@ if(MK3_SCREENSHOT_URL)
     "      <image>${_url}</image>\n    </screenshot>\n  </screenshots>")
   string(REPLACE ";" "" MK3_METAINFO_SCREENSHOTS "${MK3_METAINFO_SCREENSHOTS}")
 endif()
+_mk3_xml_text("${MK3_NAME}" MK3_METAINFO_NAME)
+_mk3_xml_text("${MK3_MOTTO}" MK3_METAINFO_MOTTO)
 set(MK3_METAINFO ${CMAKE_BINARY_DIR}/mk3.metainfo.xml)
 configure_file(${MK3_LINUX_DIR}/mk3.metainfo.xml.in ${MK3_METAINFO} @ONLY)
+
+# The menu entry with the program's name and motto; the install puts in
+# the program's path (below).
+set(MK3_DESKTOP ${CMAKE_BINARY_DIR}/mk3.desktop)
+configure_file(${MK3_LINUX_DIR}/mk3.desktop.in ${MK3_DESKTOP} @ONLY)
 
 # bin/mk3, a link to the program, for a prefix whose bin/ is on PATH where
 # its games/ is not (~/.local/bin is, ~/.local/games is not). The program
@@ -151,7 +160,7 @@ install(DIRECTORY ${MK3_DATA_DIR}/ DESTINATION share/games/mk3
 # The menu entry starts the program by its full path under the prefix the
 # install goes to, so that it starts from a menu whatever PATH the session
 # has (~/.local/games and /usr/games are on few).
-install(CODE "set(MK3_DESKTOP_IN \"${MK3_LINUX_DIR}/mk3.desktop\")
+install(CODE "set(MK3_DESKTOP_IN \"${MK3_DESKTOP}\")
   set(MK3_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/install-time/mk3.desktop\")")
 install(CODE [[
   get_filename_component(_mk3_exec "${CMAKE_INSTALL_PREFIX}/games/mk3" ABSOLUTE)
@@ -208,7 +217,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "face-montage game for children, from the days of DOS")
 # The summary is the first line of the description; CPack indents the rest
 # and marks the empty line between the paragraphs.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "MORAVINKA 3, 'Let's make our faces with me!', is a 1990s DOS
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${MK3_NAME}, '${MK3_MOTTO}', is a 1990s DOS
 face-montage program made again for Linux. On five boards you build a face
 with the mouse: its outline, then the hair, the eyes, the nose and the
 mouth. The finished face is shown as a shaded surface, the picked parts are

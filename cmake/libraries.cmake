@@ -14,6 +14,8 @@
 # (host/window/) and the page (host/web/) are added by their own builds.
 # tests/include_rules.py checks that the #includes keep to these layers.
 
+include(${CMAKE_CURRENT_LIST_DIR}/title.cmake)
+
 # A library of the program: its sources, the layers it links, and the fence
 # that poisons third-party names in it.
 function(mk3_program_library name)
@@ -40,7 +42,7 @@ function(mk3_add_libraries)
     add_subdirectory(${MK3_SOURCE_DIR}/${folder} ${bin}/${folder})
   endforeach()
   target_include_directories(mk3_display PRIVATE ${ARG_CONSOLE_FONT_DIR})
-  target_compile_definitions(mk3_host PRIVATE MK3_VERSION="${ARG_VERSION}")
+  target_compile_definitions(mk3_host PRIVATE MK3_VERSION="${ARG_VERSION}" MK3_TITLE="${MK3_TITLE}")
   if(ARG_CONSOLE_FONT_TARGET)
     add_dependencies(mk3_display ${ARG_CONSOLE_FONT_TARGET})
   endif()

@@ -2,10 +2,12 @@
 # @MK3_PAGE_OPTIONS@ the options that `MK3 --help` lists, in place of
 # @MK3_PAGE_KEYS@ the window's keys it lists and in place of
 # @MK3_PAGE_EXIT_STATUS@ its exit statuses, so that the page and the program
-# never disagree.
+# never disagree; @MK3_PAGE_NAME@ and @MK3_PAGE_MOTTO@ are the program's
+# name and motto (cmake/title.cmake).
 #
 #   cmake -DMK3=build/mk3 -DPAGE_IN=assets/linux/mk3.6.in -DPAGE_OUT=build/mk3.6
-#         -DPROJECT_VERSION=0.1.0 -DPAGE_DATE=2026-12-21 -P cmake/make_manpage.cmake
+#         -DPROJECT_VERSION=0.1.0 -DPAGE_DATE=2026-12-21 "-DMK3_NAME=..." "-DMK3_MOTTO=..."
+#         -P cmake/make_manpage.cmake
 #
 # PAGE_DATE is the release's date, so that the page is the same whenever
 # it is made.
@@ -14,7 +16,7 @@
 # text; a text too long for 80 columns goes on in lines of three blanks or
 # more, which are joined to it here.
 
-foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE)
+foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE MK3_NAME MK3_MOTTO)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "make_manpage: ${_var} is not set")
   endif()
@@ -109,4 +111,6 @@ string(REGEX REPLACE "\n$" "" MK3_PAGE_KEYS "${_keys}")
 string(REGEX REPLACE "\n$" "" MK3_PAGE_EXIT_STATUS "${_statuses}")
 
 set(MK3_PAGE_DATE "${PAGE_DATE}")
+_mk3_roff("${MK3_NAME}" MK3_PAGE_NAME)
+_mk3_roff("${MK3_MOTTO}" MK3_PAGE_MOTTO)
 configure_file(${PAGE_IN} ${PAGE_OUT} @ONLY)

@@ -85,7 +85,7 @@ TEST_F(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
                                  o),
               "");
     ASSERT_EQ(host::ValidateOptions(o), "");
-    EXPECT_EQ(o.speed, host::Speed::kInstant);
+    EXPECT_EQ(o.speed, host::Speed::kUnpaced);
     EXPECT_TRUE(o.script.empty());
     EXPECT_FALSE(fs::exists(dir + "/snap"));
 

@@ -88,7 +88,7 @@ std::shared_ptr<host::RunControls> g_controls;
 // pause log on top; returns the pause log.
 PauseLog* StartPaced(bool paced = true) {
     host::RunOptions options;
-    options.speed = paced ? host::Speed::kOriginal : host::Speed::kInstant;
+    options.speed = paced ? host::Speed::kOriginal : host::Speed::kUnpaced;
     PauseLog* log = nullptr;
     host::StackExtras extras;
     extras.decorators.push_back([&log](host::BackendStack& stack) {

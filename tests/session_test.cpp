@@ -113,7 +113,7 @@ LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
     const std::string data = CopyOfData();
     host::RunOptions options;
     options.data_dir = data;
-    options.speed = host::Speed::kInstant;
+    options.speed = host::Speed::kUnpaced;
     options.mouse_path = Write(data + "/script.txt", script);
     options.trace_path = data + "/trace";
     // The program's own tables as a fresh process has them.

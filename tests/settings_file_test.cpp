@@ -38,7 +38,7 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
         "speed = Unpaced\n";
     std::vector<std::string> warnings;
     const KeptSettings read = host::ParseSettings(text, "/c/mk3.conf", warnings);
-    EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kInstant}));
+    EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kUnpaced}));
     // A known key with a bad value is said as such, with the good values.
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"/c/mk3.conf:4: ignored, bad value for scale, want fit or integer: 'scale = "
@@ -53,13 +53,49 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// The file's scale and speed take the words the command line takes, the
+// old name "instant" too, and each value is written by its one name.
+TEST(SettingsFile, ScaleAndSpeedTakeTheCommandLinesWords) {
+    struct Case {
+        const char* key;
+        const char* word;
+        const char* written;  // "" for a word refused
+    };
+    const Case cases[] = {
+        {"speed", "original", "original"},
+        {"speed", "unpaced", "unpaced"},
+        {"speed", "instant", "unpaced"},
+        {"speed", "Unpaced", ""},
+        {"speed", "fit", ""},
+        {"scale", "fit", "fit"},
+        {"scale", "integer", "integer"},
+        {"scale", "instant", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.key;
+        const bool taken = *c.written != '\0';
+        host::RunOptions given;
+        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given).empty(), taken) << key << " " << c.word;
+        std::vector<std::string> warnings;
+        const KeptSettings read = host::ParseSettings(key + " = " + c.word + "\n", "f", warnings);
+        EXPECT_EQ(warnings.empty(), taken) << key << " " << c.word;
+        if (!taken) continue;
+        host::RunOptions from_file;
+        host::MergeSettings(read, from_file);
+        EXPECT_EQ(from_file.speed, given.speed) << key << " " << c.word;
+        EXPECT_EQ(from_file.scale, given.scale) << key << " " << c.word;
+        EXPECT_NE(host::FormatSettings(read).find("\n" + key + " = " + c.written + "\n"), std::string::npos)
+            << key << " " << c.word;
+    }
+}
+
 TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
-    const KeptSettings file{true, ScaleMode::kInteger, Speed::kInstant};
+    const KeptSettings file{true, ScaleMode::kInteger, Speed::kUnpaced};
     host::RunOptions none;
     host::MergeSettings(file, none);
     EXPECT_EQ(none.fullscreen, true);
     EXPECT_EQ(none.scale, ScaleMode::kInteger);
-    EXPECT_EQ(none.speed, Speed::kInstant);
+    EXPECT_EQ(none.speed, Speed::kUnpaced);
 
     host::RunOptions given;
     ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");

@@ -10,10 +10,25 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
   # The window test's cases in groups, a test each, side by side. Besides
   # the recording's fades (below), a group times only what it compares with
   # a run of its own (the opening against the fast-forward) or with a
-  # margin of seconds.
-  foreach(group endings signs recording session window-manager screens)
+  # margin of seconds. The groups are the script's own, asked of it here
+  # and asked again whenever it changes, so that a group added to it runs.
+  set(_window_test ${CMAKE_CURRENT_LIST_DIR}/window_test.py)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_window_test})
+  execute_process(COMMAND /usr/bin/python3 ${_window_test} --list-groups
+    OUTPUT_VARIABLE _window_groups ERROR_VARIABLE _window_error RESULT_VARIABLE _window_status)
+  string(STRIP "${_window_groups}" _window_groups)
+  string(REPLACE "\n" ";" _window_groups "${_window_groups}")
+  if(NOT _window_status EQUAL 0 OR _window_groups STREQUAL "")
+    # A script that cannot say its groups (a module missing, a mistake in
+    # it) leaves a test that fails with its error, not a suite without it.
+    message(WARNING "tests/window_test.py --list-groups failed, so the window test fails: ${_window_error}")
+    add_test(NAME window_under_xvfb COMMAND /usr/bin/python3 ${_window_test} --list-groups)
+    set_tests_properties(window_under_xvfb PROPERTIES LABELS window)
+    set(_window_groups "")
+  endif()
+  foreach(group IN LISTS _window_groups)
     add_test(NAME window_under_xvfb_${group}
-      COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_test.py --xvfb 1400x1100
+      COMMAND /usr/bin/python3 ${_window_test} --xvfb 1400x1100
         --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} --only ${group})
     # The display libraries (libdbus, the X and GL drivers SDL loads) keep
     # allocations to the end of the process; in a sanitizer build those
@@ -26,7 +41,9 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
   # made just after: a fair comparison only while nothing else that times
   # what it sees starts or stops between the two (mk3_timed, as the
   # pacing's and the browser's timed tests).
-  set_tests_properties(window_under_xvfb_recording PROPERTIES RESOURCE_LOCK mk3_timed)
+  if(_window_groups)
+    set_tests_properties(window_under_xvfb_recording PROPERTIES RESOURCE_LOCK mk3_timed)
+  endif()
 else()
   message(STATUS "Xvfb, xdotool, xwd or convert not found: the window test is left out")
 endif()

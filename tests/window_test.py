@@ -43,6 +43,8 @@
 #    --scale and --speed win for their run alone and are not kept;
 #
 # usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
+#        window_test.py --list-groups   (the groups' names, one a line, for
+#                                        tests/window.cmake's tests)
 import argparse
 import contextlib
 import glob
@@ -1094,12 +1096,19 @@ GROUPS = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mk3", required=True)
-    parser.add_argument("--data", required=True)
+    parser.add_argument("--mk3")
+    parser.add_argument("--data")
+    parser.add_argument("--list-groups", action="store_true",
+                        help="print the names of the groups, one a line, and run nothing")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--only", choices=GROUPS, help="run one group of the cases")
     parser.add_argument("--xvfb", metavar="WxH", help="run on an X server of its own of that size, not on DISPLAY")
     args = parser.parse_args()
+    if args.list_groups:
+        print("\n".join(GROUPS))
+        return 0
+    if not args.mk3 or not args.data:
+        parser.error("--mk3 and --data are required")
     with contextlib.ExitStack() as stack:
         if args.xvfb:
             stack.enter_context(own_display(*map(int, args.xvfb.split("x"))))

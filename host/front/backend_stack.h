@@ -1,6 +1,6 @@
 // The backend a run goes through, built from its options: the headless
 // backend or a display, the period pacing at the original speed (the
-// window's default; headless runs are instant unless a benchmark asks),
+// window's default; headless runs are unpaced unless a benchmark asks),
 // fast-forward over a display, the pointer replay when a script plays, and
 // over them the run's own decorators, in the order it lists them.
 #pragma once

@@ -13,6 +13,8 @@
 
 namespace host {
 
+const char kProgramTitle[] = MK3_TITLE;
+
 namespace {
 
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
@@ -38,6 +40,52 @@ bool ParseClock(const std::string& text, int& seconds) {
     seconds = h * 3600 + m * 60 + s;
     return true;
 }
+
+// A word that names a value of an option or a setting.
+template <typename Value>
+struct Word {
+    const char* text;
+    Value value;
+};
+
+// Each value's name, then any old name of it, which is read but never
+// written or shown.
+const Word<Speed> kSpeedWords[] = {
+    {"original", Speed::kOriginal},
+    {"unpaced", Speed::kUnpaced},
+    {"instant", Speed::kUnpaced},
+};
+const Word<ScaleMode> kScaleWords[] = {
+    {"fit", ScaleMode::kFit},
+    {"integer", ScaleMode::kInteger},
+};
+
+template <typename Value, size_t N>
+std::optional<Value> ValueOf(const Word<Value> (&words)[N], const std::string& text) {
+    for (const Word<Value>& word : words)
+        if (text == word.text) return word.value;
+    return std::nullopt;
+}
+
+// The first word of value in the table: its name.
+template <typename Value, size_t N>
+const Word<Value>* NameOf(const Word<Value> (&words)[N], Value value) {
+    for (const Word<Value>& word : words)
+        if (word.value == value) return &word;
+    return nullptr;
+}
+
+template <typename Value, size_t N>
+std::string ChoicesOf(const Word<Value> (&words)[N], const char* between) {
+    std::string out;
+    for (const Word<Value>& word : words)
+        if (NameOf(words, word.value) == &word) out += (out.empty() ? "" : between) + std::string(word.text);
+    return out;
+}
+
+// The arguments of --speed and --scale in the option table and --help.
+const std::string kSpeedArgument = ChoicesOf(kSpeedWords, "|");
+const std::string kScaleArgument = ChoicesOf(kScaleWords, "|");
 
 struct Option {
     const char* name;
@@ -82,31 +130,23 @@ const Option kOptions[] = {
          o.demo = true;
          return std::string();
      }},
-    {"--speed", "original|unpaced",
+    {"--speed", kSpeedArgument.c_str(),
      "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
      "kept (unpaced; 'instant' is an old name for it)",
      false,
      [](RunOptions& o, const std::string& v) {
-         if (v == "original") {
-             o.speed = Speed::kOriginal;
-         } else if (v == "unpaced" || v == "instant") {
-             o.speed = Speed::kInstant;
-         } else {
-             return "bad --speed '" + v + "', want original or unpaced";
-         }
+         const std::optional<Speed> speed = SpeedNamed(v);
+         if (!speed) return "bad --speed '" + v + "', want " + SpeedNames(" or ");
+         o.speed = *speed;
          o.speed_given = true;
          return std::string();
      }},
-    {"--scale", "fit|integer",
+    {"--scale", kScaleArgument.c_str(),
      "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
      [](RunOptions& o, const std::string& v) {
-         if (v == "fit") {
-             o.scale = ScaleMode::kFit;
-         } else if (v == "integer") {
-             o.scale = ScaleMode::kInteger;
-         } else {
-             return "bad --scale '" + v + "', want fit or integer";
-         }
+         const std::optional<ScaleMode> scale = ScaleNamed(v);
+         if (!scale) return "bad --scale '" + v + "', want " + ScaleNames(" or ");
+         o.scale = *scale;
          o.scale_given = true;
          return std::string();
      }},
@@ -271,6 +311,13 @@ std::string HeadlessOnlyNames() {
 
 }  // namespace
 
+std::optional<Speed> SpeedNamed(const std::string& word) { return ValueOf(kSpeedWords, word); }
+std::optional<ScaleMode> ScaleNamed(const std::string& word) { return ValueOf(kScaleWords, word); }
+const char* SpeedName(Speed speed) { return NameOf(kSpeedWords, speed)->text; }
+const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text; }
+std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
+std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
+
 std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.
@@ -313,7 +360,7 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
         return "--speed original needs the window; headless runs are always unpaced";
-    if (options.headless) options.speed = Speed::kInstant;
+    if (options.headless) options.speed = Speed::kUnpaced;
     if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
     if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
@@ -363,7 +410,7 @@ std::string HelpText() {
         std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
         options += line;
     }
-    std::string out = "Usage: mk3 [OPTION]...\nMORAVINKA 3 - Let's make our faces with me!\n\n" + FitHelpLines(options);
+    std::string out = "Usage: mk3 [OPTION]...\n" + std::string(kProgramTitle) + "\n\n" + FitHelpLines(options);
     out += FitHelpLines(
         "\nMouse scripts (--mouse):\n"
         "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "

@@ -16,7 +16,20 @@ namespace host {
 
 // How fast the window draws: at the pace of the period hardware, or as fast
 // as the machine allows with only the program's own pauses.
-enum class Speed { kOriginal, kInstant };
+enum class Speed { kOriginal, kUnpaced };
+
+// The words of the speeds and the scales, for --speed and --scale and for
+// the settings file (host/settings_file.h) alike: each value has one name,
+// the word written and shown; a speed may also be read by an old name
+// ("instant" for unpaced), so that scripts and files that use it still work.
+std::optional<Speed> SpeedNamed(const std::string& word);
+std::optional<ScaleMode> ScaleNamed(const std::string& word);
+const char* SpeedName(Speed speed);
+const char* ScaleName(ScaleMode scale);
+// The names to choose from, in order, with between them: "original or
+// unpaced" for " or ", "fit|integer" for "|".
+std::string SpeedNames(const char* between);
+std::string ScaleNames(const char* between);
 
 // What the command line asks for besides a run.
 enum class Request { kRun, kHelp, kVersion };
@@ -33,7 +46,7 @@ struct RunOptions {
     std::optional<uint64_t> record_to_us;  // --record-to
     bool record_cut_given = false;
     bool headless = false;           // --headless
-    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run instant
+    Speed speed = Speed::kOriginal;  // --speed; ValidateOptions makes a headless run unpaced
     bool speed_given = false;
     ScaleMode scale = ScaleMode::kFit;  // --scale
     bool scale_given = false;
@@ -57,8 +70,13 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
 
 // Checks the options against each other, by their values alone: it looks
 // at no file (what the files and folders named allow is PrepareRunFiles's
-// to find). Makes a headless run instant. Returns "" or what is wrong.
+// to find). Makes a headless run unpaced. Returns "" or what is wrong.
 std::string ValidateOptions(RunOptions& options);
+
+// The program's title, which --help and the window's title bar show. The
+// build sets it (cmake/title.cmake), and the page, the menu entry and the
+// package take it from there too.
+extern const char kProgramTitle[];
 
 // The text of --help, every line within 80 columns but a long folder's.
 std::string HelpText();

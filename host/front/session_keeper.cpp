@@ -178,7 +178,7 @@ void PlayHeadless(RunOptions options, const StackExtras& extras, void (*program)
     platform::ResetPlatform();
     platform::SetDataFolders(read_dir, write_dir);
     options.headless = true;
-    options.speed = Speed::kInstant;
+    options.speed = Speed::kUnpaced;
     InstallBackendStack(BuildBackend(options, nullptr, extras));
     try {
         program();

@@ -26,28 +26,21 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// The keys the file may have, each with its values.
-struct SettingKey {
-    const char* key;
-    const char* values;  // for the warning: "fit or integer"
-};
-const SettingKey kKeys[] = {
-    {"fullscreen", "yes or no"},
-    {"scale", "fit or integer"},
-    {"speed", "original or unpaced"},
-};
-
-// Sets the key's value. Returns "" or why the line is ignored.
+// Sets the key's value. Returns "" or why the line is ignored. The scale's
+// and the speed's words are the command line's.
 std::string SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
-    if (key == "fullscreen" && (value == "yes" || value == "no")) {
+    if (key == "fullscreen") {
+        if (value != "yes" && value != "no") return "bad value for fullscreen, want yes or no";
         settings.fullscreen = value == "yes";
-    } else if (key == "scale" && (value == "fit" || value == "integer")) {
-        settings.scale = value == "fit" ? ScaleMode::kFit : ScaleMode::kInteger;
-    } else if (key == "speed" && (value == "original" || value == "unpaced")) {
-        settings.speed = value == "original" ? Speed::kOriginal : Speed::kInstant;
+    } else if (key == "scale") {
+        const std::optional<ScaleMode> scale = ScaleNamed(value);
+        if (!scale) return "bad value for scale, want " + ScaleNames(" or ");
+        settings.scale = scale;
+    } else if (key == "speed") {
+        const std::optional<Speed> speed = SpeedNamed(value);
+        if (!speed) return "bad value for speed, want " + SpeedNames(" or ");
+        settings.speed = speed;
     } else {
-        for (const SettingKey& known : kKeys)
-            if (key == known.key) return std::string("bad value for ") + known.key + ", want " + known.values;
         return "not a setting";
     }
     return "";
@@ -87,10 +80,8 @@ std::string FormatSettings(const KeptSettings& settings) {
         "# mk3's window settings, kept between runs (see man 6 mk3).\n"
         "# The command line wins over them for its run alone.\n";
     if (settings.fullscreen) out += std::string("fullscreen = ") + (*settings.fullscreen ? "yes" : "no") + "\n";
-    if (settings.scale)
-        out += std::string("scale = ") + (*settings.scale == ScaleMode::kFit ? "fit" : "integer") + "\n";
-    if (settings.speed)
-        out += std::string("speed = ") + (*settings.speed == Speed::kOriginal ? "original" : "unpaced") + "\n";
+    if (settings.scale) out += std::string("scale = ") + ScaleName(*settings.scale) + "\n";
+    if (settings.speed) out += std::string("speed = ") + SpeedName(*settings.speed) + "\n";
     return out;
 }
 

@@ -10,6 +10,8 @@
 //     scale = fit|integer
 //     speed = original|unpaced
 //
+// The scale's and the speed's words are the command line's, so "instant",
+// the old name of unpaced, is read too (and written as unpaced).
 // A line that is not one of these is ignored with a warning that names the
 // file and the line (and for a known key with a bad value, the good
 // values); a value given on the command line wins over the file's.

@@ -3,7 +3,13 @@
 // DecompressionStream before the program starts (shell.html's loader).
 //
 //   node pack_page.mjs --shell shell.html --js mk3.js --wasm mk3.wasm --data DIR
+//                      --name NAME --motto MOTTO --title TITLE
 //                      [--page mk3.html] [--site DIR --worker sw.js --icons DIR]
+//
+// --name, --motto and --title are the program's name, its motto and its
+// whole title as the build sets them (cmake/title.cmake); they go in for
+// the shell's <!--mk3-name-->, <!--mk3-motto--> and <!--mk3-title-->, and
+// the title names the web app.
 //
 // --page writes the one file that works opened from disk, the stream in it
 // as base64. --site writes the served form: index.html, the stream as
@@ -21,7 +27,7 @@ import zlib from 'node:zlib';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['shell', 'js', 'wasm', 'data']) {
+for (const need of ['shell', 'js', 'wasm', 'data', 'name', 'motto', 'title']) {
   if (!args[need]) {
     console.error(`pack_page: --${need} is missing`);
     process.exit(2);
@@ -41,7 +47,16 @@ length.writeUInt32LE(header.length);
 const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
 const version = crypto.createHash('sha256').update(stream).digest('hex').substring(0, 16);
 
-const shell = fs.readFileSync(args.shell, 'utf8');
+// Text for the page's markup.
+function html(text) {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+let shell = fs.readFileSync(args.shell, 'utf8');
+for (const [mark, text] of [['<!--mk3-name-->', args.name], ['<!--mk3-motto-->', args.motto],
+                            ['<!--mk3-title-->', args.title]]) {
+  if (!shell.includes(mark)) throw new Error(`${args.shell} has no ${mark}`);
+  shell = shell.replaceAll(mark, html(text));
+}
 function fill(head, payload) {
   for (const mark of ['<!--mk3-head-->', '<!--mk3-payload-->'])
     if (!shell.includes(mark)) throw new Error(`${args.shell} has no ${mark}`);
@@ -73,7 +88,7 @@ if (args.site) {
   write(path.join(site, 'index.html'), fill(head, ''));
   write(path.join(site, 'index.bin'), stream);
   const manifest = {
-    name: "MORAVINKA 3 - Let's make our faces with me!",
+    name: args.title,
     short_name: 'mk3',
     description: 'Build a face from parts on five boards (the boards speak Korean), then watch it revealed.',
     lang: 'en',

@@ -42,6 +42,7 @@
 #include "host/display/window_keys.h"
 #include "host/display/window_signs.h"
 #include "host/ending/output_failures.h"
+#include "host/front/options.h"
 #include "platform/file_names.h"
 
 namespace host {
@@ -51,7 +52,7 @@ using platform::PointerState;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
+const char* const kTitle = kProgramTitle;
 
 // The display thread makes at most one frame per this interval; a change is
 // still on screen within about a refresh.

@@ -40,11 +40,11 @@ void StartOnce() {
 
     platform::ResetPlatform();
     platform::SetDataFolders(data_dir.path, data_dir.path);
-    // An instant headless run as the front end builds it, with no deadline:
+    // An unpaced headless run as the front end builds it, with no deadline:
     // a routine's input has no script to outlive.
     host::RunOptions options;
     options.headless = true;
-    options.speed = host::Speed::kInstant;
+    options.speed = host::Speed::kUnpaced;
     options.data_dir = data_dir.path;
     host::StackExtras extras;
     extras.headless_deadline_us = UINT64_MAX;

@@ -81,7 +81,7 @@ std::string StartRun(host::RunOptions options, host::StackExtras extras, bool gr
 
 std::string StartHeadless(bool graphics, host::HeadlessSettings settings, std::vector<host::ScriptedPointer> script) {
     host::RunOptions options;
-    options.speed = host::Speed::kInstant;
+    options.speed = host::Speed::kUnpaced;
     options.headless_settings = settings;
     options.script = std::move(script);
     return StartRun(std::move(options), {}, graphics);

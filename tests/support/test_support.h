@@ -25,7 +25,7 @@ namespace testing_support {
 // (or text mode). Returns the data directory.
 std::string StartRun(host::RunOptions options, host::StackExtras extras = {}, bool graphics = true);
 
-// StartRun of an instant headless run with these settings; with a script,
+// StartRun of an unpaced headless run with these settings; with a script,
 // a pointer replay over the backend plays it.
 std::string StartHeadless(bool graphics = true, host::HeadlessSettings settings = {},
                           std::vector<host::ScriptedPointer> script = {});

@@ -29,12 +29,14 @@
 #include "face/finale.h"
 #include "palette/palette.h"
 #include "palette/presets.h"
+#include "platform/graphics.h"
 #include "platform/screen_state.h"
 
 namespace art {
 
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 480;
+// The screen the pictures are placed on is the program's own.
+using ::ScreenHeight;
+using ::ScreenWidth;
 
 enum class Kind { Block, Strip, Picture };
 
