@@ -49,8 +49,6 @@ namespace {
 
 using platform::PointerState;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr const char* kTitle = "MORAVINKA 3 - Let's make our faces with me!";
 
 // The display thread makes at most one frame per this interval; a change is
@@ -373,10 +371,10 @@ bool SdlWindow::OpenWindow() {
     XSetIOErrorHandler(OnDisplayConnectionLost);
 #endif
 
-    // As large as fits in most of the desktop (host/display/frame_layout.h); 640 x 480
-    // when the desktop does not say how large it is.
-    int width = kWidth;
-    int height = kHeight;
+    // As large as fits in most of the desktop (host/display/frame_layout.h);
+    // the frame's own size when the desktop does not say how large it is.
+    int width = kFrameWidth;
+    int height = kFrameHeight;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         FirstWindowSize(usable.w, usable.h, settings_.scale, width, height);
@@ -389,7 +387,7 @@ bool SdlWindow::OpenWindow() {
     if (window_ == nullptr) return fail("cannot open a window");
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
-    SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+    SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
 
     // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
@@ -536,8 +534,8 @@ bool SdlWindow::KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool sh
     }
     if (!down) return true;
     const int step = shift ? 1 : 8;
-    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx * step, 0, kWidth - 1));
-    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy * step, 0, kHeight - 1));
+    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx * step, 0, kFrameWidth - 1));
+    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy * step, 0, kFrameHeight - 1));
     QueuePointer(mouse_, false);
     return true;
 }
@@ -577,7 +575,7 @@ void SdlWindow::Render() {
     // (the boards' indicator cycles a few colours of the banner).
     // With the help over it, the picture is drawn whole, the help after it.
     const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_;
-    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
     SDL_Surface* target = surface;
