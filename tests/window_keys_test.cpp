@@ -1,5 +1,5 @@
-// The window's keys: the chords find their rows, and every list of them is
-// the table's.
+// The window's keys: the chords find their rows, the rows act as their keys
+// go down and up, and every list of them is the table's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,54 +12,131 @@
 
 namespace {
 
-using host::ActionForKey;
 using host::Key;
-using host::KeyAction;
+using host::KeyEvent;
 
-TEST(WindowKeys, EachChordFindsItsRowAndOnlyItsOwnModifiers) {
+// A display that writes down what the keys had it do.
+class ActionLog final : public host::KeyActions {
+public:
+    std::string log;
+
+private:
+    void Say(const std::string& what) { log += (log.empty() ? "" : " ") + what; }
+    void MovePointer(int dx, int dy) override { Say("move" + std::to_string(dx) + "," + std::to_string(dy)); }
+    void LeftButton(bool down) override { Say(down ? "button" : "release"); }
+    void HoldFastForward(bool held) override { Say(held ? "ff" : "ff-off"); }
+    void ToggleFullscreen() override { Say("fullscreen"); }
+    void SaveScreenshot() override { Say("screenshot"); }
+    void ToggleRecording() override { Say("record"); }
+    void RequestClose() override { Say("close"); }
+    void ToggleHelp() override { Say("help"); }
+    void HideHelp() override { Say("hide-help"); }
+};
+
+// A key's events in a case: down, up, a repeat, with the modifiers held.
+KeyEvent Down(Key key, bool ctrl = false, bool alt = false, bool shift = false) {
+    return {key, true, false, shift, ctrl, alt};
+}
+KeyEvent Up(Key key, bool ctrl = false, bool alt = false) { return {key, false, false, false, ctrl, alt}; }
+KeyEvent Repeat(Key key, bool ctrl = false, bool alt = false) { return {key, true, true, false, ctrl, alt}; }
+
+constexpr bool kCtrl = true;
+constexpr bool kAlt = true;
+
+TEST(WindowKeys, EachKeyDoesWhatItsRowSaysAsItGoesDownAndUp) {
     const struct Case {
-        Key key;
-        bool ctrl, alt;
-        KeyAction action;
+        const char* what;
+        std::vector<KeyEvent> events;
+        const char* log;
     } cases[] = {
-        {Key::kF12, false, false, KeyAction::kScreenshot},
-        {Key::kF12, true, false, KeyAction::kRecord},
-        {Key::kF12, false, true, KeyAction::kFastForward},
-        {Key::kF12, true, true, KeyAction::kNone},
-        {Key::kEnter, false, false, KeyAction::kLeftButton},
-        {Key::kEnter, false, true, KeyAction::kFullScreen},
-        {Key::kQ, true, false, KeyAction::kEnd},
-        {Key::kQ, false, false, KeyAction::kNone},
-        {Key::kF4, false, true, KeyAction::kEnd},
-        {Key::kF4, false, false, KeyAction::kNone},
-        {Key::kArrow, false, false, KeyAction::kMovePointer},
-        {Key::kEscape, false, false, KeyAction::kHideHelp},
-        {Key::kOther, false, false, KeyAction::kNone},
+        {"F12 alone and with its modifiers",
+         {Down(Key::kF12), Up(Key::kF12), Down(Key::kF12, kCtrl), Up(Key::kF12, kCtrl), Down(Key::kF12, kCtrl, kAlt),
+          Up(Key::kF12, kCtrl, kAlt)},
+         "screenshot record"},
+        {"PrintScreen", {Down(Key::kPrintScreen), Repeat(Key::kPrintScreen), Up(Key::kPrintScreen)}, "screenshot"},
+        {"Enter is the button, Alt+Enter full screen",
+         {Down(Key::kEnter), Repeat(Key::kEnter), Up(Key::kEnter), Down(Key::kEnter, false, kAlt),
+          Up(Key::kEnter, false, kAlt)},
+         "button release fullscreen"},
+        {"Space is the button", {Down(Key::kSpace), Up(Key::kSpace)}, "button release"},
+        {"the button's release is found by the chord of its moment",
+         {Down(Key::kSpace), Up(Key::kSpace, kCtrl)},
+         "button"},
+        {"F11, with repeats", {Down(Key::kF11), Repeat(Key::kF11), Up(Key::kF11)}, "fullscreen"},
+        {"Ctrl+Q and Alt+F4 end, Q and F4 do not",
+         {Down(Key::kQ, kCtrl), Down(Key::kF4, false, kAlt), Down(Key::kQ), Down(Key::kF4)},
+         "close close"},
+        {"F1 and Esc", {Down(Key::kF1), Up(Key::kF1), Down(Key::kEscape), Down(Key::kEscape, kCtrl)}, "help hide-help"},
+        {"the arrows step 8 pixels, and again at each repeat",
+         {Down(Key::kLeft), Repeat(Key::kLeft), Up(Key::kLeft), Down(Key::kRight), Down(Key::kUp), Down(Key::kDown)},
+         "move-8,0 move-8,0 move8,0 move0,-8 move0,8"},
+        {"Shift makes an arrow's step 1, Ctrl or Alt makes it nothing",
+         {Down(Key::kDown, false, false, true), Down(Key::kLeft, kCtrl), Down(Key::kLeft, false, kAlt)},
+         "move0,1"},
+        {"fast-forward lasts until F12 comes up, Alt let go first",
+         {Down(Key::kF12, false, kAlt), Repeat(Key::kF12), Up(Key::kF12), Down(Key::kF12)},
+         "ff ff ff-off screenshot"},
+        {"while F12 holds fast-forward, Ctrl+F12 does not record",
+         {Down(Key::kF12, false, kAlt), Down(Key::kF12, kCtrl), Up(Key::kF12, kCtrl)},
+         "ff ff ff-off"},
+        {"a repeat of Alt+F12 starts nothing (the key went down elsewhere)",
+         {Repeat(Key::kF12, false, kAlt), Up(Key::kF12, false, kAlt)},
+         ""},
+        {"other keys hold nothing up",
+         {Down(Key::kF12, false, kAlt), Down(Key::kSpace), Up(Key::kF12)},
+         "ff button ff-off"},
+        {"keys no row has", {Down(Key::kNone), Up(Key::kNone), Down(Key::kArrows)}, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ActionForKey(c.key, c.ctrl, c.alt), c.action)
-            << static_cast<int>(c.key) << " ctrl " << c.ctrl << " alt " << c.alt;
-    // No chord is in two rows: each key does one thing.
-    for (const host::WindowKey& a : host::kWindowKeys)
-        for (const host::Chord& chord : a.chords)
-            if (chord.key != Key::kNone) {
-                EXPECT_EQ(ActionForKey(chord.key, chord.ctrl, chord.alt), a.action) << a.names;
-            }
+    for (const Case& c : cases) {
+        ActionLog actions;
+        host::KeyDispatch keys(actions);
+        for (const KeyEvent& event : c.events) keys.Handle(event);
+        EXPECT_EQ(actions.log, c.log) << c.what;
+    }
 }
 
+// The window losing the keyboard, or closing, lets go of fast-forward: the
+// key's release will never come.
+TEST(WindowKeys, LettingGoEndsWhatAHeldKeyHoldsAndNothingElse) {
+    ActionLog actions;
+    host::KeyDispatch keys(actions);
+    keys.LetGo();
+    keys.Handle(Down(Key::kSpace));
+    keys.LetGo();
+    keys.Handle(Down(Key::kF12, false, kAlt));
+    keys.LetGo();
+    keys.LetGo();
+    // F12 is the screenshot's again, once it comes up and goes down.
+    keys.Handle(Up(Key::kF12));
+    keys.Handle(Down(Key::kF12));
+    EXPECT_EQ(actions.log, "button ff ff-off screenshot");
+}
+
+TEST(WindowKeys, NoChordIsInTwoRowsAndTheNamesAreTheChords) {
+    for (const host::WindowKey& row : host::WindowKeys())
+        for (const host::Chord& chord : row.chords) {
+            const Key key = chord.key == Key::kArrows ? Key::kUp : chord.key;
+            EXPECT_EQ(host::RowForKey(key, chord.ctrl, chord.alt), &row) << host::KeyNames(row);
+        }
+    EXPECT_EQ(host::RecordingKeyNames(), "Ctrl+F12");
+}
+
+// The manual's lists are written by hand: they hold the names and words the
+// table makes, figures and all.
 TEST(WindowKeys, HelpThePictureAndTheManualListTheTable) {
     const std::string help = host::HelpText();
     const std::vector<std::string>& overlay = host::HelpOverlayLines();
     const std::vector<std::string> manual_keys =
         testing_support::ManualList("Keys in the window, as `mk3 --help` lists them");
     std::vector<std::string> want;
-    for (const host::WindowKey& row : host::kWindowKeys) {
-        want.push_back(std::string("- ") + row.names + ": " + row.help);
-        EXPECT_NE(help.find("  " + std::string(row.names) + " "), std::string::npos) << row.names;
+    for (const host::WindowKey& row : host::WindowKeys()) {
+        const std::string names = host::KeyNames(row);
+        want.push_back("- " + names + ": " + row.help);
+        EXPECT_NE(help.find("  " + names + " "), std::string::npos) << names;
         bool shown = false;
         for (const std::string& line : overlay)
-            shown = shown || (line.rfind(row.names, 0) == 0 && line.find(row.brief) != std::string::npos);
-        EXPECT_TRUE(shown) << row.names;
+            shown = shown || (line.rfind(names, 0) == 0 && line.find(row.brief) != std::string::npos);
+        EXPECT_TRUE(shown) << names;
     }
     EXPECT_EQ(manual_keys, want);
 }
@@ -70,8 +147,8 @@ TEST(WindowKeys, HelpThePictureAndTheManualListTheTable) {
 TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
     const std::vector<std::string> manual_keys = testing_support::ManualList("The page's help lists the keys");
     std::vector<std::string> want;
-    for (const host::WindowKey& row : host::kWindowKeys)
-        if (row.page != nullptr) want.push_back(std::string("- ") + row.names + ": " + row.page);
+    for (const host::WindowKey& row : host::WindowKeys())
+        if (!row.page.empty()) want.push_back("- " + host::KeyNames(row) + ": " + row.page);
     EXPECT_EQ(manual_keys, want);
 
     const std::string shell = testing_support::ReadFile(MK3_SOURCE_DIR "/host/web/shell.html");
@@ -79,7 +156,7 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
     // others compared with the event's key).
     const auto handled = [](Key key) {
         switch (key) {
-            case Key::kArrow: return "ArrowLeft:";
+            case Key::kArrows: return "ArrowLeft:";
             case Key::kSpace: return "' '";
             case Key::kEnter: return "'Enter'";
             case Key::kEscape: return "'Escape'";
@@ -88,10 +165,10 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
             default: return "no such key in the page";
         }
     };
-    for (const host::WindowKey& row : host::kWindowKeys)
+    for (const host::WindowKey& row : host::WindowKeys())
         for (const host::Chord& chord : row.chords)
-            if (row.page != nullptr && chord.key != Key::kNone) {
-                EXPECT_NE(shell.find(handled(chord.key)), std::string::npos) << row.names;
+            if (!row.page.empty()) {
+                EXPECT_NE(shell.find(handled(chord.key)), std::string::npos) << host::KeyNames(row);
             }
 }
 

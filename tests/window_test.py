@@ -25,7 +25,10 @@
 #    1440 x 1080 pictures, centred), and a window resized to 1000 x 700,
 #    each picture's every frame-pixel centre the headless colour, and a
 #    click on a board button acting through the layout;
-#  - the arrow keys move the pointer 8 pixels, 1 with Shift;
+#  - the arrow keys move the pointer 8 pixels, 1 with Shift; Space, Return
+#    and the keypad's Enter are the left button, and the arrows alone bring
+#    the pointer to a board's button; F12 let go after Alt+F12 (Alt first)
+#    ends fast-forward, and is the screenshot key again;
 #  - Ctrl+F12 pressed during the logo and again on board 1 records a WebM
 #    into the data folder that plays and shows the logo and board 1, while
 #    the logo's fades keep their time (within 1 %); a recording that a
@@ -1038,6 +1041,55 @@ def signs_and_help(mk3, data, workdir, board):
             process.wait()
 
 
+def keyboard_as_mouse(mk3, data, workdir, snaps):
+    """Fast-forward held by F12 alone once Alt is let go, then let go; on
+    the boards Space, Return and the keypad's Enter press where the pointer
+    is, and the arrows alone take the pointer to the next button: each
+    press has the effect of the session's click there."""
+    cwd = os.path.join(workdir, "keyboard")
+    saves = os.path.join(cwd, "saves")
+    os.makedirs(cwd)
+    boards = [as_shown(s)[0] for s in snaps[1:5]]
+    process = start_mk3(mk3, data, cwd, ["--save-dir", saves])
+    try:
+        window, process = opened_window(process, "keyboard: the window opens")
+        if window is None:
+            return
+        wait_for_focus(window)
+        geo = geometry(window)
+        xdotool("keydown", "--window", window, "alt")
+        xdotool("keydown", "--window", window, "F12")
+        xdotool("keyup", "--window", window, "alt")
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        ok, _ = wait_for_picture(boards[0], geo, (BANNER_BOX, PARK_BOX), 40, process)
+        xdotool("keyup", "--window", window, "F12")
+        if not check(ok, "keyboard: board 1 comes with F12 held, Alt let go"):
+            return
+        xdotool("key", "--window", window, "F12")
+        end = time.time() + 5
+        while time.time() < end and not glob.glob(os.path.join(saves, "mk3-*.png")):
+            time.sleep(0.1)
+        check(len(glob.glob(os.path.join(saves, "mk3-*.png"))) == 1,
+              "keyboard: F12 let go ends fast-forward, and F12 then saves the picture")
+
+        # The session's first three clicks, (365, 203) twice and (400, 283).
+        xdotool("mousemove", "--window", window, *to_window(geo, 365, 203))
+        moves = ["Right"] * 4 + ["shift+Right"] * 3 + ["Down"] * 10
+        for n, (keys, (x, y)) in enumerate(((["space"], (365, 203)), (["Return"], (365, 203)),
+                                            (moves + ["KP_Enter"], (400, 283)))):
+            time.sleep(0.5)
+            for key in keys:
+                xdotool("key", "--window", window, key)
+            ok, _ = wait_for_picture(boards[n + 1], geo, (BANNER_BOX, (x - 2, y - 2, x + 12, y + 22)), 10, process)
+            check(ok, f"keyboard: {keys[-1]} at ({x}, {y}) is the session's click {n + 1} there")
+        chord(window, "ctrl+q")
+        process.communicate(timeout=10)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def no_display(mk3, data):
     env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
@@ -1053,6 +1105,11 @@ def endings(mk3, data, workdir, snaps, face_dat):
     no_display(mk3, data)
     message_box_on_refusal(mk3, workdir)
     board1_then_quit(mk3, data, workdir, snaps, face_dat)
+
+
+def signs(mk3, data, workdir, snaps, face_dat):
+    signs_and_help(mk3, data, workdir, snaps[1])
+    keyboard_as_mouse(mk3, data, workdir, snaps)
 
 
 def recording(mk3, data, workdir, snaps, face_dat):
@@ -1086,7 +1143,7 @@ def other_screens(mk3, data, workdir, snaps, face_dat):
 # the others (--only GROUP). Without --only every group runs, in this order.
 GROUPS = {
     "endings": endings,
-    "signs": lambda mk3, data, workdir, snaps, face_dat: signs_and_help(mk3, data, workdir, snaps[1]),
+    "signs": signs,
     "recording": recording,
     "session": session,
     "window-manager": window_manager,

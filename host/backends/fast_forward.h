@@ -1,7 +1,8 @@
 // Fast-forward: while the user holds the key for it (the window's Alt+F12,
 // the page's button), the program's pauses, its waits on the clock and the
-// paced drawing run kFastForwardFactor times faster. Nothing the program
-// does changes, only how long it takes; headless runs never see it.
+// paced drawing run kFastForwardFactor (host/display/display_backend.h)
+// times faster. Nothing the program does changes, only how long it takes;
+// headless runs never see it.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,6 @@
 #include "platform/backend.h"
 
 namespace host {
-
-inline constexpr uint32_t kFastForwardFactor = 8;
 
 // A period cost as the pacing owes it now: a fraction of it while the key
 // is held (in full without controls).

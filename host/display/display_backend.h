@@ -3,6 +3,7 @@
 // has the pointer, instead of at the real mouse.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,11 @@ public:
     // is; nullopt hands the arrow back to the real mouse.
     virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
 };
+
+// How many times faster the program's pauses, its clock and the paced
+// drawing run while fast-forward is held (host/backends/fast_forward.h).
+// Kept here, below the backends, so that the keys' help can say it too.
+inline constexpr uint32_t kFastForwardFactor = 8;
 
 // What the user changes of a run while it plays: the fast-forward key held
 // or let go (the window's Alt+F12, the page's button), and the page's speed

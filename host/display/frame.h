@@ -1,5 +1,5 @@
 // The picture a display shows: the platform's screen state turned into
-// 640 x 480 colour indices and the 16 colours they are shown through, in
+// the screen's colour indices and the 16 colours they are shown through, in
 // the graphics mode or the text mode, with the arrow pointer over it. The
 // window, the web page, the screenshots and the snapshots all take their
 // colours from here, so a screenshot holds exactly what was shown.
@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "platform/screen_state.h"
 
 namespace host {
 
-inline constexpr int kFrameWidth = 640;
-inline constexpr int kFrameHeight = 480;
+// The screen's size, the platform's: a frame is the whole screen.
+inline constexpr int kFrameWidth = ScreenWidth;
+inline constexpr int kFrameHeight = ScreenHeight;
 
 // 16 colours of 6-bit DAC levels: the platform's one type for them.
 using platform::DacLevels;

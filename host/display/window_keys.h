@@ -1,27 +1,68 @@
-// The window's keys, in one table: the window acts on a key by the row its
-// chord finds, and --help (so the man page), the help over the picture and
-// the manual's list are written from the same rows. The browser page's help
-// lists the rows the page has as well, in the page's own words.
+// The window's keys, in one table: a row for a key (or for the keys that do
+// the same), with the chords that find it, when it acts and what it does.
+// The window's display thread hands every key going down or up to a
+// KeyDispatch, which finds the row and acts through the display's
+// KeyActions. --help (so the man page), the help over the picture and the
+// manual's list are written from the same rows, their names made from the
+// chords. The browser page's help lists the rows the page has as well, in
+// the page's own words.
 #pragma once
-#include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace host {
 
-// The keys the window knows, apart from how a toolkit names them.
-enum class Key { kNone, kArrow, kSpace, kEnter, kEscape, kF1, kF4, kF11, kF12, kPrintScreen, kQ, kOther };
-
-enum class KeyAction {
+// The keys the window knows, apart from how a toolkit names them; kNone is
+// every other key. kArrows is for a chord only: any of the four arrows.
+enum class Key {
     kNone,
-    kMovePointer,  // 8 pixels, 1 with Shift
-    kLeftButton,   // down and up as the key goes
-    kFastForward,  // while the key is held
-    kFullScreen,
-    kScreenshot,
-    kRecord,
-    kEnd,
-    kHelp,      // shows the help over the picture, or hides it
-    kHideHelp,  // hides it
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kArrows,
+    kSpace,
+    kEnter,
+    kEscape,
+    kF1,
+    kF4,
+    kF11,
+    kF12,
+    kPrintScreen,
+    kQ
+};
+
+// How far an arrow moves the pointer, in frame pixels, and with Shift.
+inline constexpr int kPointerStep = 8;
+inline constexpr int kFinePointerStep = 1;
+
+// A key going down or up, as the display saw it.
+struct KeyEvent {
+    Key key = Key::kNone;
+    bool down = true;     // false as it comes up
+    bool repeat = false;  // the toolkit's repeat while the key stays down
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// What the keys do, as a display does it.
+class KeyActions {
+public:
+    virtual ~KeyActions() = default;
+    // By frame pixels; the display keeps the pointer on the frame.
+    virtual void MovePointer(int dx, int dy) = 0;
+    virtual void LeftButton(bool down) = 0;
+    virtual void HoldFastForward(bool held) = 0;
+    virtual void ToggleFullscreen() = 0;
+    virtual void SaveScreenshot() = 0;
+    virtual void ToggleRecording() = 0;
+    // As the window's close button does.
+    virtual void RequestClose() = 0;
+    // The help over the picture: shown or hidden, and hidden.
+    virtual void ToggleHelp() = 0;
+    virtual void HideHelp() = 0;
 };
 
 // A key with Ctrl and Alt down or not (Shift plays no part in finding the
@@ -32,79 +73,58 @@ struct Chord {
     bool alt = false;
 };
 
-struct WindowKey {
-    KeyAction action;
-    std::array<Chord, 2> chords;  // the second kNone where one is enough
-    const char* names;            // as the lists write the chords
-    const char* help;             // what it does, for --help and the manual
-    const char* brief;            // the same for the help over the picture
-    // The same for the page's help; nullptr where the page has no such key
-    // (the browser keeps F12, Ctrl+Q and F1 for itself, and the page has
-    // buttons for them instead).
-    const char* page;
+// When a row acts, as its key goes down and comes up.
+enum class KeyTiming {
+    kPress,      // as the key goes down
+    kRepeat,     // as it goes down, and again at each repeat
+    kDownAndUp,  // as it goes down and as it comes up, each found by its chord
+    // From the chord going down until that key comes up, whatever the
+    // modifiers do meanwhile; the list says "(held)".
+    kHeld,
 };
 
-inline constexpr std::array<WindowKey, 9> kWindowKeys = {{
-    {KeyAction::kMovePointer,
-     {{{Key::kArrow}}},
-     "arrow keys",
-     "move the pointer 8 pixels (1 with Shift)",
-     "move the pointer 8 pixels (1 with Shift)",
-     "move the pointer 8 pixels (1 with Shift)"},
-    {KeyAction::kLeftButton,
-     {{{Key::kSpace}, {Key::kEnter}}},
-     "Space, Enter",
-     "the left mouse button",
-     "the left mouse button",
-     "the left mouse button"},
-    {KeyAction::kFastForward,
-     {{{Key::kF12, false, true}}},
-     "Alt+F12 (held)",
-     "fast-forward: pauses and drawing 8 times faster",
-     "fast-forward",
-     "fast-forward, as the bar's button does: the pauses go 8 times faster"},
-    {KeyAction::kFullScreen,
-     {{{Key::kF11}, {Key::kEnter, false, true}}},
-     "F11, Alt+Enter",
-     "full screen, and back",
-     "full screen, and back",
-     "full screen, and back"},
-    {KeyAction::kScreenshot,
-     {{{Key::kF12}, {Key::kPrintScreen}}},
-     "F12, PrintScreen",
-     "save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes",
-     "save the picture shown (a PNG)",
-     nullptr},
-    {KeyAction::kRecord,
-     {{{Key::kF12, true, false}}},
-     "Ctrl+F12",
-     "start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where FACE.DAT goes; again to stop (the "
-     "end of the program stops it too)",
-     "start or stop recording the window (a WebM)",
-     nullptr},
-    {KeyAction::kEnd,
-     {{{Key::kQ, true, false}, {Key::kF4, false, true}}},
-     "Ctrl+Q, Alt+F4",
-     "end the program, as the close button does (Ctrl+C in its terminal too)",
-     "end the program",
-     nullptr},
-    {KeyAction::kHelp,
-     {{{Key::kF1}}},
-     "F1",
-     "show the keys and how to play over the picture, or hide them",
-     "show or hide this help",
-     nullptr},
-    {KeyAction::kHideHelp,
-     {{{Key::kEscape}}},
-     "Esc",
-     "hide the help over the picture",
-     "hide this help",
-     "close this help"},
-}};
+struct WindowKey {
+    std::vector<Chord> chords;
+    KeyTiming timing;
+    // What the row does, told how its key went.
+    void (*act)(KeyActions& actions, const KeyEvent& event);
+    std::string help;   // what it does, for --help and the manual
+    std::string brief;  // the same for the help over the picture
+    // The same for the page's help; empty where the page has no such key
+    // (the browser keeps F12, Ctrl+Q and F1 for itself, and the page has
+    // buttons for them instead).
+    std::string page;
+};
 
-// What the key does with Ctrl and Alt as they are: the action of the row
-// one of whose chords it makes, or kNone.
-KeyAction ActionForKey(Key key, bool ctrl, bool alt);
+// The rows, in the order every list shows them.
+std::span<const WindowKey> WindowKeys();
+
+// A row's chords as the lists write them: "Ctrl+Q, Alt+F4", "Alt+F12 (held)".
+std::string KeyNames(const WindowKey& row);
+
+// The row one of whose chords a key makes with Ctrl and Alt as they are,
+// or nullptr.
+const WindowKey* RowForKey(Key key, bool ctrl, bool alt);
+
+// The names of the keys that start and stop a recording, for the message
+// that says how to stop it.
+std::string RecordingKeyNames();
+
+// Follows the keys as they go down and up, and does what their rows say.
+// Keys no row has do nothing: the program reads no keyboard.
+class KeyDispatch {
+public:
+    explicit KeyDispatch(KeyActions& actions) : actions_(actions) {}
+    void Handle(const KeyEvent& event);
+    // The key a held row waits for will come up elsewhere (the window lost
+    // the keyboard, or it closes): the row lets go now.
+    void LetGo();
+
+private:
+    KeyActions& actions_;
+    const WindowKey* held_ = nullptr;  // a kHeld row whose key is down
+    Key held_key_ = Key::kNone;
+};
 
 // The table as --help lists it: a line a row, the names padded to a column.
 std::string WindowKeysHelp();

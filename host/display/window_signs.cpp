@@ -39,8 +39,8 @@ const std::vector<std::string>& HelpOverlayLines() {
     };
     static const std::vector<std::string> with_keys = [] {
         std::vector<std::string> all = lines;
-        for (const WindowKey& row : kWindowKeys) {
-            std::string names = row.names;
+        for (const WindowKey& row : WindowKeys()) {
+            std::string names = KeyNames(row);
             names.resize(std::max<size_t>(names.size() + 1, 17), ' ');
             all.push_back(names + row.brief);
         }

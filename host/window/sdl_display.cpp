@@ -50,21 +50,20 @@ namespace {
 
 using platform::PointerState;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 const char* const kTitle = kProgramTitle;
 
 // The display thread makes at most one frame per this interval; a change is
 // still on screen within about a refresh.
 constexpr uint64_t kMinFrameGapUs = 8000;
 
-// The key as the table of the window's keys (host/display/window_keys.h) names it.
+// The key as the table of the window's keys (host/display/window_keys.h)
+// names it.
 Key TableKey(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT:
-        case SDLK_RIGHT:
-        case SDLK_UP:
-        case SDLK_DOWN: return Key::kArrow;
+        case SDLK_LEFT: return Key::kLeft;
+        case SDLK_RIGHT: return Key::kRight;
+        case SDLK_UP: return Key::kUp;
+        case SDLK_DOWN: return Key::kDown;
         case SDLK_SPACE: return Key::kSpace;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::kEnter;
@@ -75,7 +74,7 @@ Key TableKey(SDL_Keycode key) {
         case SDLK_F12: return Key::kF12;
         case SDLK_PRINTSCREEN: return Key::kPrintScreen;
         case SDLK_q: return Key::kQ;
-        default: return Key::kOther;
+        default: return Key::kNone;
     }
 }
 
@@ -137,7 +136,7 @@ extern "C" int OnDisplayConnectionLost(Display*) {
 }
 #endif
 
-class SdlWindow final : public SdlDisplay {
+class SdlWindow final : public SdlDisplay, private KeyActions {
 public:
     SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings) : mailbox_(mailbox), settings_(settings) {}
 
@@ -145,6 +144,29 @@ public:
     void WakeLocked() override;
 
 private:
+    // What the window's keys do (host/display/window_keys.h).
+    void MovePointer(int dx, int dy) override;
+    void LeftButton(bool down) override;
+    // Tells the run's controls (if it has them) whether fast-forward is held.
+    void HoldFastForward(bool held) override {
+        if (fast_forward_ != held && settings_.controls) settings_.controls->HoldFastForward(held);
+        fast_forward_ = held;
+    }
+    void ToggleFullscreen() override;
+    void SaveScreenshot() override;
+    // Starts a recording of what the window shows, or ends it.
+    void ToggleRecording() override;
+    void RequestClose() override { mailbox_.close_requested.store(true); }
+    void ToggleHelp() override {
+        help_shown_ = !help_shown_;
+        force_render_ = true;
+    }
+    void HideHelp() override {
+        if (!help_shown_) return;
+        help_shown_ = false;
+        force_render_ = true;
+    }
+
     uint64_t DisplayMicros() const { return MonotonicMicros() - mailbox_.start_us; }
     bool OpenWindow();
     void CloseWindow();
@@ -153,15 +175,10 @@ private:
     void WaitForEvents(int timeout_ms);
     void HandleEvent(const SDL_Event& event);
     void QueuePointer(PointerState state, bool button_change);
-    // The keyboard as a pointer, as in the browser page: the arrows move it
-    // 8 pixels (1 with Shift), Space or Enter is the left button. False for
-    // any other key.
-    bool KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift);
     void Render();
     // Where the arrow goes: the scripted pointer while a script plays, else
     // the mouse.
     PointerState ArrowPosition() const { return arrow_override_ ? *arrow_override_ : mouse_; }
-    void ToggleFullscreen();
     bool WindowManagerRuns();
     // The size the window really has on the screen, in pixels.
     void DrawableSize(int& width, int& height);
@@ -169,9 +186,6 @@ private:
     // picture and the window agree, and returns the folder such files go
     // to, made absolute for the messages that name them.
     std::string ShowNewestForSaving();
-    void SaveScreenshot();
-    // The record key: starts a recording of what the window shows, or ends it.
-    void ToggleRecording();
     // Names a file saved (or a failure) in the title for a while.
     void Notify(const std::string& notice);
     // Sets the title for what runs and what was just done; returns how many
@@ -210,13 +224,9 @@ private:
     int shown_pointer_y_ = -1;
     bool force_render_ = true;
     uint64_t last_render_us_ = 0;
-    bool fast_forward_ = false;  // Alt+F12 went down and F12 is still held
-    // Tells the run's controls (if it has them) whether fast-forward is held.
-    void HoldFastForward(bool held) {
-        if (fast_forward_ != held && settings_.controls) settings_.controls->HoldFastForward(held);
-        fast_forward_ = held;
-    }
-    bool help_shown_ = false;  // F1's help lies over the picture
+    KeyDispatch keys_{*this};
+    bool fast_forward_ = false;  // as the run's controls were last told
+    bool help_shown_ = false;    // F1's help lies over the picture
     std::string title_shown_ = kTitle;
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
@@ -374,10 +384,10 @@ bool SdlWindow::OpenWindow() {
     XSetIOErrorHandler(OnDisplayConnectionLost);
 #endif
 
-    // As large as fits in most of the desktop (host/display/frame_layout.h); 640 x 480
-    // when the desktop does not say how large it is.
-    int width = kWidth;
-    int height = kHeight;
+    // As large as fits in most of the desktop (host/display/frame_layout.h);
+    // the frame's own size when the desktop does not say how large it is.
+    int width = kFrameWidth;
+    int height = kFrameHeight;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         FirstWindowSize(usable.w, usable.h, settings_.scale, width, height);
@@ -390,7 +400,7 @@ bool SdlWindow::OpenWindow() {
     if (window_ == nullptr) return fail("cannot open a window");
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
-    SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+    SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
 
     // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
@@ -420,7 +430,7 @@ bool SdlWindow::OpenWindow() {
 }
 
 void SdlWindow::CloseWindow() {
-    HoldFastForward(false);
+    keys_.LetGo();
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -448,8 +458,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: mailbox_.close_requested.store(true); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // The key's release goes to another window now.
-                    HoldFastForward(false);
+                    // A held key's release goes to another window now.
+                    keys_.LetGo();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -460,39 +470,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const SDL_Keycode key = event.key.keysym.sym;
-            const bool down = event.type == SDL_KEYDOWN;
-            // Fast-forward lasts while F12 is held, whether Alt is let go
-            // first or not.
-            if (key == SDLK_F12 && fast_forward_) {
-                HoldFastForward(down);
-                break;
-            }
-            const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-            const KeyAction action = ActionForKey(TableKey(key), (event.key.keysym.mod & KMOD_CTRL) != 0,
-                                                  (event.key.keysym.mod & KMOD_ALT) != 0);
-            if (action == KeyAction::kMovePointer || action == KeyAction::kLeftButton) {
-                KeyboardPointer(key, down, event.key.repeat != 0, shift);
-                break;
-            }
-            if (!down || event.key.repeat != 0) break;
-            switch (action) {
-                case KeyAction::kFastForward: HoldFastForward(true); break;
-                // A window manager turns Alt+F4 into a close itself; without
-                // one, and for Ctrl+Q everywhere, the window does.
-                case KeyAction::kEnd: mailbox_.close_requested.store(true); break;
-                case KeyAction::kFullScreen: ToggleFullscreen(); break;
-                case KeyAction::kRecord: ToggleRecording(); break;
-                case KeyAction::kScreenshot: SaveScreenshot(); break;
-                case KeyAction::kHelp:
-                case KeyAction::kHideHelp:
-                    if (action == KeyAction::kHideHelp && !help_shown_) break;
-                    help_shown_ = action == KeyAction::kHelp && !help_shown_;
-                    force_render_ = true;
-                    break;
-                // Every other key does nothing: the program reads no keyboard.
-                default: break;
-            }
+            const Uint16 mod = event.key.keysym.mod;
+            keys_.Handle(KeyEvent{TableKey(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                                  (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
             break;
         }
         case SDL_MOUSEMOTION:
@@ -517,30 +497,15 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
     }
 }
 
-bool SdlWindow::KeyboardPointer(SDL_Keycode key, bool down, bool repeat, bool shift) {
-    int dx = 0;
-    int dy = 0;
-    switch (key) {
-        case SDLK_LEFT: dx = -1; break;
-        case SDLK_RIGHT: dx = 1; break;
-        case SDLK_UP: dy = -1; break;
-        case SDLK_DOWN: dy = 1; break;
-        case SDLK_SPACE:
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (!repeat) {
-                mouse_.buttons = static_cast<int16_t>(down ? mouse_.buttons | 1 : mouse_.buttons & ~1);
-                QueuePointer(mouse_, true);
-            }
-            return true;
-        default: return false;
-    }
-    if (!down) return true;
-    const int step = shift ? 1 : 8;
-    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx * step, 0, kWidth - 1));
-    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy * step, 0, kHeight - 1));
+void SdlWindow::MovePointer(int dx, int dy) {
+    mouse_.x = static_cast<int16_t>(std::clamp(mouse_.x + dx, 0, kFrameWidth - 1));
+    mouse_.y = static_cast<int16_t>(std::clamp(mouse_.y + dy, 0, kFrameHeight - 1));
     QueuePointer(mouse_, false);
-    return true;
+}
+
+void SdlWindow::LeftButton(bool down) {
+    mouse_.buttons = static_cast<int16_t>(down ? mouse_.buttons | 1 : mouse_.buttons & ~1);
+    QueuePointer(mouse_, true);
 }
 
 void SdlWindow::QueuePointer(PointerState state, bool button_change) {
@@ -578,7 +543,7 @@ void SdlWindow::Render() {
     // (the boards' indicator cycles a few colours of the banner).
     // With the help over it, the picture is drawn whole, the help after it.
     const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_;
-    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
     SDL_Surface* target = surface;
@@ -732,7 +697,7 @@ void SdlWindow::ToggleRecording() {
     const std::string path = NextRecordingPath(ShowNewestForSaving(), std::time(nullptr));
     const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
     if (error.empty()) {
-        std::fprintf(stderr, "mk3: recording to %s (Ctrl+F12 again to stop)\n", path.c_str());
+        std::fprintf(stderr, "mk3: recording to %s (%s again to stop)\n", path.c_str(), RecordingKeyNames().c_str());
         recording_since_us_ = DisplayMicros();
     } else {
         ReportOutputFailure(OutputKind::kRecording, path, error);
