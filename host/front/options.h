@@ -19,9 +19,10 @@ namespace host {
 enum class Speed { kOriginal, kUnpaced };
 
 // The words of the speeds and the scales, for --speed and --scale and for
-// the settings file (host/settings_file.h) alike: each value has one name,
-// the word written and shown; a speed may also be read by an old name
-// ("instant" for unpaced), so that scripts and files that use it still work.
+// the settings file (host/front/settings_file.h) alike: each value has one
+// name, the word written and shown; a speed may also be read by an old
+// name ("instant" for unpaced), so that scripts and files that use it still
+// work.
 std::optional<Speed> SpeedNamed(const std::string& word);
 std::optional<ScaleMode> ScaleNamed(const std::string& word);
 const char* SpeedName(Speed speed);
