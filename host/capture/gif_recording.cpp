@@ -329,8 +329,6 @@ private:
             a = f.indices[i];
             b = (t >= 0 && f.free[i] && t != a) ? t : -1;
         };
-        // How many more pixels the string from `code` at pixel i matches,
-        // up to depth.
         // How many pixels from pixel i on the string of `code` goes on over,
         // a pixel that may be either taken as the first that goes on.
         const auto run_from = [&](int code, size_t i) {
@@ -345,6 +343,8 @@ private:
             }
             return j - i;
         };
+        // How many more pixels from pixel i on the string of `code` matches,
+        // up to depth, a pixel that may be either tried both ways.
         const auto reach = [&](auto& self, int code, size_t i, int depth) -> int {
             if (depth == 0 || i >= n) return 0;
             int a, b;
