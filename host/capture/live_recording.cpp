@@ -20,14 +20,6 @@ constexpr size_t kMaxWaiting = 4;
 
 }  // namespace
 
-std::unique_ptr<RecordPicture> LiveRecording::PictureOf(const Frame& frame) {
-    auto picture = std::make_unique<RecordPicture>();
-    picture->pixels = frame.pixels;
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) picture->colours[i][c] = Level8(frame.palette[i][c]);
-    return picture;
-}
-
 std::string LiveRecording::Start(const std::string& path, const Frame& first, uint64_t now_us) {
     std::lock_guard control(control_);
     if (worker_.joinable()) return "a recording runs already";
@@ -44,7 +36,8 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
         start_us_ = now_us;
         last_us_ = now_us;
         queue_.clear();
-        last_ = PictureOf(first);
+        last_ = std::make_unique<RecordPicture>();
+        PictureOf(first, *last_);
         queue_.push_back({std::make_unique<RecordPicture>(*last_), 0});
     }
     worker_ = std::thread([this] { Work(); });
@@ -52,13 +45,13 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
 }
 
 void LiveRecording::Show(const Frame& frame, uint64_t now_us) {
-    std::unique_ptr<RecordPicture> picture;
     {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_) return;
     }
     // Converted outside the lock: the worker may be taking a frame.
-    picture = PictureOf(frame);
+    auto picture = std::make_unique<RecordPicture>();
+    PictureOf(frame, *picture);
     {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_ || *picture == *last_) return;

@@ -20,6 +20,12 @@ std::optional<RecordFormat> RecordFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
+void PictureOf(const Frame& frame, RecordPicture& picture) {
+    picture.pixels = frame.pixels;
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) picture.colours[i][c] = Level8(frame.palette[i][c]);
+}
+
 std::unique_ptr<RecordingEncoder> OpenRecording(const std::string& path, RecordFormat format, std::string& error) {
     if (format == RecordFormat::kGif) return OpenGifRecording(path, error);
     return OpenVideoRecording(path, format, error);

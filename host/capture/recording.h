@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "host/display/frame.h"
+
 namespace host {
 
 inline constexpr int kRecordWidth = 640;
@@ -30,6 +32,11 @@ struct RecordPicture {
     std::array<std::array<uint8_t, 3>, 16> colours{};
     bool operator==(const RecordPicture&) const = default;
 };
+
+// The picture of a frame as a display composed it: its indices, and its
+// colours in 8-bit levels by the snapshots' rule (Level8). Every recording
+// takes its pictures from here, the page's GIF as much as --record's.
+void PictureOf(const Frame& frame, RecordPicture& picture);
 
 class RecordingEncoder {
 public:

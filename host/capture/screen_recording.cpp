@@ -98,9 +98,7 @@ const RecordPicture& ScreenRecording::Take(const platform::ScreenState& screen) 
     taken_pointer_ = *pointer_;
     CaptureFrameSource(screen, taken_visible_, *source_);
     ComposeFrame(*source_, taken_pointer_.x, taken_pointer_.y, *frame_);
-    picture_->pixels = frame_->pixels;
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) picture_->colours[i][c] = Level8(frame_->palette[i][c]);
+    PictureOf(*frame_, *picture_);
     return *picture_;
 }
 

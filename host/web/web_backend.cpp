@@ -299,9 +299,7 @@ private:
     std::unique_ptr<host::RecordPicture> gif_picture_ = std::make_unique<host::RecordPicture>();
     // The picture of the frame on the canvas, and its moment in the GIF.
     const host::RecordPicture& ShownPicture() {
-        gif_picture_->pixels = shown_->pixels;
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 3; ++c) gif_picture_->colours[i][c] = host::Level8(shown_->palette[i][c]);
+        host::PictureOf(*shown_, *gif_picture_);
         return *gif_picture_;
     }
     uint64_t GifMicros() const {
