@@ -1,7 +1,8 @@
 // The GIF writer, in the process: pictures go in at given moments, and a
 // small decoder of our own reads the file back, so each frame's delay, the
 // changes merged, the box each frame stores and every pixel of the canvas
-// after it are checked without any other program.
+// after it are checked without any other program. Also the names that
+// ask for each format of recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "host/capture/gif_lzw.h"
+#include "host/capture/live_recording.h"
 #include "host/capture/recording.h"
 #include "support/test_support.h"
 
@@ -426,6 +429,29 @@ TEST(GifLzw, EveryPixelDecodesToItsIndexOrMayShowThrough) {
             ASSERT_TRUE(decoded[i] == indices[i] || (free[i] && decoded[i] == p.transparent))
                 << "pixel " << i << " decodes to " << int(decoded[i]) << ", not " << int(indices[i]);
     }
+}
+
+// A file name asks for its format by its extension alone, in any case;
+// the help and the refusals name the same extensions.
+TEST(RecordFormats, ANameAsksByItsExtensionInAnyCase) {
+    using host::RecordFormat;
+    const std::pair<const char*, std::optional<RecordFormat>> names[] = {
+        {"run.gif", RecordFormat::kGif},
+        {"/tmp/RUN.GIF", RecordFormat::kGif},
+        {"a.b/run.WebM", RecordFormat::kWebm},
+        {"run.mp4", RecordFormat::kMp4},
+        {"run.gif.txt", std::nullopt},
+        {"films.gif/run", std::nullopt},
+        {"run", std::nullopt},
+        {"gif", std::nullopt},
+        {"run.", std::nullopt},
+    };
+    for (const auto& [name, format] : names) EXPECT_EQ(host::RecordFormatOf(name), format) << name;
+    EXPECT_EQ(host::RecordExtensionList(), ".gif, .webm or .mp4");
+    EXPECT_EQ(host::RecordFormatsHelp(),
+              "a .gif or .webm (VP9), exact, or an .mp4 (H.264), small for sharing and near the pictures, not exact");
+    const std::string live = host::NextRecordingPath("/tmp", 1'700'000'000);
+    EXPECT_EQ(host::RecordFormatOf(live), RecordFormat::kWebm) << live;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 // Frames waiting for the encoder, at most; a fade changes every frame and
 // the lossless encoder may take longer than a frame for one.
 constexpr size_t kMaxWaiting = 4;
+// The record key's recordings: exact, as the window showed them.
+constexpr RecordFormat kFormat = RecordFormat::kWebm;
 
 }  // namespace
 
@@ -24,7 +26,7 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
     std::lock_guard control(control_);
     if (worker_.joinable()) return "a recording runs already";
     std::string error;
-    std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, RecordFormat::kWebm, error);
+    std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, kFormat, error);
     if (!encoder) return error;
     {
         std::lock_guard lock(mutex_);
@@ -118,7 +120,7 @@ void LiveRecording::Work() {
 }
 
 std::string NextRecordingPath(const std::string& folder, std::time_t when) {
-    return NextScreenshotPath(folder, when, ".webm");
+    return NextScreenshotPath(folder, when, RecordExtension(kFormat));
 }
 
 }  // namespace host

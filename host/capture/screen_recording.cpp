@@ -39,7 +39,7 @@ ScreenRecording::~ScreenRecording() = default;
 std::string ScreenRecording::Open() {
     if (request_.path.empty()) return "";
     const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
-    std::string error = "not a .gif, .webm or .mp4 name";
+    std::string error = "not a " + RecordExtensionList() + " name";
     if (format) encoder_ = OpenRecording(request_.path, *format, error);
     return encoder_ ? "" : "cannot write recording '" + request_.path + "': " + error;
 }
