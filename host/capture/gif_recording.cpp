@@ -1,7 +1,8 @@
-// The animated GIF: 640 x 480, each frame with its own 16-colour table
-// (every step of a fade changes the palette), only the pixels whose colour
-// changes stored, in the box around them, the rest transparent; no loop
-// extension (browsers then play it once and keep the last frame).
+// The animated GIF: the size of the screen, each frame with its own
+// 16-colour table (every step of a fade changes the palette), only the
+// pixels whose colour changes stored, in the box around them, the rest
+// transparent; no loop extension (browsers then play it once and keep the
+// last frame).
 //
 // Delays are whole hundredths of a second, and browsers play a delay under
 // 2 hundredths as 10, so: each change is placed at a whole hundredth
@@ -28,6 +29,7 @@
 
 #include "host/capture/gif_lzw.h"
 #include "host/capture/gif_recording.h"
+#include "platform/graphics.h"
 
 namespace host {
 
@@ -73,8 +75,8 @@ public:
     // frame has its own).
     bool Begin() {
         Put({'G', 'I', 'F', '8', '9', 'a'});
-        Put16(kRecordWidth);
-        Put16(kRecordHeight);
+        Put16(ScreenWidth);
+        Put16(ScreenHeight);
         // No global table, 8 bits of colour resolution, background 0, square
         // pixels.
         Put({0x77, 0, 0});
@@ -163,7 +165,7 @@ private:
     void Write(const RecordPicture& picture, int64_t delay) {
         if (!written_) {
             Flush();
-            frame_ = MakeFrame(picture, 0, 0, kRecordWidth, kRecordHeight, [](size_t) { return false; });
+            frame_ = MakeFrame(picture, 0, 0, ScreenWidth, ScreenHeight, [](size_t) { return false; });
             written_ = std::make_unique<RecordPicture>();
         } else if (!StoreChanges(*written_, picture)) {
             if (!frame_) return;  // the file has failed
@@ -191,12 +193,12 @@ private:
             was[i] = Rgb(before.colours[i]);
             now[i] = Rgb(after.colours[i]);
         }
-        int x0 = kRecordWidth, y0 = kRecordHeight, x1 = 0, y1 = 0;
-        for (int y = 0; y < kRecordHeight; ++y) {
-            const uint8_t* p = &before.pixels[y * kRecordWidth];
-            const uint8_t* q = &after.pixels[y * kRecordWidth];
+        int x0 = ScreenWidth, y0 = ScreenHeight, x1 = 0, y1 = 0;
+        for (int y = 0; y < ScreenHeight; ++y) {
+            const uint8_t* p = &before.pixels[y * ScreenWidth];
+            const uint8_t* q = &after.pixels[y * ScreenWidth];
             int first = -1, last = -1;
-            for (int x = 0; x < kRecordWidth; ++x) {
+            for (int x = 0; x < ScreenWidth; ++x) {
                 if (was[p[x]] == now[q[x]]) continue;
                 if (first < 0) first = x;
                 last = x;
@@ -227,7 +229,7 @@ private:
         bool any_free = false;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 if (free(i)) {
                     any_free = true;
                     continue;
@@ -248,7 +250,7 @@ private:
         bool need_transparent = false;
         for (int y = y0; any_free && !need_transparent && y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 if (!free(i) || slot_of[picture.pixels[i]] >= 0) continue;
                 bool found = false;
                 for (int j = 0; j < 16 && !found; ++j)
@@ -273,7 +275,7 @@ private:
         f.free.reserve(f.indices.capacity());
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 const bool may_stay = free(i);
                 int slot = slot_of[picture.pixels[i]];
                 if (slot < 0) {

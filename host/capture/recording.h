@@ -13,11 +13,9 @@
 #include <string>
 
 #include "host/display/frame.h"
+#include "platform/graphics.h"
 
 namespace host {
-
-inline constexpr int kRecordWidth = 640;
-inline constexpr int kRecordHeight = 480;
 
 enum class RecordFormat { kGif, kWebm, kMp4 };
 
@@ -49,10 +47,10 @@ std::string RecordExtensionList();
 // an .mp4 (H.264), ...", the formats alike in nature under one description.
 std::string RecordFormatsHelp();
 
-// One picture: 640 x 480 colour indices and the 16 colours they show, in
+// One picture: the screen's colour indices and the 16 colours they show, in
 // 8-bit levels (the host's colour rule already applied).
 struct RecordPicture {
-    std::array<uint8_t, kRecordWidth * kRecordHeight> pixels{};
+    std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
     std::array<std::array<uint8_t, 3>, 16> colours{};
     bool operator==(const RecordPicture&) const = default;
 };
