@@ -6,12 +6,20 @@ find_program(MK3_XVFB Xvfb)
 find_program(MK3_XDOTOOL xdotool)
 find_program(MK3_XWD xwd)
 find_program(MK3_CONVERT convert)
+find_program(MK3_FFMPEG ffmpeg)
+find_program(MK3_FFPROBE ffprobe)
 if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/python3)
   # The window test's cases in groups, a test each, side by side. Besides
   # the recording's fades (below), a group times only what it compares with
   # a run of its own (the opening against the fast-forward) or with a
   # margin of seconds.
-  foreach(group endings signs recording session window-manager screens)
+  set(groups endings signs recording session window-manager screens)
+  # The record key's group decodes the recording with ffmpeg and ffprobe.
+  if(NOT (MK3_FFMPEG AND MK3_FFPROBE))
+    list(REMOVE_ITEM groups recording)
+    message(STATUS "ffmpeg or ffprobe not found: the test window_under_xvfb_recording is left out")
+  endif()
+  foreach(group ${groups})
     add_test(NAME window_under_xvfb_${group}
       COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_test.py --xvfb 1400x1100
         --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} --only ${group})
@@ -26,7 +34,9 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
   # made just after: a fair comparison only while nothing else that times
   # what it sees starts or stops between the two (mk3_timed, as the
   # pacing's and the browser's timed tests).
-  set_tests_properties(window_under_xvfb_recording PROPERTIES RESOURCE_LOCK mk3_timed)
+  if(TEST window_under_xvfb_recording)
+    set_tests_properties(window_under_xvfb_recording PROPERTIES RESOURCE_LOCK mk3_timed)
+  endif()
 else()
   message(STATUS "Xvfb, xdotool, xwd or convert not found: the window test is left out")
 endif()
