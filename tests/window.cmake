@@ -6,6 +6,8 @@ find_program(MK3_XVFB Xvfb)
 find_program(MK3_XDOTOOL xdotool)
 find_program(MK3_XWD xwd)
 find_program(MK3_CONVERT convert)
+find_program(MK3_FFMPEG ffmpeg)
+find_program(MK3_FFPROBE ffprobe)
 if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/python3)
   # The window test's cases in groups, a test each, side by side. Besides
   # the recording's fades (below), a group times only what it compares with
@@ -26,6 +28,11 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
     set_tests_properties(window_under_xvfb PROPERTIES LABELS window)
     set(_window_groups "")
   endif()
+  # The record key's group decodes the recording with ffmpeg and ffprobe.
+  if(NOT (MK3_FFMPEG AND MK3_FFPROBE) AND "recording" IN_LIST _window_groups)
+    list(REMOVE_ITEM _window_groups recording)
+    message(STATUS "ffmpeg or ffprobe not found: the test window_under_xvfb_recording is left out")
+  endif()
   foreach(group IN LISTS _window_groups)
     add_test(NAME window_under_xvfb_${group}
       COMMAND /usr/bin/python3 ${_window_test} --xvfb 1400x1100
@@ -41,7 +48,7 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
   # made just after: a fair comparison only while nothing else that times
   # what it sees starts or stops between the two (mk3_timed, as the
   # pacing's and the browser's timed tests).
-  if(_window_groups)
+  if(TEST window_under_xvfb_recording)
     set_tests_properties(window_under_xvfb_recording PROPERTIES RESOURCE_LOCK mk3_timed)
   endif()
 else()
@@ -49,7 +56,7 @@ else()
 endif()
 
 # The window's period pacing: board 1's closing picture condensing in its
-# passes at --speed original, never caught half-way at --speed instant, and
+# passes at --speed original, never caught half-way at --speed unpaced, and
 # the demo's arrow on its scripted pointer.
 if(MK3_XVFB AND MK3_XDOTOOL AND EXISTS /usr/bin/python3)
   set(MK3_PACING_TEST_ARGS "")

@@ -1,7 +1,8 @@
-// The animated GIF: 640 x 480, each frame with its own 16-colour table
-// (every step of a fade changes the palette), only the pixels whose colour
-// changes stored, in the box around them, the rest transparent; no loop
-// extension (browsers then play it once and keep the last frame).
+// The animated GIF: the size of the screen, each frame with its own
+// 16-colour table (every step of a fade changes the palette), only the
+// pixels whose colour changes stored, in the box around them, the rest
+// transparent; no loop extension (browsers then play it once and keep the
+// last frame).
 //
 // Delays are whole hundredths of a second, and browsers play a delay under
 // 2 hundredths as 10, so: each change is placed at a whole hundredth
@@ -11,8 +12,8 @@
 // is due, the newest picture of that moment shown.
 //
 // The file is written here, blocks and codes alike (the format is a few
-// fixed headers around the LZW codes), so the browser build, which has no
-// giflib, records the same GIF from the same frames.
+// fixed headers around the LZW codes, gif_lzw.cpp), so the browser build,
+// which has no giflib, records the same GIF from the same frames.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,7 +27,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/capture/gif_lzw.h"
 #include "host/capture/gif_recording.h"
+#include "platform/graphics.h"
 
 namespace host {
 
@@ -72,8 +75,8 @@ public:
     // frame has its own).
     bool Begin() {
         Put({'G', 'I', 'F', '8', '9', 'a'});
-        Put16(kRecordWidth);
-        Put16(kRecordHeight);
+        Put16(ScreenWidth);
+        Put16(ScreenHeight);
         // No global table, 8 bits of colour resolution, background 0, square
         // pixels.
         Put({0x77, 0, 0});
@@ -162,7 +165,7 @@ private:
     void Write(const RecordPicture& picture, int64_t delay) {
         if (!written_) {
             Flush();
-            frame_ = MakeFrame(picture, 0, 0, kRecordWidth, kRecordHeight, [](size_t) { return false; });
+            frame_ = MakeFrame(picture, 0, 0, ScreenWidth, ScreenHeight, [](size_t) { return false; });
             written_ = std::make_unique<RecordPicture>();
         } else if (!StoreChanges(*written_, picture)) {
             if (!frame_) return;  // the file has failed
@@ -190,12 +193,12 @@ private:
             was[i] = Rgb(before.colours[i]);
             now[i] = Rgb(after.colours[i]);
         }
-        int x0 = kRecordWidth, y0 = kRecordHeight, x1 = 0, y1 = 0;
-        for (int y = 0; y < kRecordHeight; ++y) {
-            const uint8_t* p = &before.pixels[y * kRecordWidth];
-            const uint8_t* q = &after.pixels[y * kRecordWidth];
+        int x0 = ScreenWidth, y0 = ScreenHeight, x1 = 0, y1 = 0;
+        for (int y = 0; y < ScreenHeight; ++y) {
+            const uint8_t* p = &before.pixels[y * ScreenWidth];
+            const uint8_t* q = &after.pixels[y * ScreenWidth];
             int first = -1, last = -1;
-            for (int x = 0; x < kRecordWidth; ++x) {
+            for (int x = 0; x < ScreenWidth; ++x) {
                 if (was[p[x]] == now[q[x]]) continue;
                 if (first < 0) first = x;
                 last = x;
@@ -226,7 +229,7 @@ private:
         bool any_free = false;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 if (free(i)) {
                     any_free = true;
                     continue;
@@ -247,7 +250,7 @@ private:
         bool need_transparent = false;
         for (int y = y0; any_free && !need_transparent && y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 if (!free(i) || slot_of[picture.pixels[i]] >= 0) continue;
                 bool found = false;
                 for (int j = 0; j < 16 && !found; ++j)
@@ -272,7 +275,7 @@ private:
         f.free.reserve(f.indices.capacity());
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * kRecordWidth + x;
+                const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
                 const bool may_stay = free(i);
                 int slot = slot_of[picture.pixels[i]];
                 if (slot < 0) {
@@ -290,125 +293,6 @@ private:
     }
 
     static uint32_t Rgb(const std::array<uint8_t, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
-
-    // The frame's codes, LZW as GIF has it (as giflib would make them: a clear
-    // code first, the code width growing as the table does, a clear when
-    // it is full). A pixel that may be stored either way is stored as the
-    // one that goes on with the string being matched, looking a few pixels
-    // ahead when both would.
-    //
-    // Where the string matched cannot go on, the one without its last pixel
-    // is written instead when the next string, starting on that pixel, then
-    // reaches well further than it would after the whole one. A decoder
-    // still adds its entry for the shorter string and the next one's first
-    // pixel, which is the whole string again: an entry wasted, so the
-    // shorter string is taken only when it gains several pixels.
-    static std::vector<uint8_t> Compress(const Frame& f, int min_bits) {
-        const int symbols = 1 << min_bits;
-        const int clear = symbols, end_code = clear + 1;
-        constexpr int kTableSize = 4096;
-        std::vector<int16_t> child(static_cast<size_t>(kTableSize) * symbols, -1);
-        std::vector<size_t> filled;
-        int next = end_code + 1, width = min_bits + 1, max_code = 1 << width;
-        std::vector<uint8_t> out;
-        uint32_t bits = 0;
-        int count = 0;
-        const auto output = [&](int code) {
-            bits |= static_cast<uint32_t>(code) << count;
-            count += width;
-            while (count >= 8) {
-                out.push_back(static_cast<uint8_t>(bits & 0xFF));
-                bits >>= 8;
-                count -= 8;
-            }
-            if (next >= max_code && code <= 4095 && width < 12) max_code = 1 << ++width;
-        };
-        const size_t n = f.indices.size();
-        const int t = f.transparent;
-        const auto options = [&](size_t i, int& a, int& b) {
-            a = f.indices[i];
-            b = (t >= 0 && f.free[i] && t != a) ? t : -1;
-        };
-        // How many more pixels the string from `code` at pixel i matches,
-        // up to depth.
-        // How many pixels from pixel i on the string of `code` goes on over,
-        // a pixel that may be either taken as the first that goes on.
-        const auto run_from = [&](int code, size_t i) {
-            size_t j = i;
-            for (; j < n; ++j) {
-                int a, b;
-                options(j, a, b);
-                int c = child[static_cast<size_t>(code) * symbols + a];
-                if (c < 0 && b >= 0) c = child[static_cast<size_t>(code) * symbols + b];
-                if (c < 0) break;
-                code = c;
-            }
-            return j - i;
-        };
-        const auto reach = [&](auto& self, int code, size_t i, int depth) -> int {
-            if (depth == 0 || i >= n) return 0;
-            int a, b;
-            options(i, a, b);
-            int best = 0;
-            for (int s : {a, b}) {
-                if (s < 0) continue;
-                const int c = child[static_cast<size_t>(code) * symbols + s];
-                if (c >= 0) best = std::max(best, 1 + self(self, c, i + 1, depth - 1));
-            }
-            return best;
-        };
-        // Pixels the next string must reach further for the string one pixel
-        // shorter to be written.
-        constexpr size_t kShorterGain = 4;
-        std::vector<int16_t> parent(kTableSize, -1);  // a string's code without its last pixel
-        output(clear);
-        int a, b;
-        options(0, a, b);
-        int current = b >= 0 ? b : a;
-        int last = current;  // the symbol the string ends on
-        for (size_t i = 1; i < n; ++i) {
-            options(i, a, b);
-            const int ca = child[static_cast<size_t>(current) * symbols + a];
-            const int cb = b >= 0 ? child[static_cast<size_t>(current) * symbols + b] : -1;
-            if (ca >= 0 || cb >= 0) {
-                const bool take_b = cb >= 0 && (ca < 0 || reach(reach, cb, i + 1, 4) >= reach(reach, ca, i + 1, 4));
-                current = take_b ? cb : ca;
-                last = take_b ? b : a;
-                continue;
-            }
-            // The new string starts with the symbol the previous one ended
-            // on where the pixel allows: runs stay runs.
-            const int start = b >= 0 && last == b ? b : a;
-            // (Not next to a clear, which would make the entries looked at
-            // void.)
-            if (current >= symbols && next < 4094 && run_from(last, i) > run_from(start, i + 1) + kShorterGain) {
-                output(parent[current]);
-                ++next;  // the decoder's entry, the same string again
-                current = last;
-                --i;  // pixel i goes on the string that starts before it
-                continue;
-            }
-            output(current);
-            if (next >= 4095) {
-                output(clear);
-                for (size_t slot : filled) child[slot] = -1;
-                filled.clear();
-                next = end_code + 1;
-                width = min_bits + 1;
-                max_code = 1 << width;
-            } else {
-                const size_t slot = static_cast<size_t>(current) * symbols + start;
-                parent[next] = static_cast<int16_t>(current);
-                child[slot] = static_cast<int16_t>(next++);
-                filled.push_back(slot);
-            }
-            current = last = start;
-        }
-        output(current);
-        output(end_code);
-        if (count > 0) out.push_back(static_cast<uint8_t>(bits & 0xFF));
-        return out;
-    }
 
     // Writes the frame made: its graphic control (the delay, the
     // transparent index, each frame drawn over the canvas as it is), its
@@ -430,7 +314,7 @@ private:
         Put({static_cast<uint8_t>(0x80 | (bits - 1))});
         for (const auto& c : f.colours) Put({c[0], c[1], c[2]});
         const int min_bits = std::max(bits, 2);
-        const std::vector<uint8_t> packed = Compress(f, min_bits);
+        const std::vector<uint8_t> packed = GifLzwCodes(f.indices, f.free, f.transparent, min_bits);
         Put({static_cast<uint8_t>(min_bits)});
         for (size_t at = 0; at < packed.size(); at += 255) {
             const size_t n = std::min<size_t>(255, packed.size() - at);

@@ -17,22 +17,16 @@ namespace {
 // Frames waiting for the encoder, at most; a fade changes every frame and
 // the lossless encoder may take longer than a frame for one.
 constexpr size_t kMaxWaiting = 4;
+// The record key's recordings: exact, as the window showed them.
+constexpr RecordFormat kFormat = RecordFormat::kWebm;
 
 }  // namespace
-
-std::unique_ptr<RecordPicture> LiveRecording::PictureOf(const Frame& frame) {
-    auto picture = std::make_unique<RecordPicture>();
-    picture->pixels = frame.pixels;
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) picture->colours[i][c] = Level8(frame.palette[i][c]);
-    return picture;
-}
 
 std::string LiveRecording::Start(const std::string& path, const Frame& first, uint64_t now_us) {
     std::lock_guard control(control_);
     if (worker_.joinable()) return "a recording runs already";
     std::string error;
-    std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, RecordFormat::kWebm, error);
+    std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, kFormat, error);
     if (!encoder) return error;
     {
         std::lock_guard lock(mutex_);
@@ -44,7 +38,8 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
         start_us_ = now_us;
         last_us_ = now_us;
         queue_.clear();
-        last_ = PictureOf(first);
+        last_ = std::make_unique<RecordPicture>();
+        PictureOf(first, *last_);
         queue_.push_back({std::make_unique<RecordPicture>(*last_), 0});
     }
     worker_ = std::thread([this] { Work(); });
@@ -52,13 +47,13 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
 }
 
 void LiveRecording::Show(const Frame& frame, uint64_t now_us) {
-    std::unique_ptr<RecordPicture> picture;
     {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_) return;
     }
     // Converted outside the lock: the worker may be taking a frame.
-    picture = PictureOf(frame);
+    auto picture = std::make_unique<RecordPicture>();
+    PictureOf(frame, *picture);
     {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_ || *picture == *last_) return;
@@ -125,7 +120,7 @@ void LiveRecording::Work() {
 }
 
 std::string NextRecordingPath(const std::string& folder, std::time_t when) {
-    return NextScreenshotPath(folder, when, ".webm");
+    return NextScreenshotPath(folder, when, RecordExtension(kFormat));
 }
 
 }  // namespace host

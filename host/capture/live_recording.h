@@ -50,7 +50,6 @@ private:
         uint64_t at_us;
     };
     void Work();
-    static std::unique_ptr<RecordPicture> PictureOf(const Frame& frame);
 
     // Start and Stop come from either thread, one at a time.
     std::mutex control_;

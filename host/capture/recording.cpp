@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
 
 #include "host/capture/gif_recording.h"
 #include "host/capture/video_recording.h"
@@ -11,13 +13,54 @@ namespace host {
 std::optional<RecordFormat> RecordFormatOf(const std::string& path) {
     const size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.') return std::nullopt;
-    std::string extension = path.substr(dot + 1);
+    std::string extension = path.substr(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "gif") return RecordFormat::kGif;
-    if (extension == "webm") return RecordFormat::kWebm;
-    if (extension == "mp4") return RecordFormat::kMp4;
+    for (const RecordFormatName& f : kRecordFormats)
+        if (extension == f.extension) return f.format;
     return std::nullopt;
+}
+
+const char* RecordExtension(RecordFormat format) {
+    for (const RecordFormatName& f : kRecordFormats)
+        if (f.format == format) return f.extension;
+    return "";
+}
+
+std::string RecordExtensionList() {
+    std::string out;
+    const size_t n = std::size(kRecordFormats);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) out += i + 1 == n ? " or " : ", ";
+        out += kRecordFormats[i].extension;
+    }
+    return out;
+}
+
+std::string RecordFormatsHelp() {
+    std::string out;
+    const size_t n = std::size(kRecordFormats);
+    const auto alike = [](size_t a, size_t b) {
+        return std::strcmp(kRecordFormats[a].nature, kRecordFormats[b].nature) == 0;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const RecordFormatName& f = kRecordFormats[i];
+        if (i > 0 && alike(i - 1, i)) {
+            out += " or ";
+        } else {
+            out += std::string(i > 0 ? ", or " : "") + f.article + " ";
+        }
+        out += f.extension;
+        if (*f.codec) out += std::string(" (") + f.codec + ")";
+        if (i + 1 == n || !alike(i, i + 1)) out += std::string(", ") + f.nature;
+    }
+    return out;
+}
+
+void PictureOf(const Frame& frame, RecordPicture& picture) {
+    picture.pixels = frame.pixels;
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) picture.colours[i][c] = Level8(frame.palette[i][c]);
 }
 
 std::unique_ptr<RecordingEncoder> OpenRecording(const std::string& path, RecordFormat format, std::string& error) {

@@ -12,24 +12,53 @@
 #include <optional>
 #include <string>
 
+#include "host/display/frame.h"
+#include "platform/graphics.h"
+
 namespace host {
 
-inline constexpr int kRecordWidth = 640;
-inline constexpr int kRecordHeight = 480;
-
 enum class RecordFormat { kGif, kWebm, kMp4 };
+
+// Every format a recording is written in, once: the extension of the file
+// name that asks for it, and the words --help describes it in. The help,
+// the refusal of another name and the record key's file names are made
+// from here.
+struct RecordFormatName {
+    RecordFormat format;
+    const char* extension;  // with its dot, in lower case
+    const char* article;    // "a" or "an", as the extension is read out
+    const char* codec;      // the video codec, "" for none
+    const char* nature;     // what the file is good for; formats alike in it follow each other
+};
+inline constexpr RecordFormatName kRecordFormats[] = {
+    {RecordFormat::kGif, ".gif", "a", "", "exact"},
+    {RecordFormat::kWebm, ".webm", "a", "VP9", "exact"},
+    {RecordFormat::kMp4, ".mp4", "an", "H.264", "small for sharing and near the pictures, not exact"},
+};
 
 // The format that a file name asks for by its extension, in any case;
 // nullopt for any other name.
 std::optional<RecordFormat> RecordFormatOf(const std::string& path);
+// The extension of a format's files, with its dot.
+const char* RecordExtension(RecordFormat format);
+// The extensions in words: ".gif, .webm or .mp4".
+std::string RecordExtensionList();
+// The formats as --help describes them: "a .gif or .webm (VP9), exact, or
+// an .mp4 (H.264), ...", the formats alike in nature under one description.
+std::string RecordFormatsHelp();
 
-// One picture: 640 x 480 colour indices and the 16 colours they show, in
+// One picture: the screen's colour indices and the 16 colours they show, in
 // 8-bit levels (the host's colour rule already applied).
 struct RecordPicture {
-    std::array<uint8_t, kRecordWidth * kRecordHeight> pixels{};
+    std::array<uint8_t, ScreenWidth * ScreenHeight> pixels{};
     std::array<std::array<uint8_t, 3>, 16> colours{};
     bool operator==(const RecordPicture&) const = default;
 };
+
+// The picture of a frame as a display composed it: its indices, and its
+// colours in 8-bit levels by the snapshots' rule (Level8). Every recording
+// takes its pictures from here, the page's GIF as much as --record's.
+void PictureOf(const Frame& frame, RecordPicture& picture);
 
 class RecordingEncoder {
 public:

@@ -40,8 +40,6 @@ public:
     std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner) {
         return recording_.WithPointerWatch(std::move(inner));
     }
-    // Whether the recording failed to write during the run.
-    bool RecordingFailed() const { return recording_.Failed(); }
 
     void Event(uint64_t at_us, const std::string& event) override;
     void SceneEntered(int count, const std::string& name, const platform::ScreenState& screen) override;

@@ -39,7 +39,7 @@ ScreenRecording::~ScreenRecording() = default;
 std::string ScreenRecording::Open() {
     if (request_.path.empty()) return "";
     const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
-    std::string error = "not a .gif, .webm or .mp4 name";
+    std::string error = "not a " + RecordExtensionList() + " name";
     if (format) encoder_ = OpenRecording(request_.path, *format, error);
     return encoder_ ? "" : "cannot write recording '" + request_.path + "': " + error;
 }
@@ -98,9 +98,7 @@ const RecordPicture& ScreenRecording::Take(const platform::ScreenState& screen) 
     taken_pointer_ = *pointer_;
     CaptureFrameSource(screen, taken_visible_, *source_);
     ComposeFrame(*source_, taken_pointer_.x, taken_pointer_.y, *frame_);
-    picture_->pixels = frame_->pixels;
-    for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) picture_->colours[i][c] = Level8(frame_->palette[i][c]);
+    PictureOf(*frame_, *picture_);
     return *picture_;
 }
 

@@ -40,8 +40,6 @@ public:
     // The run ended at end_us showing screen: the last picture is taken and
     // the file completed.
     void Finish(uint64_t end_us, const platform::ScreenState& screen);
-    // Whether writing the file failed during the run (said once on stderr).
-    bool Failed() const { return failed_; }
 
     struct PointerSeen {
         int x = 320;
@@ -60,7 +58,7 @@ private:
     std::shared_ptr<PointerSeen> pointer_ = std::make_shared<PointerSeen>();
     bool started_ = false;
     bool done_ = false;
-    bool failed_ = false;
+    bool failed_ = false;  // writing the file failed (said once, as an output failure)
     uint64_t last_poll_us_ = 0;
     // What the last picture was taken from, to tell a change cheaply.
     uint64_t taken_generation_ = 0;

@@ -21,14 +21,15 @@ extern "C" {
 #include <cmath>
 
 #include "host/capture/video_recording.h"
+#include "platform/graphics.h"
 
 namespace host {
 
 namespace {
 
 constexpr int kScale = 2;
-constexpr int kVideoWidth = kRecordWidth * kScale;
-constexpr int kVideoHeight = kRecordHeight * kScale;
+constexpr int kVideoWidth = ScreenWidth * kScale;
+constexpr int kVideoHeight = ScreenHeight * kScale;
 constexpr int kFramesPerSecond = 60;
 
 std::string AvError(int code) {
@@ -183,12 +184,12 @@ private:
         if (code < 0) return Fail(code);
         Yuv table[16];
         for (int i = 0; i < 16; ++i) table[i] = ToYuv(picture.colours[i]);
-        for (int y = 0; y < kRecordHeight; ++y) {
-            const uint8_t* in = &picture.pixels[y * kRecordWidth];
+        for (int y = 0; y < ScreenHeight; ++y) {
+            const uint8_t* in = &picture.pixels[y * ScreenWidth];
             uint8_t* luma = frame_->data[0] + 2 * y * frame_->linesize[0];
             uint8_t* u = frame_->data[1] + y * frame_->linesize[1];
             uint8_t* v = frame_->data[2] + y * frame_->linesize[2];
-            for (int x = 0; x < kRecordWidth; ++x) {
+            for (int x = 0; x < ScreenWidth; ++x) {
                 const Yuv& c = table[in[x] & 15];
                 luma[2 * x] = luma[2 * x + 1] = c.y;
                 u[x] = c.u;

@@ -13,7 +13,7 @@ std::string ExitStatusHelp() {
     std::string out = "Exit status:\n";
     for (const ExitStatusMeaning& s : kExitStatuses) {
         char line[256];
-        std::snprintf(line, sizeof line, "  %-5d%s\n", static_cast<int>(s.status), s.meaning);
+        std::snprintf(line, sizeof line, "  %-5d%s\n", static_cast<int>(s.status), s.meaning.c_str());
         out += line;
     }
     return out;

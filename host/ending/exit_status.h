@@ -2,6 +2,7 @@
 // its meaning in one line. --help lists them from here, the man page takes
 // them from --help, and a test holds the manual's list to the same words.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -18,19 +19,25 @@ enum ExitStatus : int {
     kTerminate = 143,
 };
 
+// A headless run still going this long after its script's last moment (or
+// after its start, without a script) is stopped, with kScriptOutlived.
+inline constexpr int kScriptOverrunSeconds = 120;
+inline constexpr uint64_t kScriptOverrunUs = uint64_t{kScriptOverrunSeconds} * 1'000'000;
+
 struct ExitStatusMeaning {
     ExitStatus status;
-    const char* meaning;
+    std::string meaning;
 };
 
 // Every status, in increasing order, with what it means.
-inline constexpr ExitStatusMeaning kExitStatuses[] = {
+inline const ExitStatusMeaning kExitStatuses[] = {
     {kNormalEnd, "the program ran to its closing screen or its window was closed (or --help or --version answered)"},
     {kFailedStart,
      "a start-up check or a platform operation failed, no data folder was found beside the program, or the folder "
      "for FACE.DAT cannot be made or written"},
     {kUsage, "a bad command line, or a file or folder it names cannot be used"},
-    {kScriptOutlived, "a headless run outlived its mouse script by 120 virtual seconds"},
+    {kScriptOutlived,
+     "a headless run outlived its mouse script by " + std::to_string(kScriptOverrunSeconds) + " virtual seconds"},
     {kOutputFailed,
      "the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording, the kept "
      "session, the face picture or the text screen)"},

@@ -10,8 +10,6 @@
 
 namespace host {
 
-static_assert(kScriptOverrunUs == 120'000'000, "the meaning of kScriptOutlived names the margin");
-
 namespace {
 
 // A display for a build that has none.

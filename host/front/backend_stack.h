@@ -16,10 +16,6 @@
 
 namespace host {
 
-// A headless run still going this long after its script's last moment (or
-// after its start, without a script) is stopped.
-inline constexpr uint64_t kScriptOverrunUs = 120'000'000;
-
 struct BackendStack {
     std::unique_ptr<platform::Backend> backend;  // the top of the stack
     PeriodPacing* pacing = nullptr;              // inside it, when the run is paced
@@ -42,8 +38,9 @@ struct StackExtras {
     // Put on in this order, each over the ones before.
     std::vector<Decorator> decorators;
     // The moment of the virtual clock a headless run is stopped at, in
-    // place of kScriptOverrunUs after the script (a test that drives the
-    // program's routines one by one has no script to outlive).
+    // place of kScriptOverrunUs (host/ending/exit_status.h) after the
+    // script (a test that drives the program's routines one by one has no
+    // script to outlive).
     std::optional<uint64_t> headless_deadline_us;
     // Given to the display (DisplaySettings::fullscreen_changed).
     std::function<void(bool fullscreen)> fullscreen_changed;

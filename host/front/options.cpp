@@ -191,8 +191,10 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--record", "FILE",
-     "headless: record the run's pictures to FILE: a .gif or .webm (VP9), exact, or an .mp4 (H.264), small for "
-     "sharing and near the pictures, not exact",
+     [] {
+         static const std::string help = "headless: record the run's pictures to FILE: " + RecordFormatsHelp();
+         return help.c_str();
+     }(),
      true,
      [](RunOptions& o, const std::string& v) {
          o.record_path = v;
@@ -365,7 +367,7 @@ std::string ValidateOptions(RunOptions& options) {
     if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
     if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
     if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
-        return "cannot tell how to record '" + options.record_path + "': give a .gif, .webm or .mp4 name";
+        return "cannot tell how to record '" + options.record_path + "': give a " + RecordExtensionList() + " name";
     if (options.record_to_us && *options.record_to_us <= options.record_from_us)
         return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
                std::to_string(options.record_from_us / 1000);

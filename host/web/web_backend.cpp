@@ -49,14 +49,16 @@
 #include "host/display/idle_rest.h"
 #include "host/web/web_backend.h"
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/poll_point.h"
 #include "platform/screen_state.h"
 
 // clang-format off
 // The page's side (host/web/shell.html keeps the rest of it in Module.mk3page).
-// The frame's pixels x0 <= x < x1, y0 <= y < y1 changed.
-EM_JS(void, mk3_page_present, (const uint8_t* rgba, int x0, int y0, int x1, int y1), {
-    Module.mk3page.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), x0, y0, x1, y1);
+// The frame's pixels x0 <= x < x1, y0 <= y < y1 changed; the frame is
+// `size` bytes of RGBA.
+EM_JS(void, mk3_page_present, (const uint8_t* rgba, int size, int x0, int y0, int x1, int y1), {
+    Module.mk3page.present(HEAPU8.subarray(rgba, rgba + size), x0, y0, x1, y1);
 });
 EM_JS(void, mk3_page_scene, (const char* name), {
     Module.mk3page.scene(UTF8ToString(name));
@@ -108,8 +110,6 @@ namespace host_web {
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 // The page gets the thread back at least this often while the program
 // draws: a display refresh.
 constexpr uint64_t kYieldEveryUs = 16000;
@@ -290,7 +290,7 @@ private:
     // a waiting board's every wink of the indicator).
     std::unique_ptr<host::Frame> shown_ = std::make_unique<host::Frame>();
     std::unique_ptr<host::Frame> next_ = std::make_unique<host::Frame>();
-    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(kWidth * kHeight * 4, 255);
+    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(ScreenWidth * ScreenHeight * 4, 255);
 
     // The GIF being recorded, written into the page's memory, and its
     // start on the page's clock.
@@ -299,9 +299,7 @@ private:
     std::unique_ptr<host::RecordPicture> gif_picture_ = std::make_unique<host::RecordPicture>();
     // The picture of the frame on the canvas, and its moment in the GIF.
     const host::RecordPicture& ShownPicture() {
-        gif_picture_->pixels = shown_->pixels;
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 3; ++c) gif_picture_->colours[i][c] = host::Level8(shown_->palette[i][c]);
+        host::PictureOf(*shown_, *gif_picture_);
         return *gif_picture_;
     }
     uint64_t GifMicros() const {
@@ -413,7 +411,7 @@ void WebBackend::Present(bool always) {
         return;
     host::CaptureFrameSource(screen, pointer_visible_, source_);
     host::ComposeFrame(source_, arrow.x, arrow.y, *next_);
-    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    int x0 = 0, y0 = 0, x1 = ScreenWidth, y1 = ScreenHeight;
     if (presented_ && !host::ChangedBox(*shown_, *next_, x0, y0, x1, y1)) {
         x0 = y0 = x1 = y1 = 0;
     }
@@ -424,16 +422,16 @@ void WebBackend::Present(bool always) {
         colours[i] = {host::Level8(level[0]), host::Level8(level[1]), host::Level8(level[2]), 255};
     }
     for (int y = y0; y < y1; ++y) {
-        uint8_t* out = &rgba_[(y * kWidth + x0) * 4];
+        uint8_t* out = &rgba_[(y * ScreenWidth + x0) * 4];
         for (int x = x0; x < x1; ++x) {
-            const auto& c = colours[shown_->pixels[y * kWidth + x] & 15];
+            const auto& c = colours[shown_->pixels[y * ScreenWidth + x] & 15];
             out[0] = c[0];
             out[1] = c[1];
             out[2] = c[2];
             out += 4;
         }
     }
-    if (x1 > x0) mk3_page_present(rgba_.data(), x0, y0, x1, y1);
+    if (x1 > x0) mk3_page_present(rgba_.data(), static_cast<int>(rgba_.size()), x0, y0, x1, y1);
     if (gif_ && x1 > x0 && !gif_->Show(ShownPicture(), GifMicros())) StopGif();
     presented_ = true;
     shown_generation_ = screen.generation;
