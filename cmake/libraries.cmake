@@ -28,7 +28,7 @@
 #   mk3_capture    host/capture/ trace, snapshots, recordings (GIF by our
 #                                own writer, videos by FFmpeg's), the face
 #                                picture
-#   mk3_host       host/front/   the front end: options, run files, the
+#   mk3_front      host/front/   the front end: options, run files, the
 #                                backend stack; over the platform only
 #
 # The window (host/window/) and the page (host/web/) are added by their own
@@ -61,7 +61,7 @@ function(mk3_add_libraries)
     add_subdirectory(${MK3_SOURCE_DIR}/${folder} ${bin}/${folder})
   endforeach()
   target_include_directories(mk3_display PRIVATE ${ARG_CONSOLE_FONT_DIR})
-  target_compile_definitions(mk3_host PRIVATE MK3_VERSION="${ARG_VERSION}")
+  target_compile_definitions(mk3_front PRIVATE MK3_VERSION="${ARG_VERSION}")
   if(ARG_CONSOLE_FONT_TARGET)
     add_dependencies(mk3_display ${ARG_CONSOLE_FONT_TARGET})
   endif()
