@@ -55,7 +55,7 @@ public:
 
     // An indexed PNG of w x h under art/; pixels row by row.
     void Png(const std::string& rel, int w, int h, const Bytes& pixels, int depth = 4) {
-        pngio::IndexedImage img;
+        host::png::IndexedImage img;
         img.width = w;
         img.height = h;
         img.pixels = pixels;
@@ -64,7 +64,7 @@ public:
         for (int i = 0; i <= top; ++i) img.palette.push_back({uint8_t(i * 8), uint8_t(i * 4), uint8_t(i * 2)});
         fs::create_directories((dir / "art" / rel).parent_path());
         std::string err;
-        ASSERT_TRUE(pngio::WriteIndexedPng((dir / "art" / rel).string(), img, top > 15 ? 8 : depth, err)) << err;
+        ASSERT_TRUE(host::png::WriteIndexedPng((dir / "art" / rel).string(), img, top > 15 ? 8 : depth, err)) << err;
     }
     // A one-colour PNG of w x h.
     void Flat(const std::string& rel, int w, int h, uint8_t colour = 1) { Png(rel, w, h, Bytes(w * h, colour)); }
@@ -218,7 +218,7 @@ const Refusal Refusals[] = {
     {"a PNG that is not indexed", "X.SPR block source=x.png palette=board at=0,0\n",
      [](ConverterTest& t) {
          std::string err;
-         pngio::WriteRgbPng((t.dir / "art" / "x.png").string(), 2, 1, Bytes(6, 0), err);
+         host::png::WriteRgbPng((t.dir / "art" / "x.png").string(), 2, 1, Bytes(6, 0), err);
      },
      "x.png", "not an indexed-colour PNG"},
     {"missing block source", "X.SPR block source=x.png palette=board at=0,0\n", [](ConverterTest&) {}, "x.png",

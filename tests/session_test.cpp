@@ -170,9 +170,9 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     const std::string name = fs::path(live.faces[0]).filename();
     EXPECT_EQ(name.rfind("mk3-face-", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("mk3-face-YYYYMMDD-HHMMSS.png").size()) << name;
-    pngio::IndexedImage face, screen;
+    host::png::IndexedImage face, screen;
     std::string error;
-    ASSERT_TRUE(pngio::ReadIndexedPng(live.faces[0], face, error)) << error;
+    ASSERT_TRUE(host::png::ReadIndexedPng(live.faces[0], face, error)) << error;
     ASSERT_EQ(face.width, host::kFaceBox.width * 3);
     ASSERT_EQ(face.height, host::kFaceBox.height * 3);
 
@@ -194,7 +194,7 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     std::string shot;
     for (const auto& entry : fs::directory_iterator(snap))
         if (entry.path().filename().string()[0] == 't') shot = entry.path();
-    ASSERT_TRUE(pngio::ReadIndexedPng(shot, screen, error)) << error;
+    ASSERT_TRUE(host::png::ReadIndexedPng(shot, screen, error)) << error;
     EXPECT_EQ(face.palette, screen.palette);
     int differing = 0;
     for (int y = 0; y < face.height; ++y)

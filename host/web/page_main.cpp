@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
                                                       host::ReadsFromBytes(ReadWhole(kSharedReads)), stack.display);
         });
     }
-    hooks.on_output_committed = host_web::PersistCommittedFile;
+    hooks.on_output_committed = host::web::PersistCommittedFile;
     // Through exit(): once a pause has returned to the browser, main's own
     // return value no longer reaches the page, which would see status 0.
-    std::exit(host::RunMain(argc, argv, StartupSequence, host_web::CreateWebDisplay, hooks));
+    std::exit(host::RunMain(argc, argv, StartupSequence, host::web::CreateWebDisplay, hooks));
 }

@@ -198,9 +198,9 @@ void StopTrace() {
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool ReadSnapshot(const std::string& path, Snapshot& out) {
-    pngio::IndexedImage image;
+    host::png::IndexedImage image;
     std::string error;
-    if (!pngio::ReadIndexedPng(path, image, error) || image.width != 640 || image.height != 480) return false;
+    if (!host::png::ReadIndexedPng(path, image, error) || image.width != 640 || image.height != 480) return false;
     out.pixels = image.pixels;
     out.palette.assign(16, {0, 0, 0});
     for (size_t i = 0; i < 16 && i < image.palette.size(); ++i) out.palette[i] = image.palette[i];
