@@ -163,14 +163,15 @@ RunResult RunMk3(const std::vector<std::string>& args) {
 std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine) {
     // The routine runs as if in a program of its own: whatever its end
     // leaves (a message on the text screen, a file open, the poll points
-    // stopped) is undone for what the test does next.
+    // stopped) is undone for what the test does next; the poll points
+    // start afresh, without the routine's hook or scene.
     const platform::ScreenState screen = platform::Screen();
     try {
         routine();
     } catch (const platform::RunEnd& end) {
         platform::Screen() = screen;
         platform::ResetFiles();
-        platform::ResumePolling();
+        platform::ResetPollPoints();
         return end;
     }
     return std::nullopt;
