@@ -221,6 +221,25 @@ TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {
     }
 }
 
+// The reads a run hands to its twin (or the page to its copy) come back
+// whole: the pointer off the screen's edges, a count past 32 bits, and
+// nothing but the fields in the bytes.
+TEST(SessionReads, ComeBackWholeFromTheirBytes) {
+    const std::vector<host::ReadRun> runs = {
+        {-1, 479, 3, 1}, {639, -32768, 0, (uint64_t{1} << 40) + 7}, {32767, 0, 2, UINT64_MAX}};
+    const std::string bytes = host::ReadsToBytes(runs);
+    EXPECT_EQ(bytes.size(), runs.size() * (3 * 2 + 8));
+    // A run cut short at the end is left out.
+    const std::vector<host::ReadRun> back = host::ReadsFromBytes(bytes + std::string(9, '\x7f'));
+    ASSERT_EQ(back.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(back[i].x, runs[i].x) << i;
+        EXPECT_EQ(back[i].y, runs[i].y) << i;
+        EXPECT_EQ(back[i].buttons, runs[i].buttons) << i;
+        EXPECT_EQ(back[i].count, runs[i].count) << i;
+    }
+}
+
 TEST(ShareLink, CarriesAScriptWholeInAnyOfItsForms) {
     const std::string script = host::DemoSessionScript();
     const std::string fragment = host::EncodeShareLink(script);

@@ -45,9 +45,7 @@ bool RunAsTwin() {
         std::vector<host::ScriptedPointer> script;
         if (!host::ParseMouseScript(ReadWhole(kTwinSharedScript), script, error) || script.empty()) return false;
         const std::vector<host::ReadRun> runs = host::ReadsOfScript(script, StartupSequence, "/data", "/twin-out");
-        return host::WriteSessionFile(
-            kTwinRuns, std::string(reinterpret_cast<const char*>(runs.data()), runs.size() * sizeof(host::ReadRun)),
-            error);
+        return host::WriteSessionFile(kTwinRuns, host::ReadsToBytes(runs), error);
     }
     const std::vector<host::ReadRun> runs = host::ReadsFromBytes(ReadWhole(kTwinReads));
     const std::string text = host::SessionScriptText(host::TimeReads(runs, StartupSequence, "/data", "/twin-out"));
