@@ -18,12 +18,8 @@
 
 namespace fs = std::filesystem;
 
-#ifndef MK3_CONVERTER
-#define MK3_CONVERTER ""
-#endif
-#ifndef MK3_CONTACT
-#define MK3_CONTACT ""
-#endif
+// The tools run here are the build's, MK3_CONVERTER and MK3_CONTACT
+// (tests/CMakeLists.txt).
 
 namespace {
 
@@ -39,7 +35,6 @@ public:
     fs::path dir;
 
     void SetUp() override {
-        if (std::string(MK3_CONVERTER).empty()) GTEST_SKIP() << "converter path not configured";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
@@ -259,7 +254,6 @@ std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
 INSTANTIATE_TEST_SUITE_P(Converter, RefusalTest, ::testing::ValuesIn(Refusals), RefusalName);
 
 TEST_F(ConverterTest, ContactSheetDrawsEveryBuiltFile) {
-    if (std::string(MK3_CONTACT).empty()) GTEST_SKIP() << "contact sheet path not configured";
     Flat("a.png", 8, 4);
     Flat("s/1.png", 8, 2);
     Manifest(
