@@ -11,7 +11,7 @@ tools/setup/install-deps.sh
 # The build says nothing of the rules and targets it passes (make's and
 # CMake's own switches), so only a rebuild's warnings and errors show.
 if ! grep -qs '^CMAKE_TARGET_MESSAGES:BOOL=OFF' build/CMakeCache.txt; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+  cmake --preset native -DCMAKE_RULE_MESSAGES:BOOL=OFF -DCMAKE_TARGET_MESSAGES:BOOL=OFF >/dev/null
 fi
-cmake --build build --target install-files -j"$(nproc)" -- --no-print-directory -s
+cmake --build --preset native --target install-files -j"$(nproc)" -- --no-print-directory -s
 exec ./build/mk3 "$@"

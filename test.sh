@@ -14,9 +14,10 @@ jobs="$(nproc)"
 # The sanitizer build is made meanwhile, at the lowest priority: it takes
 # only what the tests leave of the processors, and does not slow the tests
 # that time what they see. Its output goes to its log, shown if it fails.
+# The tree is CMakePresets.json's "sanitize".
 mkdir -p build-sanitize
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMK3_SANITIZE=ON >build-sanitize/build.log
-setsid nice -n 19 cmake --build build-sanitize -j"$jobs" >>build-sanitize/build.log 2>&1 &
+cmake --preset sanitize >build-sanitize/build.log
+setsid nice -n 19 cmake --build --preset sanitize -j"$jobs" >>build-sanitize/build.log 2>&1 &
 sanitize_build=$!
 trap 'kill -- -"$sanitize_build" 2>/dev/null || true' EXIT
 
@@ -32,8 +33,8 @@ if ! wait "$sanitize_build"; then
   echo "test.sh: the sanitizer build failed; its whole output is in build-sanitize/build.log" >&2
   exit 1
 fi
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" || failed+=("the sanitizer build's")
+# The preset finds leaks and stops a test at undefined behaviour.
+ctest --preset sanitize -j"$jobs" || failed+=("the sanitizer build's")
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'test.sh: failed: %s tests\n' "${failed[@]}" >&2

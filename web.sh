@@ -36,15 +36,12 @@ quietly() {
   fi
 }
 
-quietly cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-quietly cmake --build build -j"$jobs"
-
-# em++ finds Debian's acorn through NODE_PATH. emcmake's own emulator line
-# has a flag that node 20 rejects.
-export NODE_PATH=/usr/share/nodejs
-quietly emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "-DMK3_NATIVE_BUILD=$PWD/build" \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch"
-quietly cmake --build build-web -j"$jobs"
+# The two trees are CMakePresets.json's "native" and "web" (emscripten's
+# toolchain, node as the tests' emulator, the native build's data files).
+quietly cmake --preset native
+quietly cmake --build --preset native -j"$jobs"
+quietly cmake --preset web
+quietly cmake --build --preset web -j"$jobs"
 
 echo "Built the browser page. Open build-web/mk3.html, or serve the folder build-web/site/"
 echo "(for example: python3 -m http.server -d build-web/site 8000, then http://localhost:8000/)."

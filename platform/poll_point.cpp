@@ -45,8 +45,6 @@ uint64_t TimerDueMicros() { return polling ? timer_due_us : kNoTimerDue; }
 
 void StopPolling() { polling = false; }
 
-void ResumePolling() { polling = true; }
-
 void ResetPollPoints() {
     poll_hook = nullptr;
     polling = true;

@@ -40,7 +40,6 @@ uint64_t TimerDueMicros();
 // Once the program is ending, poll points do nothing: no periodic event
 // draws over the message of a fatal error, no window event ends the end.
 void StopPolling();
-void ResumePolling();
 
 // Back to the state of a program that has not started: no poll hook, no
 // scene entered, polling on.

@@ -18,12 +18,8 @@
 
 namespace fs = std::filesystem;
 
-#ifndef MK3_CONVERTER
-#define MK3_CONVERTER ""
-#endif
-#ifndef MK3_CONTACT
-#define MK3_CONTACT ""
-#endif
+// The tools run here are the build's, MK3_CONVERTER and MK3_CONTACT
+// (tests/CMakeLists.txt).
 
 namespace {
 
@@ -39,7 +35,6 @@ public:
     fs::path dir;
 
     void SetUp() override {
-        if (std::string(MK3_CONVERTER).empty()) GTEST_SKIP() << "converter path not configured";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
@@ -55,7 +50,7 @@ public:
 
     // An indexed PNG of w x h under art/; pixels row by row.
     void Png(const std::string& rel, int w, int h, const Bytes& pixels, int depth = 4) {
-        pngio::IndexedImage img;
+        host::png::IndexedImage img;
         img.width = w;
         img.height = h;
         img.pixels = pixels;
@@ -64,7 +59,7 @@ public:
         for (int i = 0; i <= top; ++i) img.palette.push_back({uint8_t(i * 8), uint8_t(i * 4), uint8_t(i * 2)});
         fs::create_directories((dir / "art" / rel).parent_path());
         std::string err;
-        ASSERT_TRUE(pngio::WriteIndexedPng((dir / "art" / rel).string(), img, top > 15 ? 8 : depth, err)) << err;
+        ASSERT_TRUE(host::png::WriteIndexedPng((dir / "art" / rel).string(), img, top > 15 ? 8 : depth, err)) << err;
     }
     // A one-colour PNG of w x h.
     void Flat(const std::string& rel, int w, int h, uint8_t colour = 1) { Png(rel, w, h, Bytes(w * h, colour)); }
@@ -218,7 +213,7 @@ const Refusal Refusals[] = {
     {"a PNG that is not indexed", "X.SPR block source=x.png palette=board at=0,0\n",
      [](ConverterTest& t) {
          std::string err;
-         pngio::WriteRgbPng((t.dir / "art" / "x.png").string(), 2, 1, Bytes(6, 0), err);
+         host::png::WriteRgbPng((t.dir / "art" / "x.png").string(), 2, 1, Bytes(6, 0), err);
      },
      "x.png", "not an indexed-colour PNG"},
     {"missing block source", "X.SPR block source=x.png palette=board at=0,0\n", [](ConverterTest&) {}, "x.png",
@@ -259,7 +254,6 @@ std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
 INSTANTIATE_TEST_SUITE_P(Converter, RefusalTest, ::testing::ValuesIn(Refusals), RefusalName);
 
 TEST_F(ConverterTest, ContactSheetDrawsEveryBuiltFile) {
-    if (std::string(MK3_CONTACT).empty()) GTEST_SKIP() << "contact sheet path not configured";
     Flat("a.png", 8, 4);
     Flat("s/1.png", 8, 2);
     Manifest(

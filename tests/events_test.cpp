@@ -119,7 +119,6 @@ TEST_F(PeriodicEvent, ThePlatformKnowsWhenItNextFallsDue) {
     EXPECT_EQ(platform::TimerDueMicros(), ClockMicros() + 1000000u);
     platform::StopPolling();  // the program's end: no poll point serves it
     EXPECT_EQ(platform::TimerDueMicros(), kNoTimerDue);
-    platform::ResumePolling();
 }
 
 }  // namespace

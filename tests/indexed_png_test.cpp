@@ -44,7 +44,7 @@ TEST_F(IndexedPng, ReadsBackAsTheNativeSnapshotWriterWritesIt) {
         }
 
         const std::string dir = testing_support::MakeTempDir();
-        const std::vector<uint8_t> png = pngio::EncodeStoredIndexedPng(
+        const std::vector<uint8_t> png = host::png::EncodeStoredIndexedPng(
             host::kFrameWidth, host::kFrameHeight, std::vector<uint8_t>(pixels.begin(), pixels.end()), palette8);
         std::ofstream(dir + "/stored.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

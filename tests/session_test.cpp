@@ -170,9 +170,9 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     const std::string name = fs::path(live.faces[0]).filename();
     EXPECT_EQ(name.rfind("mk3-face-", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("mk3-face-YYYYMMDD-HHMMSS.png").size()) << name;
-    pngio::IndexedImage face, screen;
+    host::png::IndexedImage face, screen;
     std::string error;
-    ASSERT_TRUE(pngio::ReadIndexedPng(live.faces[0], face, error)) << error;
+    ASSERT_TRUE(host::png::ReadIndexedPng(live.faces[0], face, error)) << error;
     ASSERT_EQ(face.width, host::kFaceBox.width * 3);
     ASSERT_EQ(face.height, host::kFaceBox.height * 3);
 
@@ -194,7 +194,7 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     std::string shot;
     for (const auto& entry : fs::directory_iterator(snap))
         if (entry.path().filename().string()[0] == 't') shot = entry.path();
-    ASSERT_TRUE(pngio::ReadIndexedPng(shot, screen, error)) << error;
+    ASSERT_TRUE(host::png::ReadIndexedPng(shot, screen, error)) << error;
     EXPECT_EQ(face.palette, screen.palette);
     int differing = 0;
     for (int y = 0; y < face.height; ++y)
@@ -218,6 +218,25 @@ TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {
         EXPECT_EQ(replay.scenes, Scenes(data + "/trace")) << entry.path();
         // Headless, no session is kept unless asked for.
         EXPECT_FALSE(fs::exists(fs::path(data) / host::kLastSessionName));
+    }
+}
+
+// The reads a run hands to its twin (or the page to its copy) come back
+// whole: the pointer off the screen's edges, a count past 32 bits, and
+// nothing but the fields in the bytes.
+TEST(SessionReads, ComeBackWholeFromTheirBytes) {
+    const std::vector<host::ReadRun> runs = {
+        {-1, 479, 3, 1}, {639, -32768, 0, (uint64_t{1} << 40) + 7}, {32767, 0, 2, UINT64_MAX}};
+    const std::string bytes = host::ReadsToBytes(runs);
+    EXPECT_EQ(bytes.size(), runs.size() * (3 * 2 + 8));
+    // A run cut short at the end is left out.
+    const std::vector<host::ReadRun> back = host::ReadsFromBytes(bytes + std::string(9, '\x7f'));
+    ASSERT_EQ(back.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(back[i].x, runs[i].x) << i;
+        EXPECT_EQ(back[i].y, runs[i].y) << i;
+        EXPECT_EQ(back[i].buttons, runs[i].buttons) << i;
+        EXPECT_EQ(back[i].count, runs[i].count) << i;
     }
 }
 

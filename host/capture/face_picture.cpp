@@ -41,7 +41,7 @@ FaceShot TakeFaceShot(const platform::ScreenState& screen) {
 }
 
 std::vector<uint8_t> EncodeFacePng(const FaceShot& shot) {
-    pngio::IndexedImage image;
+    png::IndexedImage image;
     image.width = kFaceBox.width * kFaceScale;
     image.height = kFaceBox.height * kFaceScale;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
@@ -52,7 +52,7 @@ std::vector<uint8_t> EncodeFacePng(const FaceShot& shot) {
     for (const auto& entry : shot.dac) image.palette.push_back({Level8(entry[0]), Level8(entry[1]), Level8(entry[2])});
     std::vector<uint8_t> png;
     std::string error;
-    if (!pngio::EncodeIndexedPng(image, 8, png, error)) png.clear();
+    if (!png::EncodeIndexedPng(image, 8, png, error)) png.clear();
     return png;
 }
 
@@ -74,7 +74,7 @@ std::string WriteFacePicture(const FaceShot& shot, const std::string& folder, st
         return "";
     }
     const std::string path = NextScreenshotPath(faces.string(), when, ".png", "mk3-face-");
-    if (!pngio::WritePngFile(path, png, error)) return "";
+    if (!png::WritePngFile(path, png, error)) return "";
     return path;
 }
 

@@ -13,9 +13,8 @@ namespace host {
 
 namespace {
 
-pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
-                               const DacLevels& palette) {
-    pngio::IndexedImage image;
+png::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels, const DacLevels& palette) {
+    png::IndexedImage image;
     image.width = kFrameWidth;
     image.height = kFrameHeight;
     image.pixels.assign(pixels.begin(), pixels.end());
@@ -27,14 +26,14 @@ pngio::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHei
 
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                    const DacLevels& palette, std::string& error) {
-    return pngio::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error);
+    return png::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error);
 }
 
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                                     const DacLevels& palette) {
     std::vector<uint8_t> png;
     std::string error;
-    if (!pngio::EncodeIndexedPng(FrameImage(pixels, palette), 8, png, error)) png.clear();
+    if (!png::EncodeIndexedPng(FrameImage(pixels, palette), 8, png, error)) png.clear();
     return png;
 }
 

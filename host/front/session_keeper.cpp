@@ -27,6 +27,9 @@ namespace host {
 
 namespace {
 
+// A run's bytes in ReadsToBytes: three 16-bit words and a 64-bit count.
+constexpr size_t kReadRunBytes = 3 * 2 + 8;
+
 // How long the end of a run waits for the twin's script: the twin plays
 // the whole session headless, which takes a second or two.
 constexpr auto kTwinPatience = std::chrono::seconds(60);
@@ -162,7 +165,7 @@ void NoteRead(std::vector<ReadRun>& runs, const platform::PointerState& s) {
         ++runs.back().count;
         return;
     }
-    runs.push_back(ReadRun{s.x, s.y, s.buttons, 0, 1});
+    runs.push_back(ReadRun{s.x, s.y, s.buttons, 1});
 }
 
 std::unique_ptr<platform::Backend> CreateReadLog(std::unique_ptr<platform::Backend> inner, std::vector<ReadRun>* runs) {
@@ -316,13 +319,38 @@ SessionKeeper::~SessionKeeper() {
 
 bool SessionKeeper::HasTwin() const { return twin_ > 0; }
 
-std::string SessionKeeper::ReadsBytes() const {
-    return std::string(reinterpret_cast<const char*>(runs_.data()), runs_.size() * sizeof(ReadRun));
+std::string SessionKeeper::ReadsBytes() const { return ReadsToBytes(runs_); }
+
+std::string ReadsToBytes(const std::vector<ReadRun>& runs) {
+    std::string bytes;
+    bytes.reserve(runs.size() * kReadRunBytes);
+    const auto put = [&bytes](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+    };
+    for (const ReadRun& r : runs) {
+        put(static_cast<uint16_t>(r.x), 2);
+        put(static_cast<uint16_t>(r.y), 2);
+        put(static_cast<uint16_t>(r.buttons), 2);
+        put(r.count, 8);
+    }
+    return bytes;
 }
 
 std::vector<ReadRun> ReadsFromBytes(const std::string& bytes) {
-    std::vector<ReadRun> runs(bytes.size() / sizeof(ReadRun));
-    if (!runs.empty()) std::memcpy(runs.data(), bytes.data(), runs.size() * sizeof(ReadRun));
+    // A run cut short at the end (a write that stopped) is left out.
+    std::vector<ReadRun> runs(bytes.size() / kReadRunBytes);
+    size_t at = 0;
+    const auto take = [&bytes, &at](int size) {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i) value |= uint64_t{static_cast<uint8_t>(bytes[at++])} << (8 * i);
+        return value;
+    };
+    for (ReadRun& r : runs) {
+        r.x = static_cast<int16_t>(take(2));
+        r.y = static_cast<int16_t>(take(2));
+        r.buttons = static_cast<int16_t>(take(2));
+        r.count = take(8);
+    }
     return runs;
 }
 
@@ -341,7 +369,8 @@ bool SessionKeeper::Finish(std::string& script, std::string& error) {
     }, before{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &before);
-    const bool sent = WriteAll(to_twin_, runs_.data(), runs_.size() * sizeof(ReadRun));
+    const std::string reads = ReadsToBytes(runs_);
+    const bool sent = WriteAll(to_twin_, reads.data(), reads.size());
     sigaction(SIGPIPE, &before, nullptr);
     close(to_twin_);
     to_twin_ = -1;

@@ -38,7 +38,6 @@ struct ReadRun {
     int16_t x = 0;
     int16_t y = 0;
     int16_t buttons = 0;
-    int16_t unused = 0;
     uint64_t count = 0;
 };
 
@@ -77,7 +76,10 @@ std::string SessionScriptText(const std::vector<ScriptedPointer>& moments);
 inline constexpr const char* kLastSessionName = "last-session.txt";
 inline constexpr const char* kLastReadsName = "last-session.reads";
 
-// The runs of ReadsBytes.
+// The runs as bytes, to hand to another copy of the program (the twin, the
+// page's copy of itself), and back: each run's words one after the other,
+// least significant byte first, so that no padding goes along.
+std::string ReadsToBytes(const std::vector<ReadRun>& runs);
 std::vector<ReadRun> ReadsFromBytes(const std::string& bytes);
 
 // Writes text to path whole, through a file beside it renamed into place,
@@ -102,8 +104,8 @@ public:
     // How many times the run read the pointer.
     uint64_t ReadCount() const;
     // Whether a twin times the reads; without one (the browser) the reads
-    // are handed over as they are, ReadsBytes(), for a fresh copy of the
-    // program to time (ReadsFromBytes, TimeReads).
+    // are handed over as they are, ReadsBytes() (ReadsToBytes), for a fresh
+    // copy of the program to time (ReadsFromBytes, TimeReads).
     bool HasTwin() const;
     std::string ReadsBytes() const;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace pngio {
+namespace host::png {
 
 bool WritePngFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -23,4 +23,4 @@ bool WritePngFile(const std::string& path, const std::vector<uint8_t>& bytes, st
     return true;
 }
 
-}  // namespace pngio
+}  // namespace host::png

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace pngio {
+namespace host::png {
 
 // Writes the bytes to path; on failure removes what was written and says
 // why in err.
 bool WritePngFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& err);
 
-}  // namespace pngio
+}  // namespace host::png

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-namespace pngio {
+namespace host::png {
 
 namespace detail {
 
@@ -196,4 +196,4 @@ bool WriteRgbaPng(const std::string& path, int width, int height, const std::vec
     });
 }
 
-}  // namespace pngio
+}  // namespace host::png

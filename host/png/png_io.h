@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace pngio {
+namespace host::png {
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -40,4 +40,4 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
 // Writes an 8-bit RGBA PNG; rgba holds 4 bytes per pixel, row by row.
 bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& err);
 
-}  // namespace pngio
+}  // namespace host::png

@@ -7,7 +7,7 @@
 #include "host/png/png_io.h"
 #include "host/png/stored_png.h"
 
-namespace pngio {
+namespace host::png {
 
 bool ReadIndexedPng(const std::string&, IndexedImage&, std::string& err) {
     err = "this build reads no PNG";
@@ -39,4 +39,4 @@ bool WriteRgbaPng(const std::string&, int, int, const std::vector<uint8_t>&, std
     return false;
 }
 
-}  // namespace pngio
+}  // namespace host::png

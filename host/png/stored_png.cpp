@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace pngio {
+namespace host::png {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::vector<uint8_t> EncodeStoredIndexedPng(int width, int height, const std::ve
     return png;
 }
 
-}  // namespace pngio
+}  // namespace host::png

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace pngio {
+namespace host::png {
 
 // An 8-bit paletted PNG of width x height indices, one palette entry of 8-bit
 // levels for each colour.
 std::vector<uint8_t> EncodeStoredIndexedPng(int width, int height, const std::vector<uint8_t>& pixels,
                                             const std::vector<std::array<uint8_t, 3>>& palette);
 
-}  // namespace pngio
+}  // namespace host::png

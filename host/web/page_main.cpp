@@ -45,9 +45,7 @@ bool RunAsTwin() {
         std::vector<host::ScriptedPointer> script;
         if (!host::ParseMouseScript(ReadWhole(kTwinSharedScript), script, error) || script.empty()) return false;
         const std::vector<host::ReadRun> runs = host::ReadsOfScript(script, StartupSequence, "/data", "/twin-out");
-        return host::WriteSessionFile(
-            kTwinRuns, std::string(reinterpret_cast<const char*>(runs.data()), runs.size() * sizeof(host::ReadRun)),
-            error);
+        return host::WriteSessionFile(kTwinRuns, host::ReadsToBytes(runs), error);
     }
     const std::vector<host::ReadRun> runs = host::ReadsFromBytes(ReadWhole(kTwinReads));
     const std::string text = host::SessionScriptText(host::TimeReads(runs, StartupSequence, "/data", "/twin-out"));
@@ -73,8 +71,8 @@ int main(int argc, char** argv) {
                                                       host::ReadsFromBytes(ReadWhole(kSharedReads)), stack.display);
         });
     }
-    hooks.on_output_committed = host_web::PersistCommittedFile;
+    hooks.on_output_committed = host::web::PersistCommittedFile;
     // Through exit(): once a pause has returned to the browser, main's own
     // return value no longer reaches the page, which would see status 0.
-    std::exit(host::RunMain(argc, argv, StartupSequence, host_web::CreateWebDisplay, hooks));
+    std::exit(host::RunMain(argc, argv, StartupSequence, host::web::CreateWebDisplay, hooks));
 }

@@ -106,7 +106,7 @@ EM_JS(int, mk3_page_hidings, (), {
 });
 // clang-format on
 
-namespace host_web {
+namespace host::web {
 
 namespace {
 
@@ -481,21 +481,21 @@ std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettin
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }
 
-}  // namespace host_web
+}  // namespace host::web
 
 // The page's speed list: 1 the original speed, 0 unpaced. It applies at
 // once to the running program, and before main to the run about to start.
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_set_speed(int original) {
-    host_web::g_paced_at_start = original != 0;
-    if (host_web::g_backend != nullptr) host_web::g_backend->SetPaced(original != 0);
+    host::web::g_paced_at_start = original != 0;
+    if (host::web::g_backend != nullptr) host::web::g_backend->SetPaced(original != 0);
 }
 
 // The screenshot button: the frame on the canvas as a paletted PNG, kept
 // until the next call. Returns its size; *data points at the bytes.
 extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
     static std::vector<uint8_t> png;
-    if (host_web::g_backend == nullptr) return 0;
-    png = host_web::g_backend->Screenshot();
+    if (host::web::g_backend == nullptr) return 0;
+    png = host::web::g_backend->Screenshot();
     *data = png.data();
     return static_cast<int>(png.size());
 }
@@ -505,11 +505,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
 // page (mk3_page_gif).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mk3_gif_start() {
     static std::string error;
-    error = host_web::g_backend == nullptr ? "the program is not running" : host_web::g_backend->StartGif();
+    error = host::web::g_backend == nullptr ? "the program is not running" : host::web::g_backend->StartGif();
     return error.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_gif_stop() {
-    if (host_web::g_backend != nullptr) host_web::g_backend->StopGif();
+    if (host::web::g_backend != nullptr) host::web::g_backend->StopGif();
 }
 
 // The page's layout of the picture in a drawable of w x h device pixels
@@ -537,5 +537,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_frame_point(int w, int h, int integer, i
 // The page's fast-forward key or button: held (1) or let go (0). The run's
 // pauses and paced drawing go kFastForwardFactor times faster while held.
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_fast_forward(int held) {
-    if (host_web::g_backend != nullptr) host_web::g_backend->HoldFastForward(held != 0);
+    if (host::web::g_backend != nullptr) host::web::g_backend->HoldFastForward(held != 0);
 }

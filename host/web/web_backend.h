@@ -5,7 +5,7 @@
 
 #include "host/display/display_backend.h"
 
-namespace host_web {
+namespace host::web {
 
 std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings& settings);
 
@@ -13,4 +13,4 @@ std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettin
 // waits until the browser has stored it (it survives a reload).
 void PersistCommittedFile(const std::string& path);
 
-}  // namespace host_web
+}  // namespace host::web

@@ -8,10 +8,12 @@
 # be killed mid-run, and as a desktop menu starts the program: standard
 # error not a terminal, message boxes on (a failure that shows one must
 # show it; the row closes it). Each row has a deadline of its own, so that
-# a run that hangs fails its row by name. The full disks and the read-only folder are small
-# tmpfs mounts in a private mount namespace (unshare); where the machine
-# allows none those rows are skipped with the reason. Every row runs in a
-# private temporary folder, which must be empty at the end.
+# a run that hangs fails its row by name. The full disks and the read-only
+# folder are small tmpfs mounts in a private mount namespace (unshare).
+# Every row runs on every machine the suite is for: one that cannot (no
+# Xvfb, no namespace, no libfaketime) fails by name with what it lacks.
+# Every row runs in a private temporary folder, which must be empty at the
+# end.
 #
 # usage: fault_test.py --mk3 PATH --data DIR --tmp DIR [--only NAME]
 import argparse
@@ -287,11 +289,21 @@ def stop_and_continue(scene, stopped_s):
 FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 
+def sanitizer_runtime(program):
+    """The AddressSanitizer runtime the program links, or None. It must be
+    the first library loaded, so a library preloaded into a sanitizer build
+    comes after it."""
+    linked = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
+    found = re.search(r"^\s*libasan\.so\S* => (\S+)", linked, re.M)
+    return found.group(1) if found else None
+
+
 def with_faked_wall_clock(run):
     run.clock_file = os.path.join(run.work, "faketime")
     with open(run.clock_file, "w") as f:
         f.write("+0\n")
-    run.env.update(LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME_TIMESTAMP_FILE=run.clock_file, FAKETIME_NO_CACHE="1",
+    preload = [p for p in (sanitizer_runtime(run.args.mk3), FAKETIME_LIBRARY) if p]
+    run.env.update(LD_PRELOAD=":".join(preload), FAKETIME_TIMESTAMP_FILE=run.clock_file, FAKETIME_NO_CACHE="1",
                    FAKETIME_DONT_FAKE_MONOTONIC="1")
     return run.mk3("--demo")
 
@@ -614,6 +626,8 @@ def run_row(row, args, demo_face):
 
 def namespace_command():
     """How to get a private mount namespace here, or None."""
+    if not shutil.which("unshare"):
+        return None
     for command in (["unshare", "-m", "--propagation", "private"], ["unshare", "-r", "-m", "--propagation", "private"]):
         probe = subprocess.run([*command, "sh", "-c", "mount -t tmpfs tmpfs /mnt"], capture_output=True)
         if probe.returncode == 0:
@@ -632,7 +646,6 @@ def main():
     parser.add_argument("--tmp", required=True, help="where the run makes its private temporary folder")
     parser.add_argument("--only", help="run the rows whose name holds this")
     parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--sanitized", action="store_true", help="mk3 is a sanitizer build")
     args = parser.parse_args()
     args.mk3, args.data, args.tmp = (os.path.abspath(p) for p in (args.mk3, args.data, args.tmp))
 
@@ -643,34 +656,28 @@ def main():
     os.environ["TMPDIR"] = private
     tempfile.tempdir = private
 
-    have = set()
-    if shutil.which("Xvfb") and shutil.which("xdotool"):
-        have.add("x")
-    else:
-        print("skip: the rows with a window need Xvfb and xdotool")
-    if args.sanitized:
-        # AddressSanitizer's runtime must be the first library loaded.
-        print("skip: a sanitizer build cannot preload libfaketime: the clock row is left out")
-    elif os.path.exists(FAKETIME_LIBRARY):
-        have.add("faketime")
-    else:
-        print(f"skip: no {FAKETIME_LIBRARY} (Debian package faketime): the clock row is left out")
+    # Every row runs: one that needs what the machine lacks fails, by name
+    # and with what is missing (tools/setup/install-deps.sh --tests
+    # installs all of it).
+    lacking = {}
+    if not (shutil.which("Xvfb") and shutil.which("xdotool")):
+        lacking["x"] = "no Xvfb and xdotool for its window (Debian packages xvfb, xdotool)"
+    if not os.path.exists(FAKETIME_LIBRARY):
+        lacking["faketime"] = f"no {FAKETIME_LIBRARY} to move the wall clock (Debian package faketime)"
     NAMESPACE = namespace_command()
-    if NAMESPACE:
-        have.add("ns")
-    else:
-        print("skip: no private mount namespace here (unshare -m, or unshare -r -m, failed): "
-              "the full-disk and read-only rows are left out")
+    if not NAMESPACE:
+        lacking["ns"] = "no private mount namespace for its small tmpfs (unshare -m, and unshare -r -m, failed)"
 
     rows = [r for r in CASES if not args.only or args.only in r["name"]]
-    runnable = [r for r in rows if r["needs"] <= have]
+    if not rows:
+        check(False, f"a row's name holds {args.only!r}")
+    runnable = []
     for r in rows:
-        if r not in runnable:
-            print(f"skip {r['name']}: needs {', '.join(sorted(r['needs'] - have))}")
-    if not runnable:
-        print("no row can run here")
-        shutil.rmtree(private, ignore_errors=True)
-        return 77
+        missing = sorted(r["needs"] & lacking.keys())
+        if missing:
+            check(False, f"{r['name']}: cannot run here: " + "; ".join(lacking[n] for n in missing))
+        else:
+            runnable.append(r)
 
     demo_face = demo_face_dat(args)
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -682,6 +689,8 @@ def main():
         left = os.listdir(private)
         check(not left, f"the temporary folder is left empty (got {left})")
         shutil.rmtree(private, ignore_errors=True)
+    elif not os.listdir(private):
+        os.rmdir(private)
     return finish()
 
 

@@ -163,14 +163,15 @@ RunResult RunMk3(const std::vector<std::string>& args) {
 std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine) {
     // The routine runs as if in a program of its own: whatever its end
     // leaves (a message on the text screen, a file open, the poll points
-    // stopped) is undone for what the test does next.
+    // stopped) is undone for what the test does next; the poll points
+    // start afresh, without the routine's hook or scene.
     const platform::ScreenState screen = platform::Screen();
     try {
         routine();
     } catch (const platform::RunEnd& end) {
         platform::Screen() = screen;
         platform::ResetFiles();
-        platform::ResumePolling();
+        platform::ResetPollPoints();
         return end;
     }
     return std::nullopt;
@@ -198,9 +199,9 @@ void StopTrace() {
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool ReadSnapshot(const std::string& path, Snapshot& out) {
-    pngio::IndexedImage image;
+    host::png::IndexedImage image;
     std::string error;
-    if (!pngio::ReadIndexedPng(path, image, error) || image.width != 640 || image.height != 480) return false;
+    if (!host::png::ReadIndexedPng(path, image, error) || image.width != 640 || image.height != 480) return false;
     out.pixels = image.pixels;
     out.palette.assign(16, {0, 0, 0});
     for (size_t i = 0; i < 16 && i < image.palette.size(); ++i) out.palette[i] = image.palette[i];

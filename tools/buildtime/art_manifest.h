@@ -40,14 +40,6 @@ using ::ScreenWidth;
 
 enum class Kind { Block, Strip, Picture };
 
-inline const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Block: return "block";
-        case Kind::Strip: return "strip";
-        default: return "picture";
-    }
-}
-
 struct Placement {
     int x = 0;
     int y = 0;

@@ -24,7 +24,7 @@
 namespace fs = std::filesystem;
 using art::Entry;
 using art::Kind;
-using pngio::Rgb;
+using host::png::Rgb;
 
 namespace {
 
@@ -93,7 +93,7 @@ public:
     }
     bool Save(const std::string& path, std::string& err) {
         Grow(1);
-        return pngio::WriteRgbPng(path, width_, height_, rgb_, err);
+        return host::png::WriteRgbPng(path, width_, height_, rgb_, err);
     }
 
 private:

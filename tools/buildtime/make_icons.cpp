@@ -39,7 +39,7 @@ bool Fail(const std::string& message) {
 }
 
 // The mascot cut out of its frame and centred in a 64 x 64 icon.
-bool CutMascot(const pngio::IndexedImage& frame, Icon& icon) {
+bool CutMascot(const host::png::IndexedImage& frame, Icon& icon) {
     // The banner's bevel runs along the frame's top and left edges: the cut
     // starts inside it.
     constexpr int kBevel = 3;
@@ -135,15 +135,15 @@ bool HasTheMargin(const Icon& icon) {
                 std::to_string(m) + " rows free at the top and the head centred");
 }
 
-bool Write(const Icon& icon, const std::vector<pngio::Rgb>& palette, const std::string& path) {
+bool Write(const Icon& icon, const std::vector<host::png::Rgb>& palette, const std::string& path) {
     std::vector<uint8_t> rgba;
     rgba.reserve(icon.pixels.size() * 4);
     for (int p : icon.pixels) {
-        const pngio::Rgb c = p == kTransparent ? pngio::Rgb{0, 0, 0} : palette[p];
+        const host::png::Rgb c = p == kTransparent ? host::png::Rgb{0, 0, 0} : palette[p];
         rgba.insert(rgba.end(), {c[0], c[1], c[2], static_cast<uint8_t>(p == kTransparent ? 0 : 255)});
     }
     std::string err;
-    if (!pngio::WriteRgbaPng(path, icon.size, icon.size, rgba, err)) return Fail(path + ": " + err);
+    if (!host::png::WriteRgbaPng(path, icon.size, icon.size, rgba, err)) return Fail(path + ": " + err);
     return true;
 }
 
@@ -164,9 +164,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_icons --mascot PNG --small DIR --out DIR\n");
         return 2;
     }
-    pngio::IndexedImage frame;
+    host::png::IndexedImage frame;
     std::string err;
-    if (!pngio::ReadIndexedPng(mascot_path, frame, err)) return Fail(mascot_path + ": " + err), 1;
+    if (!host::png::ReadIndexedPng(mascot_path, frame, err)) return Fail(mascot_path + ": " + err), 1;
     if (frame.palette.size() < 16) return Fail(mascot_path + ": its palette has fewer than 16 colours"), 1;
     Icon art;
     if (!CutMascot(frame, art)) return 1;

@@ -73,11 +73,11 @@ private:
     static std::string Point(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
     // Reads a source and checks what every picture must satisfy.
-    bool Load(const fs::path& path, pngio::IndexedImage& img) {
+    bool Load(const fs::path& path, host::png::IndexedImage& img) {
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) return Fail(path, "missing source (the file does not exist)");
         std::string err;
-        if (!pngio::ReadIndexedPng(path.string(), img, err)) return Fail(path, err);
+        if (!host::png::ReadIndexedPng(path.string(), img, err)) return Fail(path, err);
         if (img.width < 1 || img.height < 1) return Fail(path, "the picture is empty");
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
@@ -105,13 +105,13 @@ private:
         return {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
     }
 
-    static std::vector<uint8_t> Encode(const pngio::IndexedImage& img) {
+    static std::vector<uint8_t> Encode(const host::png::IndexedImage& img) {
         return art::EncodeBlock(img.width, img.height, [&](int x, int y) { return img.at(x, y); });
     }
 
     std::vector<uint8_t> MakeBlock(const Entry& e) {
         const fs::path path = art_ / e.source;
-        pngio::IndexedImage img;
+        host::png::IndexedImage img;
         if (!Load(path, img)) return {};
         for (const art::Placement& p : e.placements) CheckOnScreen(path, e, p, img.width, img.height, "the picture");
         const std::vector<uint8_t> block = Encode(img);
@@ -146,9 +146,9 @@ private:
             return {};
         }
         const size_t column_bytes = 2 * static_cast<size_t>(e.words);
-        std::map<int, pngio::IndexedImage> images;
+        std::map<int, host::png::IndexedImage> images;
         const fs::path* first_path = nullptr;
-        const pngio::IndexedImage* first = nullptr;
+        const host::png::IndexedImage* first = nullptr;
         for (const auto& [f, path] : sources) {
             if (f >= e.frames) {
                 Fail(path, "more frames than the strip: " + e.name + " has frames 0.." + std::to_string(e.frames - 1) +
@@ -157,7 +157,7 @@ private:
                                std::to_string(column_bytes * e.frames));
                 continue;
             }
-            pngio::IndexedImage img;
+            host::png::IndexedImage img;
             if (!Load(path, img)) continue;
             const int need = art::BlockWords(img.width, img.height);
             if (need > e.words) {
@@ -213,10 +213,10 @@ private:
     // mask keeps the screen (not 0) the image must be 0, or the layer's
     // colours mix with whatever lies below. Worth a warning, not a refusal.
     static void CheckMaskPair(const Entry& e, const std::map<int, fs::path>& sources,
-                              const std::map<int, pngio::IndexedImage>& images, int m, int i) {
+                              const std::map<int, host::png::IndexedImage>& images, int m, int i) {
         const auto mask = images.find(m), image = images.find(i);
         if (mask == images.end() || image == images.end()) return;
-        const pngio::IndexedImage &a = mask->second, &b = image->second;
+        const host::png::IndexedImage &a = mask->second, &b = image->second;
         int mixed = 0, partial = 0, mx = 0, my = 0;
         for (int y = 0; y < a.height && y < b.height; ++y)
             for (int x = 0; x < a.width && x < b.width; ++x) {
@@ -234,7 +234,7 @@ private:
 
     std::vector<uint8_t> MakePicture(const Entry& e) {
         const fs::path path = art_ / e.source;
-        pngio::IndexedImage img;
+        host::png::IndexedImage img;
         if (!Load(path, img)) return {};
         if (img.height > e.capacity)
             Fail(path, "the picture is " + std::to_string(img.height) + " rows high; " + e.name +
