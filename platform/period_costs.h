@@ -48,7 +48,7 @@ public:
     virtual void Charge(PeriodOp op, uint64_t period_ns) = 0;
 };
 
-// nullptr: the charges are dropped (headless runs, the instant speed).
+// nullptr: the charges are dropped (headless runs, the unpaced speed).
 void SetPeriodCostSink(PeriodCostSink* sink);
 
 // Charges one operation to the sink. Never waits.

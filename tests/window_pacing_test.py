@@ -8,7 +8,7 @@
 #    its sixteen passes: some screenshots show it partly condensed, each
 #    with the passes done so far complete and the later ones not begun,
 #    and later screenshots never show fewer passes done;
-#  - at --speed instant no screenshot ever shows it partly condensed;
+#  - at --speed unpaced no screenshot ever shows it partly condensed;
 #  - while the demo plays, the arrow is where the script puts the pointer,
 #    not at the real mouse.
 #
@@ -170,7 +170,7 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--sanitized", action="store_true",
-                        help="the program is a sanitizer build: even at the instant speed its drawing "
+                        help="the program is a sanitizer build: even at the unpaced speed its drawing "
                              "takes visible time, so that check is left out")
     parser.add_argument("--xvfb", metavar="WxH", help="run on an X server of its own of that size, not on DISPLAY")
     args = parser.parse_args()
@@ -190,7 +190,7 @@ def run(args):
         before, after = headless_pictures(mk3, data, workdir)
         dissolve = Dissolve(before, after)
 
-        for speed in ("original", "instant"):
+        for speed in ("original", "unpaced"):
             frames = watch_closing(mk3, data, workdir, speed, dissolve)
             kinds = [k for _, k, _, _ in frames]
             print(f"{speed}: {len(frames)} screenshots: " + ", ".join(
@@ -215,9 +215,9 @@ def run(args):
                 check(scripted and not real, "the demo's arrow is where the script has the pointer, "
                       "never at the real mouse")
             elif args.sanitized:
-                print(f"instant: {len(partial)} partly condensed screenshots; not checked in a sanitizer build")
+                print(f"unpaced: {len(partial)} partly condensed screenshots; not checked in a sanitizer build")
             else:
-                check(not partial, "instant: no screenshot shows the picture partly condensed")
+                check(not partial, "unpaced: no screenshot shows the picture partly condensed")
             if args.keep:
                 for i, (_, k, _, shown) in enumerate(frames):
                     if k not in ("board", "before"):
