@@ -202,7 +202,10 @@ TEST_F(Art, SmallLabelsStandOutFromTheirPanel) {
 // rows' pixels may be dark in any of the cartoon's three palettes.
 TEST_F(Art, AfterwordCartoonKeepsOutOfTheTextRows) {
     LoadAndPutImage(92, 120, "FACES.SPR", 1);
-    const Rect picture = BlockRect("FACES.SPR", 92, 120);
+    // the cartoon is what the picture holds inside the page's white square;
+    // it reaches on over the frames beside it, which it draws again
+    const Rect whole = BlockRect("FACES.SPR", 92, 120);
+    const Rect picture{whole.x0, whole.y0, std::min(whole.x1, 250), std::min(whole.y1, 250)};
     // Colours black or near it on the page: 0, 5 and 6 always, and those of
     // 10..14 that each palette switch makes black.
     const std::vector<std::set<int>> dark = {{0, 5, 6, 13, 14}, {0, 5, 6, 11, 12, 13}, {0, 5, 6, 10, 11}};

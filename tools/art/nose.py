@@ -20,11 +20,12 @@ import artlib as art
 import cards
 
 # Colour roles.  In the finale's warm ramp the face is 12 around the nose,
-# and the finale averages every pixel with its neighbours, so the line is a
-# few steps off the skin and the nostrils mid-dark, not black.  On the cards
+# and the finale averages every pixel with its neighbours, so the line and
+# the nostrils are drawn in its darkest colours: the smoothing leaves them
+# some six steps below the skin.  On the cards
 # (board palette) the mauve 8 draws the line, 7 the nostrils; the skin
 # stays flat there (half is the skin), as on the other boards' cards.
-WARM = dict(skin=12, half=11, line=7, hole=6, core=4, lit=14, w=1.0)
+WARM = dict(skin=12, half=10, line=1, hole=2, core=0, lit=14, w=1.4)
 COOL = dict(skin=9, half=9, line=8, hole=7, core=0, lit=15, w=1.0)
 
 # The lowest row any nose may reach (the mouths start 5 rows below).
