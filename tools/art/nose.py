@@ -82,11 +82,48 @@ def nose3(pen, k):
 NOSES = {1: nose1, 2: nose2, 3: nose3}
 
 
+CHIN_ROW = 261      # the first row below every face the reveal shades
+
+
+def bust(x, y):
+    """The colour of the neck and shoulders under the chin at the finale's
+    pixel (x, y), or None. The head sits on them, so it does not float on
+    the black; they end in a round foot, like a cameo's, within the layer.
+    Lit from the left like the face: the neck in the skin's tones with the
+    chin's shadow across its top, the clothes in the ramp's deep browns
+    under a dark line along the shoulders and a lighter collar."""
+    dx = x - 320
+    a = abs(dx)
+    if y < CHIN_ROW or (dx / 34.5) ** 2 + ((y - 274) / 36.5) ** 2 > 1:
+        return None
+    collar = 276 - 5 * min(1.0, a / 9) ** 2        # a round neckline
+    shoulder = 270 + 10 * (max(0, a - 9) / 25) ** 1.3   # sloping to the arms
+    top = collar if a <= 9 else shoulder
+    if y < top:
+        if a > 8:
+            return None
+        if y <= CHIN_ROW + 1:
+            return 8
+        return 12 if dx < -2 else 11 if dx <= 3 else 10
+    if y < top + 1:
+        return 3 if a <= 9 else 1
+    return 6 if dx < -12 + (y - 280) * 0.2 else 5 if dx <= 12 else 4
+
+
 def layer(opt):
-    mask, img = art.layer_pair(lambda pen: NOSES[opt](pen, WARM), art.DATA_SIZE,
-                               art.DATA_POS)
+    def draw(pen):
+        NOSES[opt](pen, WARM)
+        # the nose ends well above the chin; the layer's lower part carries
+        # the neck and shoulders, the same under every nose
+        for y in range(pen.img.size[1]):
+            for x in range(pen.img.size[0]):
+                c = bust(x + art.DATA_POS[0], y + art.DATA_POS[1])
+                if c is not None:
+                    pen.img.putpixel((x, y), c)
+    mask, img = art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
     rows = [y for y in range(mask.height)
-            if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))]
+            if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))
+            and art.DATA_POS[1] + y < CHIN_ROW]
     assert art.DATA_POS[1] + max(rows) <= LOWEST_ROW, (opt, art.DATA_POS[1] + max(rows))
     return mask, img
 
