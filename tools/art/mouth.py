@@ -169,7 +169,7 @@ def card(opt, picked):
     def content(pen):
         cards.plain_nose(pen)
         MOUTHS[opt](pen, COOL)
-    return cards.zoom_card(opt, picked, 2.5, 249, 42, content)
+    return cards.zoom_card(opt, picked, 2.5, 249, 42, content, shoulders=True)
 
 
 def main():
