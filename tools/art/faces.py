@@ -332,8 +332,13 @@ def typed_pixels():
     1, a blue nothing else on the page has; its shadow lies one pixel right
     and down)."""
     shot = program_snaps("picks-1", [("AFTB.SPR", -100)])[0]
-    blue = tuple(v * 255 // 63 for v in (13, 33, 63))
-    ink = {(x, y) for y in range(60, 270) for x in range(80, 300) if shot.getpixel((x, y)) == blue}
+    blue = tuple(v * 255 / 63 for v in (13, 33, 63))
+
+    def is_blue(p):
+        return all(abs(a - b) <= 2 for a, b in zip(p, blue))
+
+    ink = {(x, y) for y in range(60, 270) for x in range(80, 300) if is_blue(shot.getpixel((x, y)))}
+    assert ink, "no typed letters found on the afterword page"
     return ink | {(x + 1, y + 1) for x, y in ink}
 
 
