@@ -96,7 +96,7 @@ def eyes2(pen, k):
 
 def eye2(pen, k, sx):
     cx = 320 + sx * DX
-    brow(pen, k, cx, sx, (-5.5, 216.0), (2.5, 212.6), (7.5, 215.2), 2.2, 0.7)
+    brow(pen, k, cx, sx, (-5.5, 214.4), (2.5, 211.0), (7.5, 213.6), 2.2, 0.7)
     up = -1.2                                     # lift of the outer corner
     outer = cx + 7.0 * sx
     inner = cx - 6.4 * sx
