@@ -232,10 +232,13 @@ def stamp_panel(w, h, title, title_k, lines, rays=True):
     badge = Mask(0, 0, ellipse_pts(cx, cy, 30, 30))
     badge.dilate(2, square=True).paint(im, 0)
     badge.dilate(1).paint(im, 15)
-    badge.paint(im, lambda x, y: ramp_pick([10, 11, 12, 13, 14, 15], 1 - (y - cy + 30) / 60 - 0.2 * (x > cx), x, y))
+    # in clean bands, not dithered: a dither of two colours reads as a
+    # screen door at this size
+    badge.paint(im, lambda x, y: ramp_pick([10, 11, 12, 13, 14, 15], 1 - (y - cy + 30) / 60 - 0.2 * (x > cx), x, y,
+                                           dither=False))
     pass
     inner = Mask(0, 0, ellipse_pts(cx, cy, 25, 25))
-    inner.paint(im, lambda x, y: ramp_pick([8, 9], 1.2 - (y - cy + 25) / 50, x, y))
+    inner.paint(im, lambda x, y: ramp_pick([8, 9], 1.4 - (y - cy + 25) / 50, x, y, dither=False))
     frame_pts = badge.dilate(0).minus(inner)
     ck = set()
     for i in range(-14, 18):
@@ -280,18 +283,17 @@ def board1x():
         px(im, x, 19, 2)
     # words above and below the stamp
     lettering.stamp(im, "GOOD!", (200 - lettering.text_width("GOOD!")) // 2, 30)
-    m = uni_mask("잘했어요!", 0, 0, bold=True)
-    m = text_centre(m, 0, 199).shifted(0, 121 - m.bbox()[1])
-    m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-    m.dilate(1, square=True).paint(im, 5)
-    m.paint(im, 15)
+    lettering.stamp(im, "잘했어요!", (200 - lettering.text_width("잘했어요!")) // 2, 119)
     return im
 
 
 def board2x():
     # As wide as the boards' panels, so no sliver of the old panel's edge
     # is left beside it.
-    return stamp_panel(304, 117, "GOOD CHOICE!", "좋아요!", [("NICE!", "L"), ("멋져요", "R")])
+    im = stamp_panel(304, 117, "GOOD CHOICE!", "", [("NICE!", "L"), ("멋져요", "R")])
+    # the Hangul of the title bar in the stamps' lettering, at its right end
+    lettering.stamp(im, "좋아요!", 304 - 8 - lettering.text_width("좋아요!"), 4)
+    return im
 
 
 if __name__ == "__main__":
