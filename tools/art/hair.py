@@ -229,7 +229,26 @@ def layer(fn, opt, behind_face):
                 sx, sy = x + art.DATA_POS[0], y + art.DATA_POS[1]
                 if (behind_face and in_max_face(sx, sy)) or not kept(sx, sy):
                     img.putpixel((x, y), 16)
-    return art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
+    mask, img = art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
+    return close_notches(mask, img)
+
+
+def close_notches(mask, img):
+    """Fills the one- or two-pixel notches where two curls meet on the
+    outline, with hair on both sides and below: on the finale's black they
+    read as pin holes in the hair."""
+    w, h = mask.size
+    part = lambda x, y: 0 <= x < w and 0 <= y < h and mask.getpixel((x, y)) == 0
+    for y in range(1, h - 1):
+        for x in range(1, w - 1):
+            if part(x, y) or not part(x, y + 1):
+                continue
+            left = part(x - 1, y) or part(x - 2, y) and part(x - 1, y + 1)
+            right = part(x + 1, y) or part(x + 2, y) and part(x + 1, y + 1)
+            if left and right and part(x - 1, y) + part(x + 1, y) >= 1:
+                mask.putpixel((x, y), 0)
+                img.putpixel((x, y), WARM['dark'])
+    return mask, img
 
 
 def card(opt, picked):
