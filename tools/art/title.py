@@ -338,7 +338,9 @@ def fringe(im, fm, hb):
     for x, y in m.s:
         u = (x - CX) / 80
         streak = 0.3 * math.sin((x - CX) * 0.42 + (y - 86) * 0.02 * (x - CX) / 20)
-        lum = 0.75 - 0.55 * u - (y - 86) / 110 + streak
+        # light falling off slowly down the locks, so each strand keeps its
+        # width instead of running out in a spike
+        lum = 0.52 - 0.55 * u - (y - 86) / 260 + streak
         px(im, x, y, ramp_pick(HAIR, lum, x, y, dither=False))
     # shine band
     for x in range(CX - 60, CX + 20):
