@@ -88,17 +88,22 @@ CHIN_ROW = 261      # the first row below every face the reveal shades
 def bust(x, y):
     """The colour of the neck and shoulders under the chin at the finale's
     pixel (x, y), or None. The head sits on them, so it does not float on
-    the black; they end in a round foot, like a cameo's, within the layer.
-    Lit from the left like the face: the neck in the skin's tones with the
-    chin's shadow across its top, the clothes in the ramp's deep browns
-    under a dark line along the shoulders and a lighter collar."""
+    the black; they go down to the layer's foot, cut straight there like a
+    portrait's. Lit from the left like the face: the neck in the skin's
+    tones with the chin's shadow across its top, the clothes in the ramp's
+    deep browns under a dark line along the shoulders, a lighter collar
+    and the shadow the neck casts on the chest."""
     dx = x - 320
     a = abs(dx)
-    if y < CHIN_ROW or (dx / 34.5) ** 2 + ((y - 274) / 36.5) ** 2 > 1:
+    if y < CHIN_ROW or a > 33:
         return None
     collar = 276 - 5 * min(1.0, a / 9) ** 2        # a round neckline
-    shoulder = 270 + 10 * (max(0, a - 9) / 25) ** 1.3   # sloping to the arms
-    top = collar if a <= 9 else shoulder
+    if a <= 9:
+        top = collar
+    elif a <= 21:
+        top = 271 + 3 * ((a - 9) / 12) ** 2        # the slope to the shoulder
+    else:
+        top = 274 + 14 * ((a - 21) / 12) ** 2      # round over the arm
     if y < top:
         if a > 8:
             return None
@@ -107,7 +112,9 @@ def bust(x, y):
         return 12 if dx < -2 else 11 if dx <= 3 else 10
     if y < top + 1:
         return 3 if a <= 9 else 1
-    return 6 if dx < -12 + (y - 280) * 0.2 else 5 if dx <= 12 else 4
+    if a <= 7 and y < collar + 4:
+        return 4                                   # the neck's shadow
+    return 6 if dx < -13 + (y - 280) * 0.15 else 5 if dx <= 13 else 4
 
 
 def layer(opt):
