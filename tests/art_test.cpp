@@ -20,10 +20,12 @@
 #include "palette/presets.h"
 #include "picture/image_blocks.h"
 #include "picture/picture_file.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
 #include "support/test_support.h"
 #include "text/draw_text.h"
 #include "text/fonts.h"
+#include "text/johab.h"
 
 namespace fs = std::filesystem;
 
@@ -52,9 +54,9 @@ struct StripSize {
     int16_t words;
     int16_t frames;
 };
-constexpr StripSize kStrips[] = {{"CIRCLE.SPR", 3745, 3}, {"BOARD0.SPR", 5153, 6}, {"BOARD5a.SPR", 3245, 7},
-                                 {"DATA1.SPR", 3173, 7},  {"DATA2.SPR", 3173, 7},  {"DATA3.SPR", 3173, 7},
-                                 {"DATA4.SPR", 3173, 7},  {"DATA5.SPR", 3173, 7}};
+constexpr StripSize kStrips[] = {{"CIRCLE.SPR", 3745, 3},  {"BOARD0.SPR", 5153, 6}, {"BOARD5a.SPR", 3245, 7},
+                                 {"BOARD3a.SPR", 3245, 7}, {"DATA1.SPR", 3173, 7},  {"DATA2.SPR", 3173, 7},
+                                 {"DATA3.SPR", 3173, 7},   {"DATA4.SPR", 3173, 7},  {"DATA5.SPR", 3173, 7}};
 
 ImageStrip LoadStrip(const std::string& name) {
     for (const StripSize& s : kStrips)
@@ -160,6 +162,17 @@ TEST_F(Art, TitleSweepLeavesTheRingWhole) {
     FreeStrip(strip);
 }
 
+// The caption's row is free of the ring from a letter before its first
+// letter to a letter after its last: no dash of the ring stands between
+// two of its words.
+TEST_F(Art, TitleCaptionRowIsFreeOfTheRing) {
+    ImageStrip strip = LoadStrip("CIRCLE.SPR");
+    PutImageFrame(395, 165, 2, strip, 1);
+    FreeStrip(strip);
+    for (int y = 200; y <= 215; ++y)
+        for (int x = 192; x <= 439; ++x) ASSERT_EQ(GetPixel(x, y), 0) << "ring pixel (" << x << ", " << y << ")";
+}
+
 // Small lettering on the boards' grey panel face (colour 12) reads at
 // 3 : 1 or more; the white highlight beside it is not the lettering.
 TEST_F(Art, SmallLabelsStandOutFromTheirPanel) {
@@ -202,7 +215,10 @@ TEST_F(Art, SmallLabelsStandOutFromTheirPanel) {
 // rows' pixels may be dark in any of the cartoon's three palettes.
 TEST_F(Art, AfterwordCartoonKeepsOutOfTheTextRows) {
     LoadAndPutImage(92, 120, "FACES.SPR", 1);
-    const Rect picture = BlockRect("FACES.SPR", 92, 120);
+    // the cartoon is what the picture holds inside the page's white square;
+    // it reaches on over the frames beside it, which it draws again
+    const Rect whole = BlockRect("FACES.SPR", 92, 120);
+    const Rect picture{whole.x0, whole.y0, std::min(whole.x1, 250), std::min(whole.y1, 250)};
     // Colours black or near it on the page: 0, 5 and 6 always, and those of
     // 10..14 that each palette switch makes black.
     const std::vector<std::set<int>> dark = {{0, 5, 6, 13, 14}, {0, 5, 6, 11, 12, 13}, {0, 5, 6, 10, 11}};
@@ -215,6 +231,41 @@ TEST_F(Art, AfterwordCartoonKeepsOutOfTheTextRows) {
                     dark_pixels += dark[view].count(GetPixel(x, y)) ? 1 : 0;
             }
         EXPECT_LE(dark_pixels * 10, in_rows) << "view " << view + 1 << ": " << dark_pixels << " of " << in_rows;
+    }
+}
+
+// Every typed line of the afterword, with its shadow, lands where the page's
+// picture reaches only on the white of the square or on black: on no
+// pixel of the cartoon and on no line of the frames.
+TEST_F(Art, AfterwordTextLandsOnNoDrawingAndNoFrame) {
+    LoadEnglishFont("ENG2.FNT");
+    LoadHangulFont("HAN2.FNT");
+    RewindBuiltinData();
+    FillJamoTables();
+    for (int i = 0; i < 32; ++i) ReadDataText();  // the start-up check's share
+    FillBox(0, 0, 639, 479, 0);
+    FillBox(50, 50, 250, 250, 15);
+    DrawBox(48, 48, 252, 252, 9);
+    DrawBox(45, 45, 255, 255, 8);
+    DrawBox(41, 41, 259, 259, 7);
+    DrawBox(36, 36, 264, 264, 6);
+    LoadAndPutImage(92, 120, "FACES.SPR", 1);
+    const Rect reach = BlockRect("FACES.SPR", 92, 120);
+    std::vector<int> page;
+    for (int y = reach.y0; y <= reach.y1; ++y)
+        for (int x = reach.x0; x <= reach.x1; ++x) page.push_back(GetPixel(x, y));
+    const int width = reach.x1 - reach.x0 + 1;
+    for (int16_t k = 1; k <= 11; ++k) {
+        const std::string line = ReadDataText();
+        FillBox(0, 0, 639, 479, 9);  // no colour the typing uses
+        TypeAfterwordLine(k, line);
+        for (int y = reach.y0; y <= reach.y1; ++y)
+            for (int x = reach.x0; x <= reach.x1; ++x)
+                if (GetPixel(x, y) != 9) {
+                    const int under = page[(y - reach.y0) * width + (x - reach.x0)];
+                    ASSERT_TRUE(under == 15 || under == 0)
+                        << "line " << k << " at (" << x << ", " << y << ") over colour " << under;
+                }
     }
 }
 
@@ -373,4 +424,92 @@ TEST_F(Art, EyesKeepWhiteAndOnePupilAfterSmoothing) {
             EXPECT_FALSE(pupil_left.empty()) << which;
             EXPECT_EQ(pupil_left, pupil_right) << which;
         }
+}
+
+namespace {
+
+// The face pixels in an area where each of a board's three cards, drawn
+// at zoom times the size with the face's (320, fy) at its (36, oy), shows
+// its own part: not the flat skin (colour 9), and not what all three cards
+// share (the face's outline, the nose, the shoulders).
+std::vector<std::set<std::pair<int, int>>> CardParts(const std::string& file, double zoom, int fy, int oy,
+                                                     const Rect& area) {
+    ImageStrip strip = LoadStrip(file);
+    std::vector<std::vector<int>> seen(4);
+    for (int frame = 1; frame <= 3; ++frame) {
+        FillBox(0, 0, 639, 479, 9);
+        PutImageFrame(0, 0, static_cast<int16_t>(frame), strip, 1);
+        for (int y = area.y0; y <= area.y1; ++y)
+            for (int x = area.x0; x <= area.x1; ++x) {
+                const int cx = static_cast<int>(std::floor(36 + (x + 0.5 - 320) * zoom));
+                const int cy = static_cast<int>(std::floor(oy + (y + 0.5 - fy) * zoom));
+                seen[frame].push_back(GetPixel(static_cast<int16_t>(cx), static_cast<int16_t>(cy)));
+            }
+    }
+    FreeStrip(strip);
+    std::vector<std::set<std::pair<int, int>>> parts(4);
+    size_t i = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x, ++i) {
+            const bool shared = seen[1][i] == seen[2][i] && seen[2][i] == seen[3][i];
+            for (int frame = 1; frame <= 3; ++frame)
+                if (seen[frame][i] != 9 && !shared) parts[frame].insert({x, y});
+        }
+    return parts;
+}
+
+// How well two shapes agree, allowing for the card's finer drawing: the
+// smaller of the share of a's pixels that lie within a pixel of b's and
+// the share of b's that lie within a pixel of a's.
+double Agreement(const std::set<std::pair<int, int>>& a, const std::set<std::pair<int, int>>& b) {
+    auto near_share = [](const std::set<std::pair<int, int>>& from, const std::set<std::pair<int, int>>& to) {
+        if (from.empty()) return 0.0;
+        size_t near = 0;
+        for (const auto& [x, y] : from) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) found = to.count({x + dx, y + dy}) > 0;
+            near += found ? 1 : 0;
+        }
+        return static_cast<double>(near) / static_cast<double>(from.size());
+    };
+    return std::min(near_share(a, b), near_share(b, a));
+}
+
+}  // namespace
+
+// Each eye and mouth card shows the part the finale lays, in its shape:
+// what the card draws over its skin, taken back to the face's pixels,
+// agrees with the finale layer's part better than with the other two
+// options' and for seven tenths or more of both.
+TEST_F(Art, CardsShowTheFinalesEyesAndMouths) {
+    struct Part {
+        const char* card;
+        const char* layer;
+        int layer_x, layer_y;
+        double zoom;
+        int fy, oy;
+        Rect area;  // face pixels round the eyes and brows, or round the mouth
+    };
+    const Part parts[] = {
+        {"BOARD3a.SPR", "DATA3.SPR", 286, 179, 1.8, 222, 44, {300, 210, 340, 228}},
+        {"BOARD5a.SPR", "DATA5.SPR", 286, 205, 2.5, 249, 42, {306, 243, 334, 255}},
+    };
+    for (const Part& p : parts) {
+        std::set<std::pair<int, int>> finale[4];
+        for (int option = 1; option <= 3; ++option)
+            for (const auto& q : PartPixels(p.layer, option, p.layer_x, p.layer_y))
+                if (q.first >= p.area.x0 && q.first <= p.area.x1 && q.second >= p.area.y0 && q.second <= p.area.y1)
+                    finale[option].insert(q);
+        const auto cards = CardParts(p.card, p.zoom, p.fy, p.oy, p.area);
+        for (int option = 1; option <= 3; ++option) {
+            const auto& card = cards[option];
+            const double own = Agreement(card, finale[option]);
+            EXPECT_GE(own, 0.7) << p.card << " option " << option;
+            for (int other = 1; other <= 3; ++other)
+                if (other != option)
+                    EXPECT_GT(own, Agreement(card, finale[other]))
+                        << p.card << " option " << option << " against " << other;
+        }
+    }
 }

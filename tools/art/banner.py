@@ -58,6 +58,14 @@ def word_block(im):
     h = uni_mask("모라빈카", 0, 0, bold=True)
     big = Mask(0, 0, {(x * 2 + i, y * 2 + j) for x, y in h.s for i in (0, 1) for j in (0, 1)})
     big = big.shifted(306, 4)
+    # the doubled font steps the ㅋ's lower stroke in a jagged stair: redraw
+    # the ㅋ in straight strokes, its bars two rows deep and its stem four
+    # columns wide like the others
+    kieuk = {(x, y) for x, y in big.s if 406 <= x <= 422 and 10 <= y <= 33}
+    strokes = {(x, y) for x in range(408, 422) for y in (12, 13)} | \
+              {(x, y) for x in range(418, 422) for y in range(12, 30)} | \
+              {(x, y) for x in range(408, 418) for y in (20, 21)}
+    big = Mask(0, 0, (big.s - kieuk) | strokes)
     big.dilate(1, square=True).shifted(1, 1).paint(im, 5)
     big.dilate(1, square=True).paint(im, 0)
     big.paint(im, lambda x, y: 9 if y > 4 + 16 else 15)
@@ -66,6 +74,12 @@ def word_block(im):
             px(im, x, y, 15)
     t1 = uni_mask("Let's make our faces", 306, 40)
     t2 = uni_mask("with me!", 306 + 96, 55)
+    # the second line on a plate of its own: it ends over a white cloud,
+    # where white letters held only by their outline do not read
+    a, b, c, d = t2.bbox()
+    box(im, a - 4, b - 2, c + 5, d + 3, 5)
+    frame(im, a - 5, b - 3, c + 6, d + 4, 0)
+    hline(im, a - 4, c + 5, b - 2, 4)
     for t in (t1, t2):
         t.shifted(1, 1).paint(im, 0)
         t.paint(im, 15)

@@ -47,9 +47,8 @@ def tile():
     for dx in range(-4, 4):
         face.add((dx, 3 + (1 if -3 <= dx <= 2 else 0)))
     emboss(face, cx, cy)
-    # four-point sparkles where the diamonds meet
-    star = {(0, 0), (1, 0), (-1, 0), (0, 1), (0, -1), (2, 0), (-2, 0), (0, 2), (0, -2)}
-    emboss(star, 0, 0)
+    # nothing where the diamonds meet: that is the tile's corner, and along
+    # the field's border a mark there would show only in part
     # tiny dots in the quarter fields
     for ox, oy in [(cx // 2, cy // 2), (cx + cx // 2, cy // 2),
                    (cx // 2, cy + cy // 2), (cx + cx // 2, cy + cy // 2)]:

@@ -193,7 +193,7 @@ def board1():
     return im
 
 
-def stamp_panel(w, h, title, title_k, lines):
+def stamp_panel(w, h, title, title_k, lines, rays=True):
     """A closing picture: the panel again, with a big "OK" stamp."""
     im = new(w, h, BOARD)
     panel(im, 0, 0, w - 1, h - 1)
@@ -210,11 +210,18 @@ def stamp_panel(w, h, title, title_k, lines):
     for y in range(25, h - 7):
         for x in range(7, w - 7):
             t = 1 - (y - 25) / (h - 32)
-            px(im, x, y, ramp_pick([5, 4, 3, 2, 1], 0.1 + 0.9 * t, x, y))
+            px(im, x, y, ramp_pick([5, 4, 3, 2, 1], 0.1 + 0.9 * t, x, y, dither=rays))
     cx = w // 2
     cy = 24 + (h - 30) // 2 if h < 150 else 88
-    # radiating sparkle rays behind the stamp
-    for i in range(16):
+    # radiating sparkle rays behind the stamp, or the squares of a
+    # drawing grid, each line a step lighter than the field under it
+    if not rays:
+        for y in range(25, h - 7):
+            for x in range(7, w - 7):
+                if (x - cx) % 10 == 0 or (y - 25) % 10 == 9:
+                    c = im.getpixel((x, y))
+                    px(im, x, y, max(1, c - 1))
+    for i in range(16 if rays else 0):
         ang = i * math.pi / 8
         for r in range(34, 200, 1):
             x = int(round(cx + r * math.cos(ang) * 1.3))
@@ -225,10 +232,13 @@ def stamp_panel(w, h, title, title_k, lines):
     badge = Mask(0, 0, ellipse_pts(cx, cy, 30, 30))
     badge.dilate(2, square=True).paint(im, 0)
     badge.dilate(1).paint(im, 15)
-    badge.paint(im, lambda x, y: ramp_pick([10, 11, 12, 13, 14, 15], 1 - (y - cy + 30) / 60 - 0.2 * (x > cx), x, y))
+    # in clean bands, not dithered: a dither of two colours reads as a
+    # screen door at this size
+    badge.paint(im, lambda x, y: ramp_pick([10, 11, 12, 13, 14, 15], 1 - (y - cy + 30) / 60 - 0.2 * (x > cx), x, y,
+                                           dither=False))
     pass
     inner = Mask(0, 0, ellipse_pts(cx, cy, 25, 25))
-    inner.paint(im, lambda x, y: ramp_pick([8, 9], 1.2 - (y - cy + 25) / 50, x, y))
+    inner.paint(im, lambda x, y: ramp_pick([8, 9], 1.4 - (y - cy + 25) / 50, x, y, dither=False))
     frame_pts = badge.dilate(0).minus(inner)
     ck = set()
     for i in range(-14, 18):
@@ -261,21 +271,29 @@ def board1x():
     # Its top and bottom stay on the screen above and below every later
     # board, so the title bar is left bare and nothing there looks like a
     # button or names board 1.
-    im = stamp_panel(200, 168, "", "", [])
+    im = stamp_panel(200, 168, "", "", [], rays=False)
+    # the bar a ruler along its foot, like the drawing grid below it: the
+    # board measures the face
+    for x in range(7, 193):
+        n = x - 100
+        tick = 5 if n % 20 == 0 else 3 if n % 10 == 0 else 1 if n % 2 == 0 else 0
+        for y in range(19 - tick, 19):
+            px(im, x, y, 2)
+    for x in range(5, 195):
+        px(im, x, 19, 2)
     # words above and below the stamp
     lettering.stamp(im, "GOOD!", (200 - lettering.text_width("GOOD!")) // 2, 30)
-    m = uni_mask("잘했어요!", 0, 0, bold=True)
-    m = text_centre(m, 0, 199).shifted(0, 121 - m.bbox()[1])
-    m.dilate(1, square=True).shifted(1, 1).paint(im, 0)
-    m.dilate(1, square=True).paint(im, 5)
-    m.paint(im, 15)
+    lettering.stamp(im, "잘했어요!", (200 - lettering.text_width("잘했어요!")) // 2, 119)
     return im
 
 
 def board2x():
     # As wide as the boards' panels, so no sliver of the old panel's edge
     # is left beside it.
-    return stamp_panel(304, 117, "GOOD CHOICE!", "좋아요!", [("NICE!", "L"), ("멋져요", "R")])
+    im = stamp_panel(304, 117, "GOOD CHOICE!", "", [("NICE!", "L"), ("멋져요", "R")])
+    # the Hangul of the title bar in the stamps' lettering, at its right end
+    lettering.stamp(im, "좋아요!", 304 - 8 - lettering.text_width("좋아요!"), 4)
+    return im
 
 
 if __name__ == "__main__":

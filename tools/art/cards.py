@@ -56,18 +56,15 @@ def frame(img, n, picked):
             if ch == '#':
                 img.putpixel((bx + 3 + i, by + 2 + j), 15)
     if picked:
-        # a check mark at the upper right, white with a dark edge
-        cx, cy = IX1 - 11, IY0 + 2
+        # a check mark on a badge of its own at the lower right, the number
+        # badge's twin, so that it lies on no drawing
+        bx = IX1 - 10
+        fill_rect(img, bx, by, bx + 10, by + 10, 5)
+        square_bevel(img, bx, by, bx + 10, by + 10, 1, 0)
         for j, row in enumerate(CHECK):
             for i, ch in enumerate(row):
                 if ch == '#':
-                    for dx, dy in ((1, 0), (0, 1), (1, 1), (-1, 0), (0, -1)):
-                        x, y = cx + i + dx, cy + j + dy
-                        if img.getpixel((x, y)) != 15:
-                            img.putpixel((x, y), 0)
-            for i, ch in enumerate(row):
-                if ch == '#':
-                    img.putpixel((cx + i, cy + j), 15)
+                    img.putpixel((bx + 1 + i, by + 2 + j), 15)
     return img
 
 
@@ -87,10 +84,17 @@ def face_polygon(sliders=START_SLIDERS):
     return [(320.5, 200.5)] + right + [(320, 261)] + left
 
 
-def draw_face(pen, with_ears=True):
+def draw_face(pen, with_ears=True, shoulders=False):
     """The skin of the portrait: flat skin tone with a dark outline and a
-    touch of shadow under the jaw line, in the board palette."""
+    touch of shadow under the jaw line, in the board palette; under the
+    jaw, where the card reaches so low, the shoulders in solid clothes."""
     poly = face_polygon()
+    if shoulders:
+        for sx in (-1, 1):
+            pen.poly([(320 + sx * 8, 256), (320 + sx * 40, 232), (320 + sx * 40, 280),
+                      (320 + sx * 8, 280)], 8)
+            pen.poly([(320 + sx * 8, 257), (320 + sx * 40, 233), (320 + sx * 40, 280),
+                      (320 + sx * 8, 280)], 7 if sx < 0 else 6)
     # neck first, so the jaw line lies over it
     pen.poly([(312, 250), (328, 250), (329, 274), (311, 274)], 8)
     pen.poly([(313, 250), (327, 250), (327.5, 274), (312.5, 274)], 9)
@@ -183,13 +187,13 @@ def dither_codes(img):
                 img.putpixel((x, y), b if _ORDER[y & 1][x & 1] < n else a)
 
 
-def zoom_card(opt, picked, s, fy, oy, content, ears=True):
+def zoom_card(opt, picked, s, fy, oy, content, ears=True, shoulders=False):
     """A close-up card: the face enlarged s times, row fy of the face at row
     oy of the card, with content(pen) drawn on the skin."""
     img = background(picked)
     under = frame(img.copy(), opt, picked)
     pen = Pen(img, s, fx=320, fy=fy, ox=36, oy=oy)
-    draw_face(pen, ears)
+    draw_face(pen, ears, shoulders)
     content(pen)
     dither_codes(img)
     clip_window(img, under)

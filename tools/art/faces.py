@@ -293,15 +293,126 @@ def resolve(views, spines):
     return out
 
 
+# Where the page puts the picture, and the lines typed over it: lines 2 to
+# 6 of the afterword, each at y 30k + 60, byte b of it at x 80 + 8b; a
+# Hangul syllable takes two bytes, every other character one.
+PX, PY = 92, 120
+TYPED = {2: "음. 엄청  기대를  하고  만들었는데..  생각보다  못한것  같다.",
+         3: "만들면서  얼굴이  너무  늙어  보여서  그래픽  작업을  처음부터",
+         4: "다시  하는  불상사가  있었다.",
+         5: "효과음이나  배경음이라두  있었으면  좀  덜  썰렁  했을텐데....",
+         6: "전편에  비해서  못한점이  너무  많은것  같아서...."}
+# The page's square and its four frames, as the page draws them before it
+# puts the picture: the picture reaches over the right and the bottom
+# frames, so it draws them again, with a gap wherever a letter crosses.
+SQUARE = (50, 250)
+FRAMES = [(48, 252, 9), (45, 255, 8), (41, 259, 7), (36, 264, 6)]
+PW, PH = FRAMES[-1][1] - PX + 1, FRAMES[-1][1] - PY + 1
+
+
+def letter_cells():
+    """The screen boxes of every typed character that is not a space, with
+    its shadow one pixel right and down and a pixel of margin round both."""
+    cells = []
+    for k, text in TYPED.items():
+        y0 = 30 * k + 60
+        b = 1
+        for ch in text:
+            n = 2 if ord(ch) >= 0xAC00 else 1
+            if ch != " ":
+                x0 = 80 + 8 * b
+                cells.append((x0 - 1, y0, x0 + 8 * n + 1, y0 + 16))
+            b += n
+    return cells
+
+
+def typed_pixels():
+    """The screen pixels of the typed lines with their shadows, as a
+    headless run of the program leaves them (every letter ends in colour
+    1, a blue nothing else on the page has; its shadow lies one pixel right
+    and down)."""
+    shot = program_snaps("picks-1", [("AFTB.SPR", -100)])[0]
+    blue = tuple(v * 255 / 63 for v in (13, 33, 63))
+
+    def is_blue(p):
+        return all(abs(a - b) <= 2 for a, b in zip(p, blue))
+
+    ink = {(x, y) for y in range(60, 270) for x in range(80, 300) if is_blue(shot.getpixel((x, y)))}
+    assert ink, "no typed letters found on the afterword page"
+    return ink | {(x + 1, y + 1) for x, y in ink}
+
+
+def page_pixel(x, y):
+    """The colour the page has drawn at screen (x, y) before the picture."""
+    if SQUARE[0] <= x <= SQUARE[1] and SQUARE[0] <= y <= SQUARE[1]:
+        return 15
+    for lo, hi, c in FRAMES:
+        on_x = lo <= x <= hi and y in (lo, hi)
+        on_y = lo <= y <= hi and x in (lo, hi)
+        if on_x or on_y:
+            return c
+    return 0
+
+
+def pieces(ink):
+    """The 8-connected pieces of a set of pixels."""
+    left, out = set(ink), []
+    while left:
+        todo, piece = [left.pop()], set()
+        while todo:
+            x, y = todo.pop()
+            piece.add((x, y))
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    q = (x + dx, y + dy)
+                    if q in left:
+                        left.remove(q)
+                        todo.append(q)
+        out.append(piece)
+    return out
+
+
 def faces():
     k = Ink()
     head(k)
     common = k.pixels()
-    im = new(FW, FH, AFTER, 15)
     drawn = [young(), old(), happy()]
     views = [clean(ink | common) for ink, spine in drawn]
-    for (x, y), c in resolve(views, [spine for ink, spine in drawn]).items():
-        im.putpixel((x, y), c)
+    colours = resolve(views, [spine for ink, spine in drawn])
+    im = new(PW, PH, AFTER, 15)
+    for y in range(PH):
+        for x in range(PW):
+            im.putpixel((x, y), page_pixel(PX + x, PY + y))
+    # the typed letters stand on white: the drawing keeps out of every
+    # letter's box; what the boxes cut off too small to read goes, and so
+    # does a piece left wholly between two words of a line, which would
+    # read as a mark of the text
+    cells = letter_cells()
+    rows = {y for a, b, c, d in cells for y in range(b, d + 1)}
+
+    def in_cell(x, y):
+        return any(a <= PX + x <= c and b <= PY + y <= d for a, b, c, d in cells)
+
+    kept = {p for p in colours if not in_cell(*p)}
+    # between two words only strokes that cross the line from band to band
+    for k in TYPED:
+        top, bottom = 30 * k + 60 - PY, 30 * k + 76 - PY
+        for piece in pieces({(x, y) for x, y in kept if top <= y <= bottom}):
+            ys = {y for x, y in piece}
+            if top not in ys or bottom not in ys:
+                kept -= piece
+    for piece in pieces(kept):
+        if len(piece) < 4 or all(PY + y in rows for x, y in piece):
+            kept -= piece
+    for (x, y) in kept:
+        im.putpixel((x, y), colours[(x, y)])
+    # the frames stop a pixel short of every letter that crosses them
+    typed = typed_pixels()
+    for y in range(PH):
+        for x in range(PW):
+            near = any((PX + x + dx, PY + y + dy) in typed for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+            if near and im.getpixel((x, y)) not in (0, 15):
+                im.putpixel((x, y), 0)
     return im
 
 

@@ -59,7 +59,9 @@ def front1(pen, k):
     # darker underside of the fringe
     pen.line(bezier_edge(edge), k['dark'], 1)
     # parting and strands combed away from it
-    pen.line([(306, 186), (306.5, 191), (307, 195)], k['deep'], 1)
+    # (a soft line, short of the crown's outline, so it reads as a
+    # parting and not as a scratch)
+    pen.line([(306.2, 189), (306.6, 192), (307, 195)], k['dark'], 1)
     for i, (dy, c) in enumerate([(0, 'light'), (3, 'dark'), (6, 'light'),
                                  (9, 'shine'), (12, 'dark'), (15, 'light')]):
         pen.line(art.bezier((308, 187 + dy * 0.35), (328, 185 + dy),
@@ -164,8 +166,42 @@ def front3(pen, k):
         curl(pen, 320 + sx * 24, 223, 3.6, k)
 
 
-BACK = {1: back1, 2: back2, 3: back3}
-FRONT = {1: front1, 2: front2, 3: front3}
+class Mirrored:
+    """A pen that draws everything mirrored about the face's middle."""
+
+    def __init__(self, pen):
+        self.pen, self.img = pen, pen.img
+
+    @staticmethod
+    def _m(pts):
+        return [(640 - x, y) for x, y in pts]
+
+    def poly(self, pts, c):
+        self.pen.poly(self._m(pts), c)
+
+    def line(self, pts, c, width=1.0):
+        self.pen.line(self._m(pts), c, width)
+
+    def ellipse(self, cx, cy, rx, ry, c):
+        self.pen.ellipse(640 - cx, cy, rx, ry, c)
+
+    def dot(self, x, y, c, r=0.5):
+        self.pen.dot(640 - x, y, c, r)
+
+
+def front1_lit_left(pen, k):
+    """Option 1 as drawn above is lit from the right, the parting on the
+    left; mirrored, its light comes from the left like every other part's,
+    and the hair is combed from a parting on the right."""
+    front1(Mirrored(pen), k)
+
+
+def back1_lit_left(pen, k):
+    back1(Mirrored(pen), k)
+
+
+BACK = {1: back1_lit_left, 2: back2, 3: back3}
+FRONT = {1: front1_lit_left, 2: front2, 3: front3}
 
 
 # The columns of every option's brows, and the rows the hair must keep
@@ -193,7 +229,26 @@ def layer(fn, opt, behind_face):
                 sx, sy = x + art.DATA_POS[0], y + art.DATA_POS[1]
                 if (behind_face and in_max_face(sx, sy)) or not kept(sx, sy):
                     img.putpixel((x, y), 16)
-    return art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
+    mask, img = art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
+    return close_notches(mask, img)
+
+
+def close_notches(mask, img):
+    """Fills the one- or two-pixel notches where two curls meet on the
+    outline, with hair on both sides and below: on the finale's black they
+    read as pin holes in the hair."""
+    w, h = mask.size
+    part = lambda x, y: 0 <= x < w and 0 <= y < h and mask.getpixel((x, y)) == 0
+    for y in range(1, h - 1):
+        for x in range(1, w - 1):
+            if part(x, y) or not part(x, y + 1):
+                continue
+            left = part(x - 1, y) or part(x - 2, y) and part(x - 1, y + 1)
+            right = part(x + 1, y) or part(x + 2, y) and part(x + 1, y + 1)
+            if left and right and part(x - 1, y) + part(x + 1, y) >= 1:
+                mask.putpixel((x, y), 0)
+                img.putpixel((x, y), WARM['dark'])
+    return mask, img
 
 
 def card(opt, picked):

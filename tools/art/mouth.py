@@ -35,11 +35,11 @@ def mouth1(pen, k):
     middle and tapering to a point at each corner, with a short tuck
     there."""
     t = k['smile']
-    top = art.bezier((315, 246.2), (320, 250 - t * 1.2), (325, 246.2), 10)
-    bot = art.bezier((325, 246.2), (320, 250 + t * 0.8), (315, 246.2), 10)
+    top = art.bezier((313, 246.2), (320, 250.4 - t * 1.2), (327, 246.2), 10)
+    bot = art.bezier((327, 246.2), (320, 250.4 + t * 0.8), (313, 246.2), 10)
     pen.poly(top + bot[1:], k['line'])
-    pen.line([(314.2, 245.2), (315, 246.4)], k['dimple'], 1)
-    pen.line([(325.8, 245.2), (325, 246.4)], k['dimple'], 1)
+    pen.line([(312.2, 245.2), (313, 246.4)], k['dimple'], 1)
+    pen.line([(327.8, 245.2), (327, 246.4)], k['dimple'], 1)
 
 
 def mouth2(pen, k):
@@ -97,34 +97,45 @@ MOUTHS = {1: mouth1, 2: mouth2, 3: mouth3}
 # characters name the colours of the finale's ramp below.
 GRIN_LEFT = [
     "8...........",
-    ".11144444444",
-    "..1444444444",
-    "..1dffffffff",
-    "..1dffffffff",
-    "...1dfffffff",
-    "...11dffffff",
-    "....11111111",
-    ".....6666666",
-    "......16aa66",
-    ".......11111",
+    ".44444444444",
+    ".41dffffffff",
+    "..41dfffffff",
+    "..411dffffff",
+    "...411111111",
+    "...4111ddfff",
+    "....41111111",
+    "....41155555",
+    ".....4411111",
+    ".......44444",
 ]
+# The finale's closed smile, the same way: a line about sixteen pixels
+# wide that rises to a tuck at each corner, two pixels deep at its middle,
+# so that the smoothing leaves a smile, not a short dark pout.
+SMILE_LEFT = [
+    "8........",
+    ".11......",
+    "...11....",
+    "....11111",
+    "......111",
+]
+SMILE_X = 312
 GRIN_COLOURS = {"1": WARM["line"], "4": WARM["upper"], "6": WARM["lower"], "a": WARM["lit"],
-                "f": WARM["teeth"], "d": WARM["tshade"], "8": WARM["dimple"]}
+                "f": WARM["teeth"], "d": WARM["tshade"], "8": WARM["dimple"], "5": WARM["tongue"]}
 GRIN_X, GRIN_Y = 309, 244
 AXIS = 320      # the face's middle column; a mouth is mirrored about it
 
 
-def grin_layer():
+def grid_layer(left, x0, y0=GRIN_Y):
     w, h = art.MOUTH_SIZE
     mask, img = art.canvas(w, h, 15), art.canvas(w, h, 0)
     ox, oy = art.MOUTH_POS
-    for j, row in enumerate(GRIN_LEFT):
+    for j, row in enumerate(left):
         for i, ch in enumerate(row):
             if ch == ".":
                 continue
-            for x in {GRIN_X + i, 2 * AXIS - (GRIN_X + i)}:
-                mask.putpixel((x - ox, GRIN_Y + j - oy), 0)
-                img.putpixel((x - ox, GRIN_Y + j - oy), GRIN_COLOURS[ch])
+            for x in {x0 + i, 2 * AXIS - (x0 + i)}:
+                mask.putpixel((x - ox, y0 + j - oy), 0)
+                img.putpixel((x - ox, y0 + j - oy), GRIN_COLOURS[ch])
     return mask, img
 
 
@@ -142,7 +153,9 @@ def mirrored(mask, img):
 
 def layer(opt):
     if opt == 3:
-        mask, img = grin_layer()
+        mask, img = grid_layer(GRIN_LEFT, GRIN_X)
+    elif opt == 1:
+        mask, img = grid_layer(SMILE_LEFT, SMILE_X, 245)
     else:
         mask, img = mirrored(*art.layer_pair(lambda pen: MOUTHS[opt](pen, WARM), art.MOUTH_SIZE,
                                              art.MOUTH_POS))
@@ -156,7 +169,7 @@ def card(opt, picked):
     def content(pen):
         cards.plain_nose(pen)
         MOUTHS[opt](pen, COOL)
-    return cards.zoom_card(opt, picked, 2.5, 249, 42, content)
+    return cards.zoom_card(opt, picked, 2.5, 249, 42, content, shoulders=True)
 
 
 def main():

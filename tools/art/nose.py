@@ -20,11 +20,12 @@ import artlib as art
 import cards
 
 # Colour roles.  In the finale's warm ramp the face is 12 around the nose,
-# and the finale averages every pixel with its neighbours, so the line is a
-# few steps off the skin and the nostrils mid-dark, not black.  On the cards
+# and the finale averages every pixel with its neighbours, so the line and
+# the nostrils are drawn in its darkest colours: the smoothing leaves them
+# some six steps below the skin.  On the cards
 # (board palette) the mauve 8 draws the line, 7 the nostrils; the skin
 # stays flat there (half is the skin), as on the other boards' cards.
-WARM = dict(skin=12, half=11, line=7, hole=6, core=4, lit=14, w=1.0)
+WARM = dict(skin=12, half=10, line=1, hole=2, core=0, lit=14, w=1.4)
 COOL = dict(skin=9, half=9, line=8, hole=7, core=0, lit=15, w=1.0)
 
 # The lowest row any nose may reach (the mouths start 5 rows below).
@@ -81,11 +82,55 @@ def nose3(pen, k):
 NOSES = {1: nose1, 2: nose2, 3: nose3}
 
 
+CHIN_ROW = 261      # the first row below every face the reveal shades
+
+
+def bust(x, y):
+    """The colour of the neck and shoulders under the chin at the finale's
+    pixel (x, y), or None. The head sits on them, so it does not float on
+    the black; they go down to the layer's foot, cut straight there like a
+    portrait's. Lit from the left like the face: the neck in the skin's
+    tones with the chin's shadow across its top, the clothes in the ramp's
+    deep browns under a dark line along the shoulders, a lighter collar
+    and the shadow the neck casts on the chest."""
+    dx = x - 320
+    a = abs(dx)
+    if y < CHIN_ROW or a > 33:
+        return None
+    collar = 276 - 5 * min(1.0, a / 9) ** 2        # a round neckline
+    if a <= 9:
+        top = collar
+    elif a <= 21:
+        top = 271 + 3 * ((a - 9) / 12) ** 2        # the slope to the shoulder
+    else:
+        top = 274 + 14 * ((a - 21) / 12) ** 2      # round over the arm
+    if y < top:
+        if a > 8:
+            return None
+        if y <= CHIN_ROW + 1:
+            return 8
+        return 12 if dx < -2 else 11 if dx <= 3 else 10
+    if y < top + 1:
+        return 3 if a <= 9 else 1
+    if a <= 7 and y < collar + 4:
+        return 4                                   # the neck's shadow
+    return 6 if dx < -13 + (y - 280) * 0.15 else 5 if dx <= 13 else 4
+
+
 def layer(opt):
-    mask, img = art.layer_pair(lambda pen: NOSES[opt](pen, WARM), art.DATA_SIZE,
-                               art.DATA_POS)
+    def draw(pen):
+        NOSES[opt](pen, WARM)
+        # the nose ends well above the chin; the layer's lower part carries
+        # the neck and shoulders, the same under every nose
+        for y in range(pen.img.size[1]):
+            for x in range(pen.img.size[0]):
+                c = bust(x + art.DATA_POS[0], y + art.DATA_POS[1])
+                if c is not None:
+                    pen.img.putpixel((x, y), c)
+    mask, img = art.layer_pair(draw, art.DATA_SIZE, art.DATA_POS)
     rows = [y for y in range(mask.height)
-            if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))]
+            if any(mask.getpixel((x, y)) == 0 for x in range(mask.width))
+            and art.DATA_POS[1] + y < CHIN_ROW]
     assert art.DATA_POS[1] + max(rows) <= LOWEST_ROW, (opt, art.DATA_POS[1] + max(rows))
     return mask, img
 

@@ -13,6 +13,9 @@ GREY = [10, 11, 12, 13, 14, 15]
 BLUE = [5, 4, 3, 2, 1]
 SKIN = [7, 8, 9]
 SKIN_SHADE, SKIN_MID, SKIN_LIGHT = 7, 8, 9
+# blue-black hair: black in its shadows, the sky's darkest blues only in
+# its light, so that it stands off the sky card behind it
+HAIR = [0, 0, 5, 5, 4]
 
 
 def half_width(y):
@@ -86,6 +89,57 @@ def skin_light(x, y):
     return lum
 
 
+def _along(points, y):
+    """The value at row y of a line through (row, value) points."""
+    for (y0, v0), (y1, v1) in zip(points, points[1:]):
+        if y0 <= y <= y1:
+            return v0 + (v1 - v0) * (y - y0) / (y1 - y0)
+    return points[0][1] if y < points[0][0] else points[-1][1]
+
+
+# Where the face turns, as a fraction of the half-width across it: from
+# the lit front (yellow) to the front turning away (gold), and from that
+# to the side in shadow (orange). Straight runs between these rows, so the
+# planes meet in edges, as on a carved head.
+LIT_EDGE = [(TOP, 0.30), (176, 0.30), (186, 0.06), (243, 0.05), (252, -0.04),
+            (266, -0.06), (278, 0.04), (CHIN, 0.12)]
+SHADOW_EDGE = [(TOP, 0.80), (182, 0.70), (204, 0.58), (222, 0.56), (240, 0.38),
+               (262, 0.30), (CHIN, 0.22)]
+
+
+def skin_planes(fm):
+    """The skin in planes that turn with the face, lit from the upper left:
+    the forehead's front, the temples, the eye sockets, the cheekbones with
+    the hollows under them, the jaw's sides and the chin; the nose with its
+    shadow side and the shadow it casts."""
+    col = {}
+    for x, y in fm.s:
+        w = max(1.0, half_width(y))
+        u = (x + 0.5 - CX) / w
+        c = SKIN_LIGHT if u < _along(LIT_EDGE, y) else SKIN_MID if u < _along(SHADOW_EDGE, y) else SKIN_SHADE
+        if c == SKIN_LIGHT:
+            temple = y < 186 and u < -0.80
+            socket = ((x - CX + 27) / 17) ** 2 + ((y - 193) / 10) ** 2 < 1
+            hollow = 230 <= y <= 262 and u < -0.42 - 0.45 * abs(y - 243) / 19
+            jaw = y > 256 and u < -0.64 + (y - 256) * 0.004
+            under_lip = 275 <= y <= 278 and abs(x - CX) < 9
+            if temple or socket or hollow or jaw or under_lip:
+                c = SKIN_MID
+        elif c == SKIN_MID:
+            socket = ((x - CX - 27) / 16) ** 2 + ((y - 193) / 10) ** 2 < 1
+            hollow = 232 <= y <= 262 and u > 0.2 + 0.2 * abs(y - 246) / 16
+            if socket or hollow:
+                c = SKIN_SHADE
+        # the nose's side away from the light, widening to its tip, and
+        # the shadow under it
+        if 203 <= y <= 241 and CX + 1 <= x <= CX + 2 + (y - 203) // 6:
+            c = SKIN_SHADE
+        if 245 <= y <= 248 and abs(x - CX - 2) <= 9 - 2 * (y - 245):
+            c = SKIN_SHADE
+        col[(x, y)] = c
+    return col
+
+
 def card(im):
     frame(im, 0, 0, TW - 1, TH - 1, 0)
     bevel(im, 1, 1, TW - 2, TH - 2, [15, 14, 13], [10, 10, 11], 3)
@@ -153,13 +207,15 @@ def hair_back(im):
         for x in range(int(CX - spread), int(CX + spread) + 1):
             if y < 230 + 60 * math.cos((x - CX) / 28) ** 2 or abs(x - CX) > 60:
                 hb.add((x, y))
-    m = Mask(0, 0, {(x, y) for x, y in hb if y < 300 - 12 * math.sin((x - CX) / 9.0) ** 2})
+    # the ends of the hair cut in one smooth curve that rounds up at the
+    # outer edges, no steps
+    m = Mask(0, 0, {(x, y) for x, y in hb if y < 300 - 14 * max(0.0, (abs(x - CX) - 62) / 24) ** 2})
     m.dilate(1, square=True).paint(im, 0)
     for x, y in m.s:
         u = (x - CX) / 86
         streak = 0.25 * math.sin((x - CX) * 0.3)
         lum = 0.55 - 0.6 * u - (y - 90) / 300 + streak
-        px(im, x, y, ramp_pick(BLUE, lum, x, y))
+        px(im, x, y, ramp_pick(HAIR, lum, x, y, dither=False))
     return m
 
 
@@ -173,7 +229,8 @@ def head(im):
         for y in range(188, 206):
             px(im, ex + (3 if ex > CX else -3), y, SKIN_SHADE)
     fm.dilate(1, square=True).paint(im, 0)
-    fm.paint(im, lambda x, y: ramp_pick(SKIN, skin_light(x, y), x, y, dither=False))
+    planes = skin_planes(fm)
+    fm.paint(im, lambda x, y: planes[(x, y)])
     return fm
 
 
@@ -204,7 +261,9 @@ def features(im):
                 px(im, x, y, 14)
         iris = ellipse_pts(ex + 1, ey, 6, 6.5)
         for x, y in iris:
-            if (x, y) in em:
+            # the iris stops a row above the lid's edge, so no speck of it
+            # is left below the white
+            if (x, y) in em and (x, y + 1) in em:
                 px(im, x, y, ramp_pick([5, 4, 3, 2], 0.2 + (y - ey + 6) / 12, x, y, dither=False))
         for x, y in ellipse_pts(ex + 1, ey, 3, 3.5):
             if (x, y) in em:
@@ -224,16 +283,8 @@ def features(im):
             t = (x - ex) / 13
             px(im, x, int(ey + 5 * math.sqrt(max(0, 1 - t * t))) + 1, SKIN_SHADE)
     # nose: shadow on the right side, nostrils, highlight on the bridge
-    for y in range(205, 242):
-        t = (y - 205) / 37
-        px(im, CX + 5 + int(4 * t), y, SKIN_SHADE)
-        if y > 225:
-            px(im, CX + 6 + int(4 * t), y, SKIN_SHADE)
-        if 212 < y < 234:
-            px(im, CX - 3, y, SKIN_LIGHT)
-    for x, y in ellipse_pts(CX, 243, 11, 4):
-        if y >= 243:
-            px(im, x, y, SKIN_SHADE)
+    for y in range(212, 236):
+        px(im, CX - 1, y, 15 if 216 <= y <= 230 else SKIN_LIGHT)
     for nx in (CX - 6, CX + 6):
         px(im, nx, 243, 0); px(im, nx + 1, 243, 0); px(im, nx, 244, 6)
     # mouth: red lips with a highlight
@@ -281,21 +332,23 @@ def fringe(im, fm, hb):
         elif (x, y) in hb:
             # over the back hair: a dark line, so the silhouette keeps one
             # closed outline, the back hair's
-            px(im, x, y, 5)
+            px(im, x, y, 0)
         elif im.getpixel((x, y)) in BLUE:
             px(im, x, y, 0)
     for x, y in m.s:
         u = (x - CX) / 80
         streak = 0.3 * math.sin((x - CX) * 0.42 + (y - 86) * 0.02 * (x - CX) / 20)
-        lum = 0.75 - 0.55 * u - (y - 86) / 110 + streak
-        px(im, x, y, ramp_pick(BLUE, lum, x, y))
+        # light falling off slowly down the locks, so each strand keeps its
+        # width instead of running out in a spike
+        lum = 0.52 - 0.55 * u - (y - 86) / 260 + streak
+        px(im, x, y, ramp_pick(HAIR, lum, x, y, dither=False))
     # shine band
     for x in range(CX - 60, CX + 20):
         y = int(118 - 12 * math.cos((x - CX + 20) / 45))
         if (x, y) in m and (x // 7) % 4 != 3:
-            px(im, x, y, 15 if (x // 7) % 4 != 2 else 1)
-            px(im, x, y + 1, 1)
-            px(im, x, y - 1, 1 if (x // 7) % 4 == 1 else 2)
+            px(im, x, y, 2 if (x // 7) % 4 != 2 else 3)
+            px(im, x, y + 1, 3)
+            px(im, x, y - 1, 4)
     # shadow of the fringe on the forehead
     for x, y in fm.s:
         if (x, y) not in m and any((x, y - k) in m for k in (1, 2, 3)):
@@ -332,7 +385,7 @@ def lettering(im):
             ribbon.add((x, y))
     rm = Mask(0, 0, ribbon)
     rm.dilate(1, square=True).paint(im, 0)
-    rm.paint(im, lambda x, y: 6 if y < (y0r + y1r) // 2 + 2 else 6 if (x + y) % 2 else 0)
+    rm.paint(im, 6)
     for y in range(y0r - 3, y1r + 4):
         px(im, x0r - 18, y, 7); px(im, x1r + 18, y, 0)
     h.shifted(1, 1).paint(im, 0)
