@@ -2,6 +2,7 @@
 // the table's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,10 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
         if (row.page != nullptr) want.push_back(std::string("- ") + row.names + ": " + row.page);
     EXPECT_EQ(readme_keys, want);
 
-    const std::string shell = testing_support::ReadFile(MK3_SOURCE_DIR "/host/web/shell.html");
+    // The page's script is the modules of host/web/page/.
+    std::string script;
+    for (const auto& entry : std::filesystem::directory_iterator(MK3_SOURCE_DIR "/host/web/page"))
+        if (entry.path().extension() == ".js") script += testing_support::ReadFile(entry.path().string());
     // How the page's script names each key (a table of the arrows, the
     // others compared with the event's key).
     const auto handled = [](Key key) {
@@ -91,7 +95,7 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
     for (const host::WindowKey& row : host::kWindowKeys)
         for (const host::Chord& chord : row.chords)
             if (row.page != nullptr && chord.key != Key::kNone) {
-                EXPECT_NE(shell.find(handled(chord.key)), std::string::npos) << row.names;
+                EXPECT_NE(script.find(handled(chord.key)), std::string::npos) << row.names;
             }
 }
 

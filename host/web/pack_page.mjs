@@ -1,8 +1,11 @@
 // Packs the page: the program's script, its wasm and the data files in one
 // gzip stream, which the page unpacks with the browser's own
-// DecompressionStream before the program starts (shell.html's loader).
+// DecompressionStream before the program starts (page/start.js's loader);
+// and the page's own script, the ES modules of page/ from page/start.js on,
+// bundled and minified by esbuild into one script inside the page.
 //
-//   node pack_page.mjs --shell shell.html --js mk3.js --wasm mk3.wasm --data DIR
+//   node pack_page.mjs --shell shell.html --script page/start.js [--esbuild ESBUILD]
+//                      --js mk3.js --wasm mk3.wasm --data DIR
 //                      [--page mk3.html] [--site DIR --worker sw.js --icons DIR]
 //
 // --page writes the one file that works opened from disk, the stream in it
@@ -14,6 +17,7 @@
 // The stream: a 4-byte little-endian length, that many bytes of JSON
 // ({ js, wasm, files: [[name, size], ...] }), then the script, the wasm and
 // each data file in that order.
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -21,7 +25,7 @@ import zlib from 'node:zlib';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['shell', 'js', 'wasm', 'data']) {
+for (const need of ['shell', 'script', 'js', 'wasm', 'data']) {
   if (!args[need]) {
     console.error(`pack_page: --${need} is missing`);
     process.exit(2);
@@ -41,11 +45,20 @@ length.writeUInt32LE(header.length);
 const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
 const version = crypto.createHash('sha256').update(stream).digest('hex').substring(0, 16);
 
+// The page's script: one classic script, strict as its modules are.
+const script = execFileSync(args.esbuild || 'esbuild',
+  [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--banner:js="use strict";',
+   '--log-level=warning'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
+
 const shell = fs.readFileSync(args.shell, 'utf8');
 function fill(head, payload) {
-  for (const mark of ['<!--mk3-head-->', '<!--mk3-payload-->'])
+  for (const mark of ['<!--mk3-head-->', '<!--mk3-payload-->', '<!--mk3-script-->'])
     if (!shell.includes(mark)) throw new Error(`${args.shell} has no ${mark}`);
-  return shell.replace('<!--mk3-head-->', head).replace('<!--mk3-payload-->', payload);
+  // A function as the replacement, so that no "$" in the script is read as
+  // a pattern.
+  return shell.replace('<!--mk3-head-->', () => head).replace('<!--mk3-payload-->', () => payload)
+    .replace('<!--mk3-script-->', () => `<script>${script}</script>`);
 }
 function write(file, bytes) {
   fs.mkdirSync(path.dirname(file), { recursive: true });

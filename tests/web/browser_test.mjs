@@ -621,7 +621,9 @@ async function pageFailures(browser, work) {
     const victim = path.join(data, 'BOARD1.SPR');
     fs.truncateSync(victim, Math.floor(fs.statSync(victim).size / 2));
     const broken = path.join(work, 'broken.html');
-    execFileSync(process.execPath, [path.join(kHere, '../../host/web/pack_page.mjs'), '--shell', path.join(kHere, '../../host/web/shell.html'),
+    const web = path.join(kHere, '../../host/web');
+    execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
+                                    '--script', path.join(web, 'page/start.js'),
                                     '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
                                     '--data', data, '--page', broken]);
     const { page } = await newPage(browser);
