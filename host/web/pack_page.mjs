@@ -45,10 +45,18 @@ length.writeUInt32LE(header.length);
 const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
 const version = crypto.createHash('sha256').update(stream).digest('hex').substring(0, 16);
 
+// The most text a share link may inflate to has one owner, the program's
+// header; the page's script gets the number from it.
+const shareLinkHeader = fs.readFileSync(new URL('../backends/share_link.h', import.meta.url), 'utf8');
+const cap = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(shareLinkHeader);
+if (!cap) throw new Error('host/backends/share_link.h has no "kShareLinkMaxText = Nu << M;" to read the cap from');
+const shareLinkMaxText = Number(cap[1]) * 2 ** Number(cap[2]);
+
 // The page's script: one classic script, strict as its modules are.
 const script = execFileSync(args.esbuild || 'esbuild',
   [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--banner:js="use strict";',
-   '--log-level=warning'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, '--log-level=warning'],
+  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
 if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
 
 const shell = fs.readFileSync(args.shell, 'utf8');

@@ -26,7 +26,9 @@
 //    check and played to the end offline on a second visit; the help panel
 //    opening and closing, its keys the README's list of the page's keys;
 //    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
-//    is not kept; a page packed with a truncated data file shows the fatal
+//    is not kept; the share link's cap (the program's header) read and one
+//    past it refused, alike by the page and the native program; a page
+//    packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
@@ -611,6 +613,40 @@ async function pageFailures(browser, work) {
     check(/FACE\.DAT will not be kept/.test(state.note), `no IndexedDB: the page says so ("${state.note}")`);
     const face = await page.evaluate(async () => (await window.mk3.readFile('FACE.DAT') || []).length);
     check(face > 0, `no IndexedDB: the download button still has this visit's FACE.DAT (${face} bytes)`);
+    await page.close();
+  }
+
+  // The share link's cap has one owner, the program's header; the page gets
+  // it from there when packed. A link that inflates to the cap is read by
+  // both (the native program then refuses it only for having no pointer
+  // lines), and one a byte past it is refused by both for its size.
+  {
+    const header = fs.readFileSync(path.join(kHere, '../../host/backends/share_link.h'), 'utf8');
+    const [, base, shift] = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(header);
+    const cap = Number(base) * 2 ** Number(shift);
+    const link = (size) => '#s=' + zlib.deflateRawSync(Buffer.alloc(size, '\n'), { level: 9 }).toString('base64url');
+    const data = path.join(work, 'cap-data');
+    fs.cpSync(args.data, data, { recursive: true });
+    const native = (fragment) => {
+      try {
+        execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', fragment], { stdio: 'pipe' });
+        return 'played';
+      } catch (e) {
+        return String(e.stderr).split('\n')[0];
+      }
+    };
+    const { page } = await newPage(browser);
+    await page.goto('file://' + path.resolve(html) + '?speed=instant&demo');
+    const pageRead = (fragment) => page.evaluate((f) => window.mk3.readLink(f).then((text) => text.length,
+                                                                                  (e) => e.message), fragment.substring(3));
+    const atCap = { native: native(link(cap)), page: await pageRead(link(cap)) };
+    const pastCap = { native: native(link(cap + 1)), page: await pageRead(link(cap + 1)) };
+    check(/no pointer lines/.test(atCap.native) && atCap.page === cap,
+          `share link at the cap (${cap} bytes): read natively ("${atCap.native}") and by the page ` +
+          `(${atCap.page})`);
+    check(/larger than/.test(pastCap.native) && /larger than/.test(pastCap.page),
+          `share link a byte past the cap: refused natively ("${pastCap.native}") and by the page ` +
+          `("${pastCap.page}")`);
     await page.close();
   }
 

@@ -7,7 +7,10 @@ import { params, sharedFragment, setStatus, note, mk3, button, streamBytes } fro
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
 
-var kShareCap = 8 << 20;  // the most text a link may inflate to
+// The most text a link may inflate to: the program's own bound
+// (host::kShareLinkMaxText in host/backends/share_link.h), which
+// pack_page.mjs puts in place of this name.
+var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
 // What the twin makes of a shared session's script, for the program to
 // play (host/web/page_main.cpp).
 var kSharedReads = '/shared-session.reads';
@@ -34,6 +37,8 @@ function readLink(fragment) {
     throw new Error(/larger than|do not belong/.test(e.message) ? e.message : 'the link is cut or damaged');
   });
 }
+// The test hook reads links as the page does.
+mk3.readLink = readLink;
 function makeLink(script) {
   return streamBytes(new TextEncoder().encode(script), new CompressionStream('deflate-raw')).then(function (bytes) {
     return location.origin.replace(/^null$/, 'file://') + location.pathname + location.search + '#s=' + toBase64Url(bytes);
