@@ -78,6 +78,8 @@ window.Module = {
     listKeys();
     barControls();
     recordControls();
+    // The room kept for those controls is theirs now (shell.html's style).
+    document.body.classList.add('started');
     fit();
     if (sharedFragment !== null) sharedRuntimeReady();
   },
@@ -139,6 +141,18 @@ document.addEventListener('visibilitychange', function () {
 
 fit();
 
+// The site's package is asked for once the page has shown itself, so that
+// its first paint waits for nothing: on a slow network the download's
+// seconds come after it. A hidden page paints nothing, and waits no more.
+function afterFirstPaint() {
+  return new Promise(function (resolve) {
+    if (document.hidden) { resolve(); return; }
+    // By the second frame the first is on the screen.
+    requestAnimationFrame(function () { requestAnimationFrame(resolve); });
+    document.addEventListener('visibilitychange', resolve, { once: true });
+  });
+}
+
 // The program comes gzipped (pack_page.mjs): inside this page, or beside it
 // as index.bin on a web site. The browser unpacks it; the wasm is compiled
 // and the program's script starts, and the data files go into the
@@ -167,6 +181,7 @@ fit();
       }
       mark('decoded');
     } else {
+      await afterFirstPaint();
       var response = await fetch('index.bin');
       if (!response.ok) throw new Error('index.bin cannot be loaded (' + response.status + ')');
       packed = await response.arrayBuffer();
