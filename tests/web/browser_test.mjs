@@ -17,7 +17,8 @@
 //    the bar, which a phone on its side opens from a corner button), the
 //    controls are inside the viewport, the centre of every frame pixel on
 //    the screen is the headless snapshot's colour, and a tap on a board
-//    button acts;
+//    button acts; so is it where the page draws the canvas itself (a
+//    browser that cannot hand it to a worker);
 //  - hidden and frozen during the logo's fade-in, the page on its return
 //    does not rush through the pauses it missed;
 //  - the page as an app: mk3.html and the site within their sizes; the
@@ -428,7 +429,7 @@ async function everySizeOfScreen(browser, reference) {
   for (const v of VIEWPORTS) {
     const where = `${v.name} (${v.width} x ${v.height} at ${v.ratio})`;
     await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true });
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await settle(page);
     const l = await pageLayout(page);
     checkLayout(where, l);
     if (l.compact) {
@@ -468,6 +469,25 @@ async function everySizeOfScreen(browser, reference) {
     return false;
   }, reference.snaps[0].rgb.toString('base64'), [...boxes, [x, y, x + 12, y + 19]]);
   check(changed, `a phone upright: a tap on board 1's button at (${x}, ${y}) acts on the board`);
+
+  // A browser that cannot hand the canvas to a worker: the page draws it
+  // itself, the same picture.
+  {
+    const { page: own } = await newPage(browser);
+    await own.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await own.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1.5, hasTouch: true });
+    await own.goto('file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant');
+    if (check(await waitFor(own, () => window.mk3.scene === 'Board1Scene', 90), 'no OffscreenCanvas: board 1 comes')) {
+      await settle(own);
+      const ownGeo = await canvasGeometry(own);
+      await own.mouse.move(...toPage(ownGeo, ...PARK));
+      await waitForPicture(own, reference.snaps[0], boxes, 20);
+      await sleep(200);
+      const diff = differences(await screenshotCanvas(own, ownGeo), reference.snaps[0], boxes);
+      check(diff === '', `no OffscreenCanvas: the page draws the canvas itself, the snapshot's colours ${diff}`);
+    }
+    await own.close();
+  }
   await page.close();
 }
 
@@ -892,6 +912,12 @@ const FINGER = 44;
 
 async function settle(page) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // The canvas's backing follows a new layout once the page's painter has
+  // drawn it there, which a worker does a frame or more later.
+  await waitFor(page, () => {
+    const l = window.mk3.layout, c = document.getElementById('screen');
+    return !l || (c.width === 640 * l.across && c.height === 480 * l.down);
+  }, 10);
 }
 
 // The controls shown that are smaller than a fingertip, and those that lie

@@ -7,7 +7,48 @@ import { params, kept, mk3 } from './page.js';
 // The address wins over what the page last kept (a choice in the bar).
 export var integer = params.has('scale') ? params.get('scale') === 'integer' : kept('scale') === 'integer';
 export var canvas = document.getElementById('screen');
-var screenContext = canvas.getContext('2d', { desynchronized: true });
+// The enlarged picture is millions of pixels, and bringing each frame of
+// it to the screen costs tens of milliseconds where the browser draws
+// without a GPU; so where it can, a worker of the page's own draws the
+// canvas (an OffscreenCanvas), off the page's thread. It keeps a copy of
+// the frame, given the changed box's pixels with each frame. Elsewhere the
+// page draws it itself.
+var painter = startPainter();
+var screenContext = painter ? null : canvas.getContext('2d', { desynchronized: true });
+function startPainter() {
+  if (!canvas.transferControlToOffscreen || !window.Worker || !window.OffscreenCanvas) return null;
+  try {
+    var worker = new Worker(URL.createObjectURL(new Blob(['(' + painterMain.toString() + ')()'],
+                                                         { type: 'text/javascript' })));
+    var offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: offscreen }, [offscreen]);
+    return worker;
+  } catch (e) {
+    console.warn('mk3: the page draws its canvas itself: ' + e);
+    return null;
+  }
+}
+// The worker, on its own: it is started from this function's text.
+function painterMain() {
+  var screen = null, context = null, across = 1, down = 1;
+  var copy = new OffscreenCanvas(640, 480), copyContext = copy.getContext('2d');
+  self.onmessage = function (e) {
+    var m = e.data;
+    if (m.canvas) {
+      screen = m.canvas;
+      context = screen.getContext('2d', { desynchronized: true });
+    } else if (m.across) {
+      across = m.across;
+      down = m.down;
+      screen.width = 640 * across;
+      screen.height = 480 * down;
+      context.imageSmoothingEnabled = false;
+    } else if (m.pixels) {
+      copyContext.putImageData(new ImageData(m.pixels, m.w, m.h), m.x, m.y);
+      context.drawImage(copy, m.x, m.y, m.w, m.h, m.x * across, m.y * down, m.w * across, m.h * down);
+    }
+  };
+}
 // The program's frames go onto a 640 x 480 canvas kept in memory (it
 // gives them back to a test at the least cost); from there the changed box
 // is enlarged by whole numbers with nearest-neighbour onto the page's
@@ -99,9 +140,13 @@ export function fit() {
     return;
   }
   layout = mk3.layout = next;
-  canvas.width = 640 * layout.across;
-  canvas.height = 480 * layout.down;
-  screenContext.imageSmoothingEnabled = false;
+  if (painter) {
+    painter.postMessage({ across: layout.across, down: layout.down });
+  } else {
+    canvas.width = 640 * layout.across;
+    canvas.height = 480 * layout.down;
+    screenContext.imageSmoothingEnabled = false;
+  }
   // Before the program's first frame there is nothing to bring over: the
   // cleared canvas shows the page's black.
   if (mk3.firstFrameMs !== null) redraw(0, 0, 640, 480);
@@ -112,8 +157,14 @@ function redraw(x0, y0, x1, y1) {
   if (!layout) return;
   var started = performance.now();
   var w = x1 - x0, h = y1 - y0;
-  screenContext.drawImage(frame, x0, y0, w, h, x0 * layout.across, y0 * layout.down, w * layout.across,
-                          h * layout.down);
+  if (painter) {
+    var pixels = new Uint8ClampedArray(w * h * 4);
+    for (var y = 0; y < h; ++y) pixels.set(image.data.subarray(((y0 + y) * 640 + x0) * 4, ((y0 + y) * 640 + x1) * 4), y * w * 4);
+    painter.postMessage({ pixels: pixels, x: x0, y: y0, w: w, h: h }, [pixels.buffer]);
+  } else {
+    screenContext.drawImage(frame, x0, y0, w, h, x0 * layout.across, y0 * layout.down, w * layout.across,
+                            h * layout.down);
+  }
   var took = performance.now() - started;
   mk3.drawMs.count++;
   mk3.drawMs.total += took;
