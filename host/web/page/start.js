@@ -143,13 +143,19 @@ fit();
 
 // The site's package is asked for once the page has shown itself, so that
 // its first paint waits for nothing: on a slow network the download's
-// seconds come after it. A hidden page paints nothing, and waits no more.
+// seconds come after it. A hidden page paints nothing, nor does the twin's
+// hidden frame, and they wait no more; nor does anyone wait past a second.
 function afterFirstPaint() {
   return new Promise(function (resolve) {
-    if (document.hidden) { resolve(); return; }
-    // By the second frame the first is on the screen.
-    requestAnimationFrame(function () { requestAnimationFrame(resolve); });
+    if (document.hidden || params.has('twin')) { resolve(); return; }
     document.addEventListener('visibilitychange', resolve, { once: true });
+    setTimeout(resolve, 1000);
+    // The first paint's entry comes once that paint is on the screen.
+    new PerformanceObserver(function (list, observer) {
+      if (!list.getEntriesByName('first-contentful-paint').length) return;
+      observer.disconnect();
+      setTimeout(resolve, 0);
+    }).observe({ type: 'paint', buffered: true });
   });
 }
 
