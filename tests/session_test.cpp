@@ -274,6 +274,12 @@ TEST(ShareLink, RefusesWhatIsCutDamagedOrTooLarge) {
         EXPECT_NE(error.find(why), std::string::npos) << error;
         EXPECT_TRUE(script.empty());
     }
+    // The cap itself is still a link (the page holds to the same number:
+    // the browser test's failures group).
+    std::string at_cap, error;
+    EXPECT_TRUE(host::DecodeShareLink(host::EncodeShareLink(std::string(host::kShareLinkMaxText, '\n')), at_cap, error))
+        << error;
+    EXPECT_EQ(at_cap.size(), host::kShareLinkMaxText);
 }
 
 TEST(ShareLink, PlaysAsItsScriptAndACutOneIsRefusedBeforeThePlay) {

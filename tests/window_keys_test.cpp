@@ -2,6 +2,7 @@
 // go down and up, and every list of them is the table's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,10 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
         if (!row.page.empty()) want.push_back("- " + host::KeyNames(row) + ": " + row.page);
     EXPECT_EQ(manual_keys, want);
 
-    const std::string shell = testing_support::ReadFile(MK3_SOURCE_DIR "/host/web/shell.html");
+    // The page's script is the modules of host/web/page/.
+    std::string script;
+    for (const auto& entry : std::filesystem::directory_iterator(MK3_SOURCE_DIR "/host/web/page"))
+        if (entry.path().extension() == ".js") script += testing_support::ReadFile(entry.path().string());
     // How the page's script names each key (a table of the arrows, the
     // others compared with the event's key).
     const auto handled = [](Key key) {
@@ -168,7 +172,7 @@ TEST(WindowKeys, ThePagesListIsTheTablesRowsThePageHas) {
     for (const host::WindowKey& row : host::WindowKeys())
         for (const host::Chord& chord : row.chords)
             if (!row.page.empty()) {
-                EXPECT_NE(shell.find(handled(chord.key)), std::string::npos) << host::KeyNames(row);
+                EXPECT_NE(script.find(handled(chord.key)), std::string::npos) << host::KeyNames(row);
             }
 }
 

@@ -1,8 +1,11 @@
 // Packs the page: the program's script, its wasm and the data files in one
 // gzip stream, which the page unpacks with the browser's own
-// DecompressionStream before the program starts (shell.html's loader).
+// DecompressionStream before the program starts (page/start.js's loader);
+// and the page's own script, the ES modules of page/ from page/start.js on,
+// bundled and minified by esbuild into one script inside the page.
 //
-//   node pack_page.mjs --shell shell.html --js mk3.js --wasm mk3.wasm --data DIR
+//   node pack_page.mjs --shell shell.html --script page/start.js [--esbuild ESBUILD]
+//                      --js mk3.js --wasm mk3.wasm --data DIR
 //                      --name NAME --motto MOTTO --title TITLE
 //                      [--page mk3.html] [--site DIR --worker sw.js --icons DIR]
 //
@@ -20,6 +23,7 @@
 // The stream: a 4-byte little-endian length, that many bytes of JSON
 // ({ js, wasm, files: [[name, size], ...] }), then the script, the wasm and
 // each data file in that order.
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -27,7 +31,7 @@ import zlib from 'node:zlib';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['shell', 'js', 'wasm', 'data', 'name', 'motto', 'title']) {
+for (const need of ['shell', 'script', 'js', 'wasm', 'data', 'name', 'motto', 'title']) {
   if (!args[need]) {
     console.error(`pack_page: --${need} is missing`);
     process.exit(2);
@@ -47,6 +51,20 @@ length.writeUInt32LE(header.length);
 const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
 const version = crypto.createHash('sha256').update(stream).digest('hex').substring(0, 16);
 
+// The most text a share link may inflate to has one owner, the program's
+// header; the page's script gets the number from it.
+const shareLinkHeader = fs.readFileSync(new URL('../backends/share_link.h', import.meta.url), 'utf8');
+const cap = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(shareLinkHeader);
+if (!cap) throw new Error('host/backends/share_link.h has no "kShareLinkMaxText = Nu << M;" to read the cap from');
+const shareLinkMaxText = Number(cap[1]) * 2 ** Number(cap[2]);
+
+// The page's script: one classic script, strict as its modules are.
+const script = execFileSync(args.esbuild || 'esbuild',
+  [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--banner:js="use strict";',
+   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, '--log-level=warning'],
+  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
+
 // Text for the page's markup.
 function html(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -58,9 +76,12 @@ for (const [mark, text] of [['<!--mk3-name-->', args.name], ['<!--mk3-motto-->',
   shell = shell.replaceAll(mark, html(text));
 }
 function fill(head, payload) {
-  for (const mark of ['<!--mk3-head-->', '<!--mk3-payload-->'])
+  for (const mark of ['<!--mk3-head-->', '<!--mk3-payload-->', '<!--mk3-script-->'])
     if (!shell.includes(mark)) throw new Error(`${args.shell} has no ${mark}`);
-  return shell.replace('<!--mk3-head-->', head).replace('<!--mk3-payload-->', payload);
+  // A function as the replacement, so that no "$" in the script is read as
+  // a pattern.
+  return shell.replace('<!--mk3-head-->', () => head).replace('<!--mk3-payload-->', () => payload)
+    .replace('<!--mk3-script-->', () => `<script>${script}</script>`);
 }
 function write(file, bytes) {
   fs.mkdirSync(path.dirname(file), { recursive: true });

@@ -1,5 +1,5 @@
 // mk3 in a web page: the host's front end with the page's display. The page
-// (host/web/shell.html) passes the options of its URL as the command line.
+// (host/web/page/start.js) passes the options of its URL as the command line.
 #include <emscripten.h>
 
 #include <cstdlib>

@@ -54,7 +54,7 @@
 #include "platform/screen_state.h"
 
 // clang-format off
-// The page's side (host/web/shell.html keeps the rest of it in Module.mk3page).
+// The page's side (host/web/page/start.js keeps the rest of it in Module.mk3page).
 // The frame's pixels x0 <= x < x1, y0 <= y < y1 changed; the frame is
 // `size` bytes of RGBA.
 EM_JS(void, mk3_page_present, (const uint8_t* rgba, int size, int x0, int y0, int x1, int y1), {

@@ -17,7 +17,8 @@
 //    the bar, which a phone on its side opens from a corner button), the
 //    controls are inside the viewport, the centre of every frame pixel on
 //    the screen is the headless snapshot's colour, and a tap on a board
-//    button acts;
+//    button acts; so is it where the page draws the canvas itself (a
+//    browser that cannot hand it to a worker);
 //  - hidden and frozen during the logo's fade-in, the page on its return
 //    does not rush through the pauses it missed;
 //  - the page as an app: mk3.html and the site within their sizes; the
@@ -26,7 +27,9 @@
 //    check and played to the end offline on a second visit; the help panel
 //    opening and closing, its keys the manual's list of the page's keys;
 //    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
-//    is not kept; a page packed with a truncated data file shows the fatal
+//    is not kept; the share link's cap (the program's header) read and one
+//    past it refused, alike by the page and the native program; a page
+//    packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
@@ -426,7 +429,7 @@ async function everySizeOfScreen(browser, reference) {
   for (const v of VIEWPORTS) {
     const where = `${v.name} (${v.width} x ${v.height} at ${v.ratio})`;
     await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true });
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await settle(page);
     const l = await pageLayout(page);
     checkLayout(where, l);
     if (l.compact) {
@@ -466,6 +469,25 @@ async function everySizeOfScreen(browser, reference) {
     return false;
   }, reference.snaps[0].rgb.toString('base64'), [...boxes, [x, y, x + 12, y + 19]]);
   check(changed, `a phone upright: a tap on board 1's button at (${x}, ${y}) acts on the board`);
+
+  // A browser that cannot hand the canvas to a worker: the page draws it
+  // itself, the same picture.
+  {
+    const { page: own } = await newPage(browser);
+    await own.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await own.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1.5, hasTouch: true });
+    await own.goto('file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant');
+    if (check(await waitFor(own, () => window.mk3.scene === 'Board1Scene', 90), 'no OffscreenCanvas: board 1 comes')) {
+      await settle(own);
+      const ownGeo = await canvasGeometry(own);
+      await own.mouse.move(...toPage(ownGeo, ...PARK));
+      await waitForPicture(own, reference.snaps[0], boxes, 20);
+      await sleep(200);
+      const diff = differences(await screenshotCanvas(own, ownGeo), reference.snaps[0], boxes);
+      check(diff === '', `no OffscreenCanvas: the page draws the canvas itself, the snapshot's colours ${diff}`);
+    }
+    await own.close();
+  }
   await page.close();
 }
 
@@ -614,6 +636,40 @@ async function pageFailures(browser, work) {
     await page.close();
   }
 
+  // The share link's cap has one owner, the program's header; the page gets
+  // it from there when packed. A link that inflates to the cap is read by
+  // both (the native program then refuses it only for having no pointer
+  // lines), and one a byte past it is refused by both for its size.
+  {
+    const header = fs.readFileSync(path.join(kHere, '../../host/backends/share_link.h'), 'utf8');
+    const [, base, shift] = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(header);
+    const cap = Number(base) * 2 ** Number(shift);
+    const link = (size) => '#s=' + zlib.deflateRawSync(Buffer.alloc(size, '\n'), { level: 9 }).toString('base64url');
+    const data = path.join(work, 'cap-data');
+    fs.cpSync(args.data, data, { recursive: true });
+    const native = (fragment) => {
+      try {
+        execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', fragment], { stdio: 'pipe' });
+        return 'played';
+      } catch (e) {
+        return String(e.stderr).split('\n')[0];
+      }
+    };
+    const { page } = await newPage(browser);
+    await page.goto('file://' + path.resolve(html) + '?speed=instant&demo');
+    const pageRead = (fragment) => page.evaluate((f) => window.mk3.readLink(f).then((text) => text.length,
+                                                                                  (e) => e.message), fragment.substring(3));
+    const atCap = { native: native(link(cap)), page: await pageRead(link(cap)) };
+    const pastCap = { native: native(link(cap + 1)), page: await pageRead(link(cap + 1)) };
+    check(/no pointer lines/.test(atCap.native) && atCap.page === cap,
+          `share link at the cap (${cap} bytes): read natively ("${atCap.native}") and by the page ` +
+          `(${atCap.page})`);
+    check(/larger than/.test(pastCap.native) && /larger than/.test(pastCap.page),
+          `share link a byte past the cap: refused natively ("${pastCap.native}") and by the page ` +
+          `("${pastCap.page}")`);
+    await page.close();
+  }
+
   // A page packed with a truncated data file: the fatal error in the bar.
   {
     const data = path.join(work, 'broken-data');
@@ -621,7 +677,9 @@ async function pageFailures(browser, work) {
     const victim = path.join(data, 'BOARD1.SPR');
     fs.truncateSync(victim, Math.floor(fs.statSync(victim).size / 2));
     const broken = path.join(work, 'broken.html');
-    execFileSync(process.execPath, [path.join(kHere, '../../host/web/pack_page.mjs'), '--shell', path.join(kHere, '../../host/web/shell.html'),
+    const web = path.join(kHere, '../../host/web');
+    execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
+                                    '--script', path.join(web, 'page/start.js'),
                                     '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
                                     '--data', data, '--page', broken]);
     const { page } = await newPage(browser);
@@ -854,6 +912,12 @@ const FINGER = 44;
 
 async function settle(page) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // The canvas's backing follows a new layout once the page's painter has
+  // drawn it there, which a worker does a frame or more later.
+  await waitFor(page, () => {
+    const l = window.mk3.layout, c = document.getElementById('screen');
+    return !l || (c.width === 640 * l.across && c.height === 480 * l.down);
+  }, 10);
 }
 
 // The controls shown that are smaller than a fingertip, and those that lie

@@ -14,6 +14,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-d
 if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--tests" ]; then
   # emscripten runs its JavaScript steps with node and Debian's acorn.
   packages+=(emscripten node-acorn ninja-build)
+  # The page's script is bundled and minified by esbuild.
+  packages+=(esbuild)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 if [ "${1:-}" = "--tests" ]; then

@@ -1,0 +1,123 @@
+// Sharing: links carry a session as raw DEFLATE of its script in
+// base64url, after "#s=": nothing is sent anywhere. The browser's own
+// compression streams make and read them; a link that is cut or damaged
+// plays nothing. The page keeps the last session played here, links it,
+// and plays the session of a link it is opened with.
+import { params, sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
+import { kFolder, readFile, persist } from './storage.js';
+import { runTwin } from './twin.js';
+
+// The most text a link may inflate to: the program's own bound
+// (host::kShareLinkMaxText in host/backends/share_link.h), which
+// pack_page.mjs puts in place of this name.
+var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
+// What the twin makes of a shared session's script, for the program to
+// play (host/web/page_main.cpp).
+var kSharedReads = '/shared-session.reads';
+function fromBase64Url(text) {
+  if (!text || !/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1)
+    throw new Error('the link is cut or has characters that do not belong in it');
+  var b64 = text.replace(/-/g, '+').replace(/_/g, '/');
+  while (b64.length % 4) b64 += '=';
+  var bin = atob(b64), bytes = new Uint8Array(bin.length);
+  for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+  return bytes;
+}
+function toBase64Url(bytes) {
+  var bin = '';
+  for (var i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+function readLink(fragment) {
+  return Promise.resolve().then(function () {
+    return streamBytes(fromBase64Url(fragment), new DecompressionStream('deflate-raw'), kShareCap);
+  }).then(function (bytes) {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  }, function (e) {
+    throw new Error(/larger than|do not belong/.test(e.message) ? e.message : 'the link is cut or damaged');
+  });
+}
+// The test hook reads links as the page does.
+mk3.readLink = readLink;
+function makeLink(script) {
+  return streamBytes(new TextEncoder().encode(script), new CompressionStream('deflate-raw')).then(function (bytes) {
+    return location.origin.replace(/^null$/, 'file://') + location.pathname + location.search + '#s=' + toBase64Url(bytes);
+  });
+}
+// The session there is a link for: the one this page plays from a link,
+// else the last one played here (kept as last-session.txt).
+var sharedText = null, sharedError = null, lastSession = null;
+mk3.shareLink = function () {
+  var text = sharedText !== null ? sharedText : lastSession;
+  return text === null ? Promise.resolve(null) : makeLink(text);
+};
+mk3.lastSession = function () { return lastSession; };
+var shareButton = document.getElementById('share'), shareField = document.getElementById('sharelink');
+readFile('last-session.txt').then(function (bytes) {
+  if (bytes && lastSession === null) {
+    lastSession = new TextDecoder().decode(bytes);
+    shareButton.hidden = false;
+  }
+});
+
+// The session's reads, written at the end of a session: the twin makes
+// its script, which is kept as the last session. True when the file is
+// those reads.
+export function readsWritten(path) {
+  if (!/\/last-session\.reads$/.test(path)) return false;
+  // A shared session played here is its author's, not kept as ours.
+  if (!params.has('twin') && sharedFragment === null) runTwin({ mk3Reads: FS.readFile(path) }, keepSession);
+  return true;
+}
+function keepSession(answer) {
+  if (typeof answer.session !== 'string') return;
+  lastSession = answer.session;
+  shareButton.hidden = false;
+  try {
+    FS.writeFile(kFolder + '/last-session.txt', lastSession);
+    persist(kFolder + '/last-session.txt');
+  } catch (err) { console.warn('mk3: the session cannot be kept: ' + err); }
+}
+button('share', function () {
+  mk3.shareLink().then(function (link) {
+    if (!link) return;
+    shareField.value = link;
+    shareField.hidden = false;
+    shareField.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note('Link copied.'); }, function () {});
+  });
+});
+
+// A page opened with a link: "Play myself" is the same page without it.
+if (sharedFragment !== null) {
+  document.getElementById('myself').addEventListener('click', function (e) {
+    e.stopImmediatePropagation();
+    location.href = location.pathname + location.search;
+  }, true);
+}
+// Before the program starts: the link read and its script turned by the
+// twin into the reads the program plays.
+export function sharedPreRun() {
+  addRunDependency('mk3-shared-session');
+  readLink(sharedFragment).then(function (text) {
+    return new Promise(function (resolve, reject) {
+      runTwin({ mk3Script: text }, function (answer) {
+        if (!answer.runs || !answer.runs.length) { reject(new Error('its session does not play')); return; }
+        sharedText = text;
+        FS.writeFile(kSharedReads, answer.runs);
+        shareButton.hidden = false;
+        resolve();
+      });
+    });
+  }).catch(function (e) {
+    // Nothing to play: the program is told to refuse, and the bar says why.
+    sharedError = e.message;
+    Module.arguments.push('--mouse', '/no-such-session');
+  }).then(function () { removeRunDependency('mk3-shared-session'); });
+}
+export function sharedRuntimeReady() {
+  if (!sharedError) setStatus('Playing a shared session: a link\u2019s, not yours');
+}
+export function sharedExit() {
+  if (sharedError) setStatus('This link plays nothing: ' + sharedError, true);
+}
