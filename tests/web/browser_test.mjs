@@ -681,7 +681,8 @@ async function pageFailures(browser, work) {
     execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
                                     '--script', path.join(web, 'page/start.js'),
                                     '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
-                                    '--data', data, '--page', broken]);
+                                    '--data', data, '--page', broken,
+                                    '--name', 'mk3', '--motto', 'a broken page', '--title', 'mk3: a broken page']);
     const { page } = await newPage(browser);
     await page.goto('file://' + broken + '?speed=instant&demo');
     const ended = await waitFor(page, () => window.mk3.ended, 120);
