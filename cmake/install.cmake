@@ -135,7 +135,7 @@ add_custom_target(desktop-files ALL DEPENDS ${_mk3_icons} ${MK3_MAN_PAGE})
 # Everything the install copies (./run.sh builds it, so that an install
 # after it has nothing left to build).
 add_custom_target(install-files)
-add_dependencies(install-files mk3 data desktop-files)
+add_dependencies(install-files mk3 data desktop-files catalogues)
 
 # ---- what is installed where -----------------------------------------------
 
