@@ -4,6 +4,7 @@
 
 #include "console_font.h"
 #include "host/display/window_keys.h"
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -22,28 +23,27 @@ std::string WindowTitle(const std::string& base, std::optional<uint64_t> recordi
     if (recording_us) {
         const uint64_t seconds = *recording_us / 1'000'000;
         const std::string ss = std::to_string(seconds % 60);
-        signs = "\u25CF REC " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+        // TRANSLATORS: the window's title while a recording runs: its minutes and seconds.
+        signs = "\u25CF " +
+                Format(_("REC %s"), (std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss).c_str());
     }
     if (!notice.empty()) signs += (signs.empty() ? "" : " \u00B7 ") + notice;
     return signs.empty() ? base : signs + " - " + base;
 }
 
+std::string SavedNotice(const std::string& file_name) { return Format(_("saved %s"), file_name.c_str()); }
+
 const std::vector<std::string>& HelpOverlayLines() {
-    static const std::vector<std::string> lines = {
-        "How to play",
-        "Build a face on five boards: widen or narrow the outline,",
-        "then pick hair, eyes, nose and mouth, and click DONE; a",
-        "click moves the end on.",
-        "",
-        "Keys",
-    };
     static const std::vector<std::string> with_keys = [] {
-        std::vector<std::string> all = lines;
-        for (const WindowKey& row : WindowKeys()) {
-            std::string names = KeyNames(row);
-            names.resize(std::max<size_t>(names.size() + 1, 17), ' ');
-            all.push_back(names + row.brief);
-        }
+        std::vector<std::string> all = {_("How to play")};
+        // TRANSLATORS: the help over the picture; a line at most 58 columns wide.
+        for (const char* line :
+             {N_("Build a face on five boards: widen or narrow the outline,"),
+              N_("then pick hair, eyes, nose and mouth, and click DONE; a"), N_("click moves the end on.")})
+            all.push_back(_(line));
+        all.push_back("");
+        all.push_back(_("Keys"));
+        for (const WindowKey& row : WindowKeys()) all.push_back(PadTo(KeyNames(row), 17) + row.brief);
         return all;
     }();
     return with_keys;
