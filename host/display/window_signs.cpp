@@ -16,6 +16,36 @@ constexpr int kGlyphHeight = 16;
 constexpr int kMarginColumns = 2;
 constexpr int kMarginRows = 1;
 
+// A character of a help line as drawn: its rows (one byte a row for a
+// narrow one, two for a Hangul syllable) and its width in columns.
+struct HelpGlyph {
+    const unsigned char* rows;
+    int columns;
+};
+
+// The glyphs of a UTF-8 line: ASCII in the console font, the Hangul
+// syllables from their own table; anything else a blank.
+std::vector<HelpGlyph> GlyphsOf(const std::string& line) {
+    std::vector<HelpGlyph> glyphs;
+    for (size_t at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        const size_t length = byte < 0x80 ? 1 : byte >> 5 == 6 ? 2 : byte >> 4 == 14 ? 3 : byte >> 3 == 30 ? 4 : 1;
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (size_t i = 1; i < length && at + i < line.size(); ++i)
+            code = code << 6 | (static_cast<unsigned char>(line[at + i]) & 0x3F);
+        at += length;
+        if (code < 0x80) {
+            glyphs.push_back({kConsoleFont[code], 1});
+        } else if (code >= kConsoleHangulFirst && code < kConsoleHangulFirst + std::size(kConsoleHangul)) {
+            glyphs.push_back({kConsoleHangul[code - kConsoleHangulFirst], 2});
+        } else {
+            for (size_t c = DisplayWidth(line.substr(at - length, length)); c > 0; --c)
+                glyphs.push_back({kConsoleFont[static_cast<unsigned char>(' ')], 1});
+        }
+    }
+    return glyphs;
+}
+
 }  // namespace
 
 std::string WindowTitle(const std::string& base, std::optional<uint64_t> recording_us, const std::string& notice) {
@@ -52,7 +82,7 @@ const std::vector<std::string>& HelpOverlayLines() {
 void DrawHelpOverlay(uint32_t* pixels, int pitch_bytes, int width, int height, uint32_t ink) {
     const std::vector<std::string>& lines = HelpOverlayLines();
     size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    for (const std::string& line : lines) longest = std::max(longest, DisplayWidth(line));
     const int columns = static_cast<int>(longest) + 2 * kMarginColumns;
     const int rows = static_cast<int>(lines.size()) + 2 * kMarginRows;
     const int scale = std::max(1, std::min(width / (columns * kGlyphWidth), height / (rows * kGlyphHeight)));
@@ -68,19 +98,21 @@ void DrawHelpOverlay(uint32_t* pixels, int pitch_bytes, int width, int height, u
     }
     for (size_t n = 0; n < lines.size(); ++n) {
         const int glyph_top = top + (kMarginRows + static_cast<int>(n)) * kGlyphHeight * scale;
-        for (size_t c = 0; c < lines[n].size(); ++c) {
-            const unsigned char* glyph = kConsoleFont[static_cast<unsigned char>(lines[n][c])];
-            const int glyph_left = left + (kMarginColumns + static_cast<int>(c)) * kGlyphWidth * scale;
+        int column = 0;
+        for (const HelpGlyph& glyph : GlyphsOf(lines[n])) {
+            const int glyph_left = left + (kMarginColumns + column) * kGlyphWidth * scale;
             for (int gy = 0; gy < kGlyphHeight * scale; ++gy) {
                 const int y = glyph_top + gy;
                 if (y < 0 || y >= height) continue;
                 uint32_t* p = row(y);
-                const unsigned char bits = glyph[gy / scale];
-                for (int gx = 0; gx < kGlyphWidth * scale; ++gx) {
+                for (int gx = 0; gx < glyph.columns * kGlyphWidth * scale; ++gx) {
                     const int x = glyph_left + gx;
-                    if (x >= 0 && x < width && (bits & (0x80 >> (gx / scale))) != 0) p[x] = ink;
+                    const int bit = gx / scale;
+                    const unsigned char bits = glyph.rows[(gy / scale) * glyph.columns + bit / 8];
+                    if (x >= 0 && x < width && (bits & (0x80 >> (bit % 8))) != 0) p[x] = ink;
                 }
             }
+            column += glyph.columns;
         }
     }
 }
