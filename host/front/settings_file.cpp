@@ -71,7 +71,8 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
                                     ? _("not a setting")
                                     : SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings);
         if (!why.empty())
-            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
+            warnings.push_back(
+                Format(_("%s:%d: ignored, %s: '%s'"), path.c_str(), number, why.c_str(), content.c_str()));
     }
     return settings;
 }
