@@ -1,13 +1,14 @@
 # The host's words in other languages, with gettext (Debian package
 # "gettext"): xgettext gathers the texts the host's sources mark (_() and
 # N_()) into ${CMAKE_BINARY_DIR}/po/mk3.pot, which a test holds to the
-# committed po/mk3.pot, and msgfmt compiles each language's po/LANG.po (the
-# languages are po/LINGUAS) into locale/LANG/LC_MESSAGES/mk3.mo beside the
+# committed po/mk3.pot, and msgfmt compiles the catalogue of each language
+# of po/LINGUAS (po/ko.po) into locale/LANG/LC_MESSAGES/mk3.mo beside the
 # program, where it finds it in the build as it finds data/; an install puts
 # them in share/locale.
 #
 #   cmake --build build --target update-po   the new texts into po/: mk3.pot
-#                                            made again, each LANG.po merged
+#                                            made again, each language's
+#                                            catalogue merged
 
 find_program(MK3_XGETTEXT xgettext)
 find_program(MK3_MSGFMT msgfmt)
