@@ -131,11 +131,26 @@ set(MK3_BIN_LINK ${CMAKE_BINARY_DIR}/install-links/mk3)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
 file(CREATE_LINK ../games/mk3 ${MK3_BIN_LINK} SYMBOLIC)
 
-add_custom_target(desktop-files ALL DEPENDS ${_mk3_icons} ${MK3_MAN_PAGE})
+# The same in Korean, from the Korean --help; its headings are those of
+# po/ko.po.
+set(MK3_MAN_PAGE_KO ${CMAKE_BINARY_DIR}/man-ko/mk3.6)
+add_custom_command(
+  OUTPUT ${MK3_MAN_PAGE_KO}
+  COMMAND ${CMAKE_COMMAND} -DMK3=$<TARGET_FILE:mk3> -DPAGE_IN=${MK3_LINUX_DIR}/mk3.ko.6.in
+          -DPAGE_OUT=${MK3_MAN_PAGE_KO} -DPROJECT_VERSION=${PROJECT_VERSION} -DPAGE_DATE=${MK3_RELEASE_DATE}
+          -DMK3_NAME=${MK3_NAME} -DMK3_MOTTO=${MK3_MOTTO} -DPAGE_LOCALE=ko_KR.UTF-8
+          "-DKEYS_HEADING=창에서 쓰는 키:" "-DSTATUS_HEADING=종료 상태:"
+          -P ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+  DEPENDS mk3 catalogues ${MK3_LINUX_DIR}/mk3.ko.6.in ${CMAKE_SOURCE_DIR}/cmake/make_manpage.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/title.cmake ${CMAKE_SOURCE_DIR}/po/ko.po
+  COMMENT "Writing the Korean man page from mk3 --help in Korean"
+  VERBATIM)
+
+add_custom_target(desktop-files ALL DEPENDS ${_mk3_icons} ${MK3_MAN_PAGE} ${MK3_MAN_PAGE_KO})
 # Everything the install copies (./run.sh builds it, so that an install
 # after it has nothing left to build).
 add_custom_target(install-files)
-add_dependencies(install-files mk3 data desktop-files)
+add_dependencies(install-files mk3 data desktop-files catalogues)
 
 # ---- what is installed where -----------------------------------------------
 
@@ -189,6 +204,7 @@ foreach(_size IN LISTS MK3_ICON_SIZES)
 endforeach()
 install(FILES ${MK3_METAINFO} DESTINATION share/metainfo)
 install(FILES ${MK3_MAN_PAGE} DESTINATION share/man/man6)
+install(FILES ${MK3_MAN_PAGE_KO} DESTINATION share/man/ko/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/COPYING ${MK3_LINUX_DIR}/copyright DESTINATION share/doc/mk3)
 # Last: the list of what this install put, for the uninstall target. CMake's
 # own install_manifest.txt is written again by every install, the package

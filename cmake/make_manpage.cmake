@@ -12,6 +12,10 @@
 # PAGE_DATE is the release's date, so that the page is the same whenever
 # it is made.
 #
+# With PAGE_LOCALE (ko_KR.UTF-8, say) the help is the program's in that
+# language, and KEYS_HEADING and STATUS_HEADING are its headings of the
+# keys and the exit statuses (by default the English ones).
+#
 # A help line is "  [-X, ]--NAME [ARGUMENT]", padded to a column, then its
 # text; a text too long for 80 columns goes on in lines of three blanks or
 # more, which are joined to it here.
@@ -22,7 +26,17 @@ foreach(_var MK3 PAGE_IN PAGE_OUT PROJECT_VERSION PAGE_DATE MK3_NAME MK3_MOTTO)
   endif()
 endforeach()
 
-execute_process(COMMAND ${MK3} --help
+if(NOT DEFINED PAGE_LOCALE)
+  set(PAGE_LOCALE C)
+endif()
+if(NOT DEFINED KEYS_HEADING)
+  set(KEYS_HEADING "Keys in the window:")
+endif()
+if(NOT DEFINED STATUS_HEADING)
+  set(STATUS_HEADING "Exit status:")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_ALL --unset=LC_MESSAGES
+                        LANG=${PAGE_LOCALE} ${MK3} --help
   OUTPUT_VARIABLE _help RESULT_VARIABLE _status ERROR_VARIABLE _err)
 if(NOT _status EQUAL 0)
   message(FATAL_ERROR "make_manpage: '${MK3} --help' failed (${_status}): ${_err}")
@@ -62,7 +76,7 @@ set(_in_keys FALSE)
 set(_in_statuses FALSE)
 foreach(_line IN LISTS _lines)
   # The exit statuses: "  STATUS", blanks, then what it means.
-  if(_line STREQUAL "Exit status:")
+  if(_line STREQUAL "${STATUS_HEADING}")
     set(_in_statuses TRUE)
     continue()
   elseif(_in_statuses AND _line MATCHES "^  ([0-9]+) +([^ ].*)$")
@@ -72,7 +86,7 @@ foreach(_line IN LISTS _lines)
   endif()
   set(_in_statuses FALSE)
   # The window's keys: "  KEYS", two blanks or more, then what they do.
-  if(_line STREQUAL "Keys in the window:")
+  if(_line STREQUAL "${KEYS_HEADING}")
     set(_in_keys TRUE)
     continue()
   elseif(_in_keys AND _line MATCHES "^  ([^ ].*[^ ])   *([^ ].*)$")
@@ -102,6 +116,9 @@ foreach(_line IN LISTS _lines)
 endforeach()
 if(_count EQUAL 0)
   message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no options")
+endif()
+if(_keys STREQUAL "")
+  message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no keys under '${KEYS_HEADING}'")
 endif()
 if(_statuses STREQUAL "")
   message(FATAL_ERROR "make_manpage: '${MK3} --help' lists no exit statuses")

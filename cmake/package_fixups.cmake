@@ -47,7 +47,7 @@ file(WRITE "${_doc}/changelog"
   "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
   " -- ${CPACK_MK3_MAINTAINER}  ${_date}\n")
 
-foreach(_file "${_root}/share/man/man6/mk3.6" "${_doc}/changelog")
+foreach(_file "${_root}/share/man/man6/mk3.6" "${_root}/share/man/ko/man6/mk3.6" "${_doc}/changelog")
   file(REMOVE "${_file}.gz")
   execute_process(COMMAND gzip -9n "${_file}" RESULT_VARIABLE _status)
   if(NOT _status EQUAL 0)

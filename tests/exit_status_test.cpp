@@ -15,7 +15,7 @@ TEST(ExitStatus, TheManualListsEveryStatusInTheProgramsWords) {
     const std::vector<std::string> listed = testing_support::ManualList("Exit status, as `mk3 --help` lists it");
     std::vector<std::string> want;
     for (const host::ExitStatusMeaning& s : host::kExitStatuses)
-        want.push_back("- " + std::to_string(s.status) + ": " + s.meaning);
+        want.push_back("- " + std::to_string(s.status) + ": " + host::MeaningOf(s));
     EXPECT_EQ(listed, want);
     EXPECT_NE(host::HelpText().find(host::FitHelpLines(host::ExitStatusHelp())), std::string::npos);
 }

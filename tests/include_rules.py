@@ -35,7 +35,7 @@ PROGRAM = [folder for layer in PROGRAM_LAYERS for folder in layer]
 # below its own and the platform, never the program (only a build's main()
 # names the program's start-up sequence).
 HOST_LAYERS = [
-    ["host/png"],
+    ["host/png", "host/locale"],
     ["host/ending", "host/display"],
     ["host/backends", "host/capture"],
     ["host/front"],

@@ -86,7 +86,8 @@ def data_names(build):
 def expected_files(build):
     """What an install puts under its prefix, relative to it."""
     files = {"games/mk3", "bin/mk3", "share/applications/mk3.desktop", "share/metainfo/mk3.metainfo.xml",
-             "share/man/man6/mk3.6", "share/doc/mk3/COPYING", "share/doc/mk3/copyright"}
+             "share/man/man6/mk3.6", "share/man/ko/man6/mk3.6", "share/locale/ko/LC_MESSAGES/mk3.mo",
+             "share/doc/mk3/COPYING", "share/doc/mk3/copyright"}
     files |= {f"share/games/mk3/{n}" for n in data_names(build)}
     files |= {f"share/icons/hicolor/{s}x{s}/apps/mk3.png" for s in ICON_SIZES}
     return files
@@ -182,6 +183,27 @@ def check_help_and_page(program, page, work):
           f"the page's EXIT STATUS is that of --help: {statuses_page} / {statuses_help}")
     for part in ("FILES", "~/.local/share", "share/games/mk3", "XDG_DATA_HOME", "MOUSE SCRIPTS", "DELAY_MS X Y BUTTONS"):
         check(part in text, f"the page names {part}")
+
+
+def check_korean_page(program, page, work):
+    """The Korean page, made from the Korean --help the installed program
+    gives (its catalogue found under the prefix), on a machine that may
+    have no Korean locale."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
+    r = run([program, "--help"], cwd=work, env=dict(env, LANG="ko_KR.UTF-8"))
+    check(r.returncode == 0 and r.stdout.startswith("사용법:"), "the installed program's --help is Korean under ko_KR")
+    help_options = re.findall(r"^  (?:-[a-z], )?(--[a-z-]+)", r.stdout, re.M)
+    man = run(["man", "-l", page], cwd=work,
+              env=dict(env, MANWIDTH="200", MAN_DISABLE_SECCOMP="1", LC_ALL="C.UTF-8"))
+    text = man.stdout.replace("\u2212", "-").replace("\u2010", "-")
+    check(man.returncode == 0 and all(h in text for h in ("이름", "옵션", "키", "파일", "종료 상태")),
+          f"man -l renders the Korean page ({man.stderr.strip()[:200]})")
+    section = text.split("\n옵션", 1)[-1].split("\n마우스 스크립트", 1)[0]
+    page_options = re.findall(r"^\s{7}(?:-[a-z], )?(--[a-z-]+)", section, re.M)
+    check(page_options == help_options, f"the Korean page's options are those of --help: {page_options}")
+    statuses = re.findall(r"^\s{7}(\d+)\s", text.split("\n종료 상태", 1)[-1], re.M)
+    check(statuses == ["0", "1", "2", "3", "4", "129", "130", "143"], f"the Korean page lists the statuses: {statuses}")
+    check("화살표 키" in text and "Ctrl+F12" in text, "the Korean page lists the keys in Korean")
 
 
 def check_layout(prefix, build, source, label):
@@ -325,6 +347,7 @@ def test_install(build, source):
         check_uninstall(build, work, prefix)
 
         check_help_and_page(program, os.path.join(prefix, "share/man/man6/mk3.6"), work)
+        check_korean_page(program, os.path.join(prefix, "share/man/ko/man6/mk3.6"), work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host/display/window_keys.h"
 #include "host/display/window_signs.h"
+#include "host/locale/translate.h"
 
 namespace {
 
@@ -60,6 +62,33 @@ TEST(WindowSigns, TheHelpLiesInTheMiddleOfTheWindowAndNowhereElse) {
     // them at scale 1.
     for (const std::string& line : host::HelpOverlayLines()) EXPECT_LE(line.size(), 76u) << line;
     EXPECT_LE(host::HelpOverlayLines().size() + 2, 30u);
+}
+
+// In Korean (here, with no Korean locale on the machine) the help's words,
+// its keys' and the title's signs are the catalogue's, the key names as
+// they are; each line still fits the console font's 80 columns, and every
+// letter it shows has a glyph. The words are made once a process, so the
+// Korean ones are looked at in a process of their own.
+TEST(WindowSigns, TheHelpAndTheTitleSpeakKorean) {
+    // Started afresh, not forked from a process whose words are made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+            setenv("LANG", "ko_KR.UTF-8", 1);
+            host::SetUpLanguage(MK3_LOCALE_DIR);
+            const std::vector<std::string>& lines = host::HelpOverlayLines();
+            bool ok = lines.front() == "\uD558\uB294 \uBC29\uBC95" &&  // "How to play"
+                      host::WindowTitle("T", 12'000'000, host::SavedNotice("a.png")) ==
+                          "\u25CF \uB179\uD654 0:12 \u00B7 a.png \uC800\uC7A5\uD568 - T";
+            for (const std::string& line : lines) ok = ok && host::DisplayWidth(line) <= 76;
+            const std::string keys = lines.back();
+            ok = ok && keys.rfind("Esc", 0) == 0 && keys.find("\uB3C4\uC6C0\uB9D0") != std::string::npos;
+            // Every line but the blank one has Hangul in it.
+            for (const std::string& line : lines) ok = ok && (line.empty() || host::DisplayWidth(line) < line.size());
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "host/ending/end_signals.h"
 #include "host/ending/exit_status.h"
+#include "host/locale/translate.h"
 #include "platform/poll_point.h"
 #include "platform/program_end.h"
 
@@ -49,8 +50,8 @@ private:
         if (now_us_ > settings_.deadline_us && !overran_) {
             overran_ = true;
             std::fprintf(stderr,
-                         "mk3: the run is still going %llu virtual seconds after the mouse script's last moment, "
-                         "in %s; stopped\n",
+                         _("mk3: the run is still going %llu virtual seconds after the mouse script's last moment, "
+                           "in %s; stopped\n"),
                          static_cast<unsigned long long>(settings_.deadline_after_script_us / 1'000'000),
                          platform::CurrentSceneName().c_str());
             platform::EndRun(kScriptOutlived);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string_view>
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -22,13 +23,13 @@ bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out
         long long delay_ms = -1, x = -1, y = -1, buttons = -1;
         std::string rest;
         if (!(fields >> delay_ms >> x >> y >> buttons) || (fields >> rest)) {
-            error = "line " + std::to_string(number) + ": expected DELAY_MS X Y BUTTONS: " + line;
+            error = Format(_("line %d: expected DELAY_MS X Y BUTTONS: %s"), static_cast<int>(number), line.c_str());
             return false;
         }
         if (delay_ms < 0 || delay_ms > 100000000 || x < 0 || x > 639 || y < 0 || y > 479 || buttons < 0 ||
             buttons > 7) {
-            error = "line " + std::to_string(number) +
-                    ": values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): " + line;
+            error = Format(_("line %d: values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): %s"),
+                           static_cast<int>(number), line.c_str());
             return false;
         }
         moment_us += static_cast<uint64_t>(delay_ms) * 1000;

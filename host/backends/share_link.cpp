@@ -7,6 +7,7 @@
 
 #include "host/backends/share_link.h"
 
+#include "host/locale/translate.h"
 namespace host {
 
 namespace {
@@ -38,7 +39,7 @@ bool FromBase64Url(std::string_view text, std::vector<uint8_t>& out, std::string
     value.fill(-1);
     for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = i;
     if (text.size() % 4 == 1) {
-        error = "the link is cut short (its last group of letters is incomplete)";
+        error = _("the link is cut short (its last group of letters is incomplete)");
         return false;
     }
     uint32_t bits = 0;
@@ -46,7 +47,7 @@ bool FromBase64Url(std::string_view text, std::vector<uint8_t>& out, std::string
     for (size_t i = 0; i < text.size(); ++i) {
         const int v = value[static_cast<unsigned char>(text[i])];
         if (v < 0) {
-            error = "the link has a character that does not belong in it at position " + std::to_string(i + 1);
+            error = Format(_("the link has a character that does not belong in it at position %zu"), i + 1);
             return false;
         }
         bits = (bits << 6) | static_cast<uint32_t>(v);
@@ -70,13 +71,13 @@ bool DecodeShareLink(const std::string& link, std::string& script, std::string& 
     } else if (data.substr(0, 2) == "s=") {
         data.remove_prefix(2);
     } else {
-        error = "not a session link (it has no '#s=')";
+        error = _("not a session link (it has no '#s=')");
         return false;
     }
     // Anything after the session (another parameter) is not part of it.
     data = data.substr(0, data.find('&'));
     if (data.empty()) {
-        error = "the link carries no session (nothing after 's=')";
+        error = _("the link carries no session (nothing after 's=')");
         return false;
     }
     std::vector<uint8_t> packed;
@@ -84,7 +85,7 @@ bool DecodeShareLink(const std::string& link, std::string& script, std::string& 
 
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-        error = "cannot start decompressing the link";
+        error = _("cannot start decompressing the link");
         return false;
     }
     z.next_in = packed.data();
@@ -99,7 +100,7 @@ bool DecodeShareLink(const std::string& link, std::string& script, std::string& 
         if (script.size() + made > kShareLinkMaxText) {
             inflateEnd(&z);
             script.clear();
-            error = "the link's session is larger than " + std::to_string(kShareLinkMaxText >> 20) + " MiB";
+            error = Format(_("the link's session is larger than %d MiB"), static_cast<int>(kShareLinkMaxText >> 20));
             return false;
         }
         script.append(chunk.data(), made);
@@ -111,9 +112,9 @@ bool DecodeShareLink(const std::string& link, std::string& script, std::string& 
     inflateEnd(&z);
     if (!ended || trailing) {
         script.clear();
-        error = result == Z_DATA_ERROR ? "the link is damaged (its compressed session does not decode)"
-                : trailing             ? "the link has bytes after the end of its session"
-                                       : "the link is cut short (its compressed session ends early)";
+        error = result == Z_DATA_ERROR ? _("the link is damaged (its compressed session does not decode)")
+                : trailing             ? _("the link has bytes after the end of its session")
+                                       : _("the link is cut short (its compressed session ends early)");
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "host/capture/snapshot.h"
 #include "host/display/frame.h"
+#include "host/locale/translate.h"
 #include "host/png/png_file.h"
 #include "host/png/png_io.h"
 #include "platform/poll_point.h"
@@ -70,7 +71,7 @@ std::string WriteFacePicture(const FaceShot& shot, const std::string& folder, st
     }
     const std::vector<uint8_t> png = EncodeFacePng(shot);
     if (png.empty()) {
-        error = "the picture cannot be encoded";
+        error = _("the picture cannot be encoded");
         return "";
     }
     const std::string path = NextScreenshotPath(faces.string(), when, ".png", "mk3-face-");

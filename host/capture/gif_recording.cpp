@@ -29,6 +29,7 @@
 
 #include "host/capture/gif_lzw.h"
 #include "host/capture/gif_recording.h"
+#include "host/locale/translate.h"
 #include "platform/graphics.h"
 
 namespace host {
@@ -342,7 +343,7 @@ private:
             const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                error_ = n < 0 ? std::strerror(errno) : "nothing written";
+                error_ = n < 0 ? std::strerror(errno) : _("nothing written");
                 ::close(fd_);
                 fd_ = -1;
                 break;

@@ -10,6 +10,7 @@
 
 #include "host/capture/snapshot.h"
 #include "host/ending/output_failures.h"
+#include "host/locale/translate.h"
 
 namespace host {
 namespace {
@@ -24,7 +25,7 @@ constexpr RecordFormat kFormat = RecordFormat::kWebm;
 
 std::string LiveRecording::Start(const std::string& path, const Frame& first, uint64_t now_us) {
     std::lock_guard control(control_);
-    if (worker_.joinable()) return "a recording runs already";
+    if (worker_.joinable()) return _("a recording runs already");
     std::string error;
     std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, kFormat, error);
     if (!encoder) return error;

@@ -31,7 +31,7 @@ std::string RecordExtensionList() {
     std::string out;
     const size_t n = std::size(kRecordFormats);
     for (size_t i = 0; i < n; ++i) {
-        if (i > 0) out += i + 1 == n ? " or " : ", ";
+        if (i > 0) out += i + 1 == n ? _(" or ") : ", ";
         out += kRecordFormats[i].extension;
     }
     return out;
@@ -43,16 +43,22 @@ std::string RecordFormatsHelp() {
     const auto alike = [](size_t a, size_t b) {
         return std::strcmp(kRecordFormats[a].nature, kRecordFormats[b].nature) == 0;
     };
+    // A group of formats alike, then what they are good for.
+    std::string group;
     for (size_t i = 0; i < n; ++i) {
         const RecordFormatName& f = kRecordFormats[i];
-        if (i > 0 && alike(i - 1, i)) {
-            out += " or ";
-        } else {
-            out += std::string(i > 0 ? ", or " : "") + f.article + " ";
+        const bool starts = i == 0 || !alike(i - 1, i);
+        if (!starts) group += _(" or ");
+        group += f.extension;
+        if (*f.codec) group += std::string(" (") + f.codec + ")";
+        if (i + 1 == n || !alike(i, i + 1)) {
+            size_t first = i;
+            while (first > 0 && alike(first - 1, i)) --first;
+            if (!out.empty()) out += _(", or ");
+            // TRANSLATORS: the formats of a group, then what they are good for.
+            out += Format(_("%s, %s"), Format(_(kRecordFormats[first].article), group.c_str()).c_str(), _(f.nature));
+            group.clear();
         }
-        out += f.extension;
-        if (*f.codec) out += std::string(" (") + f.codec + ")";
-        if (i + 1 == n || !alike(i, i + 1)) out += std::string(", ") + f.nature;
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/display/frame.h"
+#include "host/locale/translate.h"
 #include "platform/graphics.h"
 
 namespace host {
@@ -26,14 +27,14 @@ enum class RecordFormat { kGif, kWebm, kMp4 };
 struct RecordFormatName {
     RecordFormat format;
     const char* extension;  // with its dot, in lower case
-    const char* article;    // "a" or "an", as the extension is read out
+    const char* article;    // "a %s" or "an %s", as the extension is read out
     const char* codec;      // the video codec, "" for none
     const char* nature;     // what the file is good for; formats alike in it follow each other
 };
 inline constexpr RecordFormatName kRecordFormats[] = {
-    {RecordFormat::kGif, ".gif", "a", "", "exact"},
-    {RecordFormat::kWebm, ".webm", "a", "VP9", "exact"},
-    {RecordFormat::kMp4, ".mp4", "an", "H.264", "small for sharing and near the pictures, not exact"},
+    {RecordFormat::kGif, ".gif", N_("a %s"), "", N_("exact")},
+    {RecordFormat::kWebm, ".webm", N_("a %s"), "VP9", N_("exact")},
+    {RecordFormat::kMp4, ".mp4", N_("an %s"), "H.264", N_("small for sharing and near the pictures, not exact")},
 };
 
 // The format that a file name asks for by its extension, in any case;

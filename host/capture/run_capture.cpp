@@ -6,6 +6,7 @@
 
 #include "host/capture/snapshot.h"
 #include "host/ending/output_failures.h"
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -15,7 +16,7 @@ RunCapture::~RunCapture() {
 
 std::string RunCapture::Open() {
     if (!settings_.trace_path.empty() && !(trace_ = std::fopen(settings_.trace_path.c_str(), "w")))
-        return "cannot write trace '" + settings_.trace_path + "': " + std::strerror(errno);
+        return Format(_("cannot write trace '%s': %s"), settings_.trace_path.c_str(), std::strerror(errno));
     return recording_.Open();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/ending/output_failures.h"
+#include "host/locale/translate.h"
 #include "platform/backend.h"
 #include "platform/mouse.h"
 #include "platform/screen_state.h"
@@ -39,9 +40,9 @@ ScreenRecording::~ScreenRecording() = default;
 std::string ScreenRecording::Open() {
     if (request_.path.empty()) return "";
     const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
-    std::string error = "not a " + RecordExtensionList() + " name";
+    std::string error = Format(_("not a %s name"), RecordExtensionList().c_str());
     if (format) encoder_ = OpenRecording(request_.path, *format, error);
-    return encoder_ ? "" : "cannot write recording '" + request_.path + "': " + error;
+    return encoder_ ? "" : Format(_("cannot write recording '%s': %s"), request_.path.c_str(), error.c_str());
 }
 
 std::unique_ptr<platform::Backend> ScreenRecording::WithPointerWatch(std::unique_ptr<platform::Backend> inner) {
@@ -76,7 +77,8 @@ void ScreenRecording::Finish(uint64_t end_us, const platform::ScreenState& scree
     if (!started_) {
         // The run ended before the cut began: its last picture alone.
         if (end_us < request_.from_us)
-            std::fprintf(stderr, "mk3: the run ended at %llu ms, before --record-from; '%s' holds its last picture\n",
+            std::fprintf(stderr,
+                         _("mk3: the run ended at %llu ms, before --record-from; '%s' holds its last picture\n"),
                          static_cast<unsigned long long>(end_us / 1000), request_.path.c_str());
         started_ = true;
         *shown_ = Take(screen);

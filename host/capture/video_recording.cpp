@@ -21,6 +21,7 @@ extern "C" {
 #include <cmath>
 
 #include "host/capture/video_recording.h"
+#include "host/locale/translate.h"
 #include "platform/graphics.h"
 
 namespace host {
@@ -65,7 +66,7 @@ public:
         muxer_->flags |= AVFMT_FLAG_BITEXACT;
         const AVCodec* codec = avcodec_find_encoder_by_name(vp9 ? "libvpx-vp9" : "libx264");
         if (!codec) {
-            error_ = std::string("this FFmpeg has no ") + (vp9 ? "VP9 (libvpx)" : "H.264 (libx264)") + " encoder";
+            error_ = Format(_("this FFmpeg has no %s encoder"), vp9 ? "VP9 (libvpx)" : "H.264 (libx264)");
             return false;
         }
         encoder_ = avcodec_alloc_context3(codec);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/display/display_backend.h"
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -24,63 +25,61 @@ void Do(KeyActions& actions, const KeyEvent&) {
 
 // The words take their figures from the constants the keys act by.
 std::vector<WindowKey> MakeRows() {
-    const std::string move = "move the pointer " + std::to_string(kPointerStep) + " pixels (" +
-                             std::to_string(kFinePointerStep) + " with Shift)";
-    const std::string factor = std::to_string(kFastForwardFactor);
+    const std::string move = Format(_("move the pointer %d pixels (%d with Shift)"), kPointerStep, kFinePointerStep);
     return {
         {{{Key::kArrows}}, KeyTiming::kRepeat, MovePointer, move, move, move},
         {{{Key::kSpace}, {Key::kEnter}},
          KeyTiming::kDownAndUp,
          [](KeyActions& actions, const KeyEvent& event) { actions.LeftButton(event.down); },
-         "the left mouse button",
-         "the left mouse button",
-         "the left mouse button"},
+         _("the left mouse button"),
+         _("the left mouse button"),
+         _("the left mouse button")},
         // Held until F12 comes up, whether Alt is let go first or not.
         {{{Key::kF12, false, true}},
          KeyTiming::kHeld,
          [](KeyActions& actions, const KeyEvent& event) { actions.HoldFastForward(event.down); },
-         "fast-forward: pauses and drawing " + factor + " times faster",
-         "fast-forward",
-         "fast-forward, as the bar's button does: the pauses go " + factor + " times faster"},
+         Format(_("fast-forward: pauses and drawing %d times faster"), kFastForwardFactor),
+         _("fast-forward"),
+         Format(_("fast-forward, as the bar's button does: the pauses go %d times faster"), kFastForwardFactor)},
         {{{Key::kF11}, {Key::kEnter, false, true}},
          KeyTiming::kPress,
          Do<&KeyActions::ToggleFullscreen>,
-         "full screen, and back",
-         "full screen, and back",
-         "full screen, and back"},
+         _("full screen, and back"),
+         _("full screen, and back"),
+         _("full screen, and back")},
         {{{Key::kF12}, {Key::kPrintScreen}},
          KeyTiming::kPress,
          Do<&KeyActions::SaveScreenshot>,
-         "save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes",
-         "save the picture shown (a PNG)",
+         _("save the picture shown as mk3-YYYYMMDD-HHMMSS.png where FACE.DAT goes"),
+         _("save the picture shown (a PNG)"),
          ""},
         {{{Key::kF12, true, false}},
          KeyTiming::kPress,
          Do<&KeyActions::ToggleRecording>,
-         "start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where FACE.DAT goes; again to stop "
-         "(the end of the program stops it too)",
-         "start or stop recording the window (a WebM)",
+         _("start recording what the window shows into mk3-YYYYMMDD-HHMMSS.webm where FACE.DAT goes; again to stop "
+           "(the end of the program stops it too)"),
+         _("start or stop recording the window (a WebM)"),
          ""},
         // A window manager turns Alt+F4 into a close itself; without one,
         // and for Ctrl+Q everywhere, the window does.
         {{{Key::kQ, true, false}, {Key::kF4, false, true}},
          KeyTiming::kPress,
          Do<&KeyActions::RequestClose>,
-         "end the program, as the close button does (Ctrl+C in its terminal too)",
-         "end the program",
+         _("end the program, as the close button does (Ctrl+C in its terminal too)"),
+         _("end the program"),
          ""},
         {{{Key::kF1}},
          KeyTiming::kPress,
          Do<&KeyActions::ToggleHelp>,
-         "show the keys and how to play over the picture, or hide them",
-         "show or hide this help",
+         _("show the keys and how to play over the picture, or hide them"),
+         _("show or hide this help"),
          ""},
         {{{Key::kEscape}},
          KeyTiming::kPress,
          Do<&KeyActions::HideHelp>,
-         "hide the help over the picture",
-         "hide this help",
-         "close this help"},
+         _("hide the help over the picture"),
+         _("hide this help"),
+         _("close this help")},
     };
 }
 
@@ -95,7 +94,7 @@ const char* KeyName(Key key) {
         case Key::kRight: return "Right";
         case Key::kUp: return "Up";
         case Key::kDown: return "Down";
-        case Key::kArrows: return "arrow keys";
+        case Key::kArrows: return _("arrow keys");
         case Key::kSpace: return "Space";
         case Key::kEnter: return "Enter";
         case Key::kEscape: return "Esc";
@@ -125,7 +124,7 @@ std::string KeyNames(const WindowKey& row) {
         if (!names.empty()) names += ", ";
         names += std::string(chord.ctrl ? "Ctrl+" : "") + (chord.alt ? "Alt+" : "") + KeyName(chord.key);
     }
-    return row.timing == KeyTiming::kHeld ? names + " (held)" : names;
+    return row.timing == KeyTiming::kHeld ? names + _(" (held)") : names;
 }
 
 const WindowKey* RowForKey(Key key, bool ctrl, bool alt) {
@@ -180,9 +179,7 @@ void KeyDispatch::LetGo() {
 std::string WindowKeysHelp() {
     std::string out;
     for (const WindowKey& row : Rows()) {
-        char names[32];
-        std::snprintf(names, sizeof names, "  %-26s ", KeyNames(row).c_str());
-        out += names + row.help + "\n";
+        out += "  " + PadTo(KeyNames(row), 27) + row.help + "\n";
     }
     return out;
 }

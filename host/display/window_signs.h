@@ -19,7 +19,10 @@ inline constexpr uint64_t kTitleNoticeUs = 3'000'000;
 // notice lasts the notice ("saved mk3-....png").
 std::string WindowTitle(const std::string& base, std::optional<uint64_t> recording_us, const std::string& notice);
 
-// The help's lines, as shown (plain ASCII, in the console font).
+// The title's notice of a file just saved under file_name: "saved NAME".
+std::string SavedNotice(const std::string& file_name);
+
+// The help's lines, as shown (in the console font, Hangul among them).
 const std::vector<std::string>& HelpOverlayLines();
 
 // Draws the help over a 32-bit picture of width x height pixels, rows

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/locale/translate.h"
+
 namespace host {
 
 enum ExitStatus : int {
@@ -26,25 +28,29 @@ inline constexpr uint64_t kScriptOverrunUs = uint64_t{kScriptOverrunSeconds} * 1
 
 struct ExitStatusMeaning {
     ExitStatus status;
-    std::string meaning;
+    // In English, marked for the catalogue; "%d" is kScriptOverrunSeconds.
+    const char* meaning;
 };
 
 // Every status, in increasing order, with what it means.
 inline const ExitStatusMeaning kExitStatuses[] = {
-    {kNormalEnd, "the program ran to its closing screen or its window was closed (or --help or --version answered)"},
+    {kNormalEnd,
+     N_("the program ran to its closing screen or its window was closed (or --help or --version answered)")},
     {kFailedStart,
-     "a start-up check or a platform operation failed, no data folder was found beside the program, or the folder "
-     "for FACE.DAT cannot be made or written"},
-    {kUsage, "a bad command line, or a file or folder it names cannot be used"},
-    {kScriptOutlived,
-     "a headless run outlived its mouse script by " + std::to_string(kScriptOverrunSeconds) + " virtual seconds"},
+     N_("a start-up check or a platform operation failed, no data folder was found beside the program, or the folder "
+        "for FACE.DAT cannot be made or written")},
+    {kUsage, N_("a bad command line, or a file or folder it names cannot be used")},
+    {kScriptOutlived, N_("a headless run outlived its mouse script by %d virtual seconds")},
     {kOutputFailed,
-     "the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording, the kept "
-     "session, the face picture or the text screen)"},
-    {kHangUp, "the run was ended by SIGHUP"},
-    {kInterrupt, "the run was ended by SIGINT (Ctrl+C)"},
-    {kTerminate, "the run was ended by SIGTERM"},
+     N_("the run ended but an output could not be written (the trace, a snapshot, a screenshot, a recording, the kept "
+        "session, the face picture or the text screen)")},
+    {kHangUp, N_("the run was ended by SIGHUP")},
+    {kInterrupt, N_("the run was ended by SIGINT (Ctrl+C)")},
+    {kTerminate, N_("the run was ended by SIGTERM")},
 };
+
+// What a status means, in the language of the host's messages.
+std::string MeaningOf(const ExitStatusMeaning& status);
 
 // The lines of --help that list them: "  STATUS  MEANING" each, unwrapped
 // (the help fits them to its width).

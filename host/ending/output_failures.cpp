@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/ending/exit_status.h"
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -19,7 +20,7 @@ void ReportOutputFailure(OutputKind kind, const std::string& path, const std::st
     bool& seen = failed[static_cast<int>(kind)];
     if (seen) return;
     seen = true;
-    std::fprintf(stderr, "mk3: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, _("mk3: cannot write %s: %s\n"), path.c_str(), reason.c_str());
     std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 #include "host/backends/headless_backend.h"
 #include "host/backends/pointer_replay.h"
 #include "host/ending/exit_status.h"
+#include "host/locale/translate.h"
 #include "platform/period_costs.h"
 
 namespace host {
@@ -54,7 +55,7 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
             display = make_display(DisplaySettings{options.scale, options.fullscreen.value_or(false),
                                                    extras.fullscreen_changed, stack.controls});
         } else {
-            std::fprintf(stderr, "mk3: this build has no window; use --headless\n");
+            std::fprintf(stderr, "%s", _("mk3: this build has no window; use --headless\n"));
             display = std::make_unique<NoDisplay>();
         }
         stack.display = display.get();

@@ -18,6 +18,8 @@
 #include "host/front/run_files.h"
 #include "host/front/session_keeper.h"
 #include "host/front/settings_file.h"
+#include "host/front/user_folders.h"
+#include "host/locale/translate.h"
 #include "platform/backend.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
@@ -76,7 +78,7 @@ public:
         file_.fullscreen = told == 1;
         std::string error;
         if (!WriteSettingsFile(path_, file_, error))
-            std::fprintf(stderr, "mk3: the settings are not kept: %s\n", error.c_str());
+            std::fprintf(stderr, _("mk3: the settings are not kept: %s\n"), error.c_str());
     }
 
     // The decorator that writes them at the program's poll points.
@@ -143,7 +145,7 @@ void PrintTextScreen() {
     const std::string screen = TextScreenForTerminal(platform::Screen(), isatty(STDOUT_FILENO) != 0);
     const bool written = std::fwrite(screen.data(), 1, screen.size(), stdout) == screen.size();
     if (std::fflush(stdout) == 0 && written) return;
-    if (errno != EPIPE) ReportOutputFailure(OutputKind::kTextScreen, "standard output", std::strerror(errno));
+    if (errno != EPIPE) ReportOutputFailure(OutputKind::kTextScreen, _("standard output"), std::strerror(errno));
     std::clearerr(stdout);
 }
 
@@ -262,6 +264,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     HoldClosedStandardStreams();
+    SetUpLanguage(CatalogueFolder(LocaleFolderCandidates(ExecutablePath())));
     RunOptions options;
     std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!error.empty()) return UsageError(error, hooks, options);

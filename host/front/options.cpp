@@ -10,6 +10,7 @@
 #include "host/display/window_keys.h"
 #include "host/ending/exit_status.h"
 #include "host/front/user_folders.h"
+#include "host/locale/translate.h"
 
 namespace host {
 
@@ -99,149 +100,149 @@ struct Option {
 // Every option, once: its name, its argument, its help line and what it sets.
 const Option kOptions[] = {
     {"--data", "DIR",
-     "folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
-     "says otherwise (default: below)",
+     N_("folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
+        "says otherwise (default: below)"),
      false,
      [](RunOptions& o, const std::string& v) {
          o.data_dir = v;
          return std::string();
      }},
-    {"--save-dir", "DIR", "folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)",
-     false,
+    {"--save-dir", "DIR",
+     N_("folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)"), false,
      [](RunOptions& o, const std::string& v) {
          o.save_dir = v;
          return std::string();
      }},
-    {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
+    {"--headless", nullptr, N_("no window: a virtual clock, as fast as the machine allows"), false,
      [](RunOptions& o, const std::string&) {
          o.headless = true;
          return std::string();
      }},
     {"--mouse", "FILE|LINK",
-     "play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
-     "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it",
+     N_("play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
+        "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it"),
      false,
      [](RunOptions& o, const std::string& v) {
          o.mouse_path = v;
          return std::string();
      }},
-    {"--demo", nullptr, "play a built-in session by itself", false,
+    {"--demo", nullptr, N_("play a built-in session by itself"), false,
      [](RunOptions& o, const std::string&) {
          o.demo = true;
          return std::string();
      }},
     {"--speed", kSpeedArgument.c_str(),
-     "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
-     "kept (unpaced; 'instant' is an old name for it)",
+     N_("window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
+        "kept (unpaced; 'instant' is an old name for it)"),
      false,
      [](RunOptions& o, const std::string& v) {
          const std::optional<Speed> speed = SpeedNamed(v);
-         if (!speed) return "bad --speed '" + v + "', want " + SpeedNames(" or ");
+         if (!speed) return Format(_("bad --speed '%s', want %s"), v.c_str(), SpeedNames(_(" or ")).c_str());
          o.speed = *speed;
          o.speed_given = true;
          return std::string();
      }},
     {"--scale", kScaleArgument.c_str(),
-     "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
+     N_("window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)"),
+     false,
      [](RunOptions& o, const std::string& v) {
          const std::optional<ScaleMode> scale = ScaleNamed(v);
-         if (!scale) return "bad --scale '" + v + "', want " + ScaleNames(" or ");
+         if (!scale) return Format(_("bad --scale '%s', want %s"), v.c_str(), ScaleNames(_(" or ")).c_str());
          o.scale = *scale;
          o.scale_given = true;
          return std::string();
      }},
-    {"--fullscreen", nullptr, "window: start this run in full screen (F11 leaves it)", false,
+    {"--fullscreen", nullptr, N_("window: start this run in full screen (F11 leaves it)"), false,
      [](RunOptions& o, const std::string&) {
          o.fullscreen = true;
          return std::string();
      }},
-    {"--windowed", nullptr, "window: start this run in a window (F11 fills the screen)", false,
+    {"--windowed", nullptr, N_("window: start this run in a window (F11 fills the screen)"), false,
      [](RunOptions& o, const std::string&) {
          o.fullscreen = false;
          return std::string();
      }},
     {"--save-session", "FILE",
-     "write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
-     "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes",
+     N_("write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
+        "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes"),
      false,
      [](RunOptions& o, const std::string& v) {
          o.save_session_path = v;
          return std::string();
      }},
-    {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
+    {"--trace", "FILE", N_("write one line per event: 'MICROSECONDS EVENT ARGS'"), false,
      [](RunOptions& o, const std::string& v) {
          o.trace_path = v;
          return std::string();
      }},
-    {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end", false,
+    {"--snap", "DIR", N_("write a PNG at every scene entry and at the end, and text.txt at the end"), false,
      [](RunOptions& o, const std::string& v) {
          o.snap_dir = v;
          return std::string();
      }},
-    {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)", false,
+    {"--snap-at", "MS[,MS...]", N_("more PNGs at these times in milliseconds (needs --snap)"), false,
      [](RunOptions& o, const std::string& v) {
          std::stringstream list(v);
          std::string item;
          long long number = 0;
          while (std::getline(list, item, ',')) {
-             if (!ParseNumber(item, 0, 100000000000LL, number)) return "bad --snap-at time '" + item + "'";
+             if (!ParseNumber(item, 0, 100000000000LL, number))
+                 return Format(_("bad --snap-at time '%s'"), item.c_str());
              o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
          }
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
          return std::string();
      }},
     {"--record", "FILE",
-     [] {
-         static const std::string help = "headless: record the run's pictures to FILE: " + RecordFormatsHelp();
-         return help.c_str();
-     }(),
-     true,
+     // The formats are filled in where the help is written.
+     N_("headless: record the run's pictures to FILE: %s"), true,
      [](RunOptions& o, const std::string& v) {
          o.record_path = v;
          return std::string();
      }},
-    {"--record-from", "MS", "start the recording this many milliseconds into the run (default 0)", false,
+    {"--record-from", "MS", N_("start the recording this many milliseconds into the run (default 0)"), false,
      [](RunOptions& o, const std::string& v) {
-         if (!ParseMilliseconds(v, o.record_from_us)) return "bad --record-from time '" + v + "'";
+         if (!ParseMilliseconds(v, o.record_from_us)) return Format(_("bad --record-from time '%s'"), v.c_str());
          o.record_cut_given = true;
          return std::string();
      }},
-    {"--record-to", "MS", "end the recording at this time in milliseconds (default: at the end of the run)", false,
+    {"--record-to", "MS", N_("end the recording at this time in milliseconds (default: at the end of the run)"), false,
      [](RunOptions& o, const std::string& v) {
          uint64_t us = 0;
-         if (!ParseMilliseconds(v, us)) return "bad --record-to time '" + v + "'";
+         if (!ParseMilliseconds(v, us)) return Format(_("bad --record-to time '%s'"), v.c_str());
          o.record_to_us = us;
          o.record_cut_given = true;
          return std::string();
      }},
-    {"--clock", "HH:MM:SS", "headless: time of day at program start (default 12:00:00)", true,
+    {"--clock", "HH:MM:SS", N_("headless: time of day at program start (default 12:00:00)"), true,
      [](RunOptions& o, const std::string& v) {
-         if (!ParseClock(v, o.headless_settings.clock_start_seconds)) return "bad --clock '" + v + "', want HH:MM:SS";
+         if (!ParseClock(v, o.headless_settings.clock_start_seconds))
+             return Format(_("bad --clock '%s', want HH:MM:SS"), v.c_str());
          return std::string();
      }},
-    {"--adapter", "NAME", "headless: the display adapter the start-up check sees (default VGA; '' for none)", true,
+    {"--adapter", "NAME", N_("headless: the display adapter the start-up check sees (default VGA; '' for none)"), true,
      [](RunOptions& o, const std::string& v) {
          o.headless_settings.adapter = v;
          return std::string();
      }},
-    {"--no-mouse", nullptr, "headless: act as if no mouse driver were installed", true,
+    {"--no-mouse", nullptr, N_("headless: act as if no mouse driver were installed"), true,
      [](RunOptions& o, const std::string&) {
          o.headless_settings.mouse_installed = false;
          return std::string();
      }},
-    {"--free-memory", "BYTES", "headless: the free memory the start-up check sees", true,
+    {"--free-memory", "BYTES", N_("headless: the free memory the start-up check sees"), true,
      [](RunOptions& o, const std::string& v) {
          long long number = 0;
-         if (!ParseNumber(v, 0, INT32_MAX, number)) return "bad --free-memory '" + v + "'";
+         if (!ParseNumber(v, 0, INT32_MAX, number)) return Format(_("bad --free-memory '%s'"), v.c_str());
          o.headless_settings.free_memory = static_cast<int32_t>(number);
          return std::string();
      }},
-    {"--help", nullptr, "show this help", false,
+    {"--help", nullptr, N_("show this help"), false,
      [](RunOptions& o, const std::string&) {
          o.request = Request::kHelp;
          return std::string();
      }},
-    {"--version", nullptr, "show the version", false,
+    {"--version", nullptr, N_("show the version"), false,
      [](RunOptions& o, const std::string&) {
          o.request = Request::kVersion;
          return std::string();
@@ -307,7 +308,8 @@ std::string HeadlessOnlyNames() {
     for (const Option& o : kOptions)
         if (o.headless_only) names.push_back(o.name);
     std::string out;
-    for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? _(" and ") : ", ") + names[i];
     return out;
 }
 
@@ -335,46 +337,52 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
             inline_value = true;
         }
         // The program takes no file or word of its own, only options.
-        if (arg.empty() || arg[0] != '-' || arg == "-") return "unexpected argument '" + arg + "'";
+        if (arg.empty() || arg[0] != '-' || arg == "-") return Format(_("unexpected argument '%s'"), arg.c_str());
         const Option* option = FindOption(arg);
         if (!option) {
             const std::string nearest = NearestOption(arg);
-            return "unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
+            return nearest.empty() ? Format(_("unknown option '%s'"), arg.c_str())
+                                   : Format(_("unknown option '%s' (did you mean %s?)"), arg.c_str(), nearest.c_str());
         }
         if (option->argument && !inline_value) {
-            if (i + 1 >= args.size()) return "option '" + arg + "' needs " + option->argument;
+            if (i + 1 >= args.size()) return Format(_("option '%s' needs %s"), arg.c_str(), option->argument);
             value = args[++i];
         } else if (!option->argument && inline_value) {
-            return "option '" + arg + "' takes no value";
+            return Format(_("option '%s' takes no value"), arg.c_str());
         }
         const std::string error = option->apply(options, value);
         if (!error.empty()) return error;
         if (option->headless_only) options.headless_only_given = true;
         if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
     }
-    if (!answer_alone.empty() && args.size() > 1) return "'" + answer_alone + "' goes alone, without other arguments";
+    if (!answer_alone.empty() && args.size() > 1)
+        return Format(_("'%s' goes alone, without other arguments"), answer_alone.c_str());
     return "";
 }
 
 std::string ValidateOptions(RunOptions& options) {
     if (!options.record_path.empty() && !options.headless)
-        return "--record needs --headless; in the window, Ctrl+F12 records what it shows";
-    if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
+        return _("--record needs --headless; in the window, Ctrl+F12 records what it shows");
+    if (options.headless_only_given && !options.headless)
+        return Format(_("%s need --headless"), HeadlessOnlyNames().c_str());
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
-        return "--speed original needs the window; headless runs are always unpaced";
+        return _("--speed original needs the window; headless runs are always unpaced");
     if (options.headless) options.speed = Speed::kUnpaced;
-    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
-    if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
-    if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
+    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return _("--snap-at needs --snap");
+    if (options.demo && !options.mouse_path.empty()) return _("--demo plays its own session; leave out --mouse");
+    if (options.record_cut_given && options.record_path.empty())
+        return _("--record-from and --record-to need --record");
     if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
-        return "cannot tell how to record '" + options.record_path + "': give a " + RecordExtensionList() + " name";
+        return Format(_("cannot tell how to record '%s': give a %s name"), options.record_path.c_str(),
+                      RecordExtensionList().c_str());
     if (options.record_to_us && *options.record_to_us <= options.record_from_us)
-        return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
-               std::to_string(options.record_from_us / 1000);
+        return Format(_("--record-to %llu is not after --record-from %llu"),
+                      static_cast<unsigned long long>(*options.record_to_us / 1000),
+                      static_cast<unsigned long long>(options.record_from_us / 1000));
     // With nothing to move the pointer, a headless run would only wait on
     // the first board until the overrun guard stops it.
     if (options.headless && options.mouse_path.empty() && !options.demo)
-        return "--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)";
+        return _("--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)");
     return "";
 }
 
@@ -391,13 +399,17 @@ std::string FitHelpLines(const std::string& block, size_t width) {
             column = line.find_first_not_of(' ', gap);
         // Broken at the last blank that fits, past the text's column; a
         // word longer than the line (a long path) stands on its own.
-        while (line.size() > width) {
-            size_t cut = line.rfind(' ', width);
-            if (cut == std::string::npos || cut <= column) cut = line.find(' ', width);
+        // Measured in columns: a Hangul letter takes two.
+        const size_t column_width = DisplayWidth(line.substr(0, column));
+        while (DisplayWidth(line) > width) {
+            const size_t end = ColumnsEnd(line, width);
+            size_t cut = line.rfind(' ', end);
+            if (cut == std::string::npos || cut <= column) cut = line.find(' ', end);
             const size_t next = cut == std::string::npos ? cut : line.find_first_not_of(' ', cut);
             if (next == std::string::npos) break;
             out += line.substr(0, cut) + "\n";
-            line = std::string(column, ' ') + line.substr(next);
+            line = std::string(column_width, ' ') + line.substr(next);
+            column = column_width;
         }
         out += line + "\n";
     }
@@ -408,24 +420,35 @@ std::string HelpText() {
     std::string options;
     for (const Option& o : kOptions) {
         const std::string left = NamesOf(o) + (o.argument ? std::string(" ") + o.argument : "");
-        char line[512];
-        std::snprintf(line, sizeof line, "  %-26s %s\n", left.c_str(), o.help);
-        options += line;
+        const std::string help = std::string(o.help).find("%s") == std::string::npos
+                                     ? _(o.help)
+                                     : Format(_(o.help), RecordFormatsHelp().c_str());
+        options += "  " + PadTo(left, 27) + help + "\n";
     }
-    std::string out = "Usage: mk3 [OPTION]...\n" + std::string(kProgramTitle) + "\n\n" + FitHelpLines(options);
-    out += FitHelpLines(
-        "\nMouse scripts (--mouse):\n"
-        "  One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from the "
-        "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
-        "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
-        "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
-        "is safe.\n");
-    out += FitHelpLines("\nKeys in the window:\n" + WindowKeysHelp());
-    out += FitHelpLines(
-        "\nKept between runs:\n"
-        "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
-        "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the scale "
-        "and the speed may be written there by hand. The command line wins over the file.\n");
+    std::string out = std::string(_("Usage: mk3 [OPTION]...")) + "\n" + kProgramTitle + "\n\n" + FitHelpLines(options);
+    out +=
+        "\n" + FitHelpLines(_("Mouse scripts (--mouse):")) +
+        FitHelpLines(
+            "  " +
+            std::string(_(
+                "One line for each change of the pointer: DELAY_MS X Y BUTTONS, the delay in milliseconds counted from "
+                "the "
+                "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
+                "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and "
+                "then, "
+                "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds "
+                "each, "
+                "is safe.")));
+    out += "\n" + FitHelpLines(_("Keys in the window:")) + FitHelpLines(WindowKeysHelp());
+    out +=
+        "\n" + FitHelpLines(_("Kept between runs:")) +
+        FitHelpLines(
+            "  " +
+            std::string(_(
+                "Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
+                "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the "
+                "scale "
+                "and the speed may be written there by hand. The command line wins over the file.")));
     return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + FitHelpLines(ExitStatusHelp());
 }
 

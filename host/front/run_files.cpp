@@ -13,6 +13,7 @@
 #include "host/backends/mouse_script.h"
 #include "host/backends/share_link.h"
 #include "host/front/user_folders.h"
+#include "host/locale/translate.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,22 @@ void Refusal::Add(ExitStatus why, std::string line) {
 
 int Refuse(const Refusal& refusal) {
     for (const std::string& line : refusal.lines) std::fprintf(stderr, "mk3: %s\n", line.c_str());
-    if (refusal.status == kUsage) std::fputs("Try 'mk3 --help'.\n", stderr);
+    if (refusal.status == kUsage) std::fprintf(stderr, "%s\n", _("Try 'mk3 --help'."));
     return refusal.status;
 }
 
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
+
+std::string SnapFolderRefused(const std::string& folder, const std::string& why) {
+    return Format(_("cannot make snapshot directory '%s': %s"), folder.c_str(), why.c_str());
+}
+
+// what: the output's name, marked for the catalogue.
+std::string OutputRefused(const char* what, const std::string& path, const std::string& why) {
+    return Format(_("cannot write %s '%s': %s"), _(what), path.c_str(), why.c_str());
+}
 
 // What a path is, without following it further than stat does.
 enum class Found { kFolder, kOther, kMissing, kUnreachable };
@@ -132,8 +142,10 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
         int error = 0;
         switch (Look(o.read_dir, error)) {
             case Found::kFolder: break;
-            case Found::kOther: refusal.Add(kUsage, "data directory '" + o.read_dir + "' is not a directory"); break;
-            default: refusal.Add(kUsage, "data directory '" + o.read_dir + "' not found"); break;
+            case Found::kOther:
+                refusal.Add(kUsage, Format(_("data directory '%s' is not a directory"), o.read_dir.c_str()));
+                break;
+            default: refusal.Add(kUsage, Format(_("data directory '%s' not found"), o.read_dir.c_str())); break;
         }
         if (refusal.Refused() && !o.save_dir) have_write_dir = false;
     } else {
@@ -141,9 +153,12 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
         if (o.read_dir.empty()) {
             const std::vector<std::string> tried = DataFolderCandidates(ExecutablePath());
             refusal.Add(kFailedStart,
-                        tried.empty() ? "cannot tell where the program is, so where its data files are: give --data DIR"
-                                      : "data folder " + tried[0] + " is missing or unreadable (and so is " + tried[1] +
-                                            "); give one with --data DIR");
+                        tried.empty()
+                            ? std::string(_("cannot tell where the program is, so where its data files are: "
+                                            "give --data DIR"))
+                            : Format(_("data folder %s is missing or unreadable (and so is %s); give one with "
+                                       "--data DIR"),
+                                     tried[0].c_str(), tried[1].c_str()));
         }
     }
     if (o.save_dir) {
@@ -153,7 +168,7 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
     } else {
         o.write_dir = DefaultUserFolder();
         if (o.write_dir.empty()) {
-            refusal.Add(kFailedStart, "no folder to write FACE.DAT to: HOME is not set (or give --save-dir DIR)");
+            refusal.Add(kFailedStart, _("no folder to write FACE.DAT to: HOME is not set (or give --save-dir DIR)"));
             return false;
         }
     }
@@ -166,24 +181,25 @@ void LoadScript(RunOptions& o, Refusal& refusal) {
         // A link is read whole before the play; one that is cut or damaged
         // plays nothing.
         if (!DecodeShareLink(o.mouse_path, text, error))
-            refusal.Add(kUsage, "session link refused: " + error);
+            refusal.Add(kUsage, Format(_("session link refused: %s"), error.c_str()));
         else if (!ParseMouseScript(text, o.script, error))
-            refusal.Add(kUsage, "session link refused: its script's " + error);
+            refusal.Add(kUsage, Format(_("session link refused: its script's %s"), error.c_str()));
         else if (o.script.empty())
-            refusal.Add(kUsage, "session link refused: its script has no pointer lines");
+            refusal.Add(kUsage, _("session link refused: its script has no pointer lines"));
     } else if (!o.mouse_path.empty()) {
         if (!ReadWhole(o.mouse_path, text, error))
-            refusal.Add(kUsage, "cannot read mouse script '" + o.mouse_path + "': " + error);
+            refusal.Add(kUsage, Format(_("cannot read mouse script '%s': %s"), o.mouse_path.c_str(), error.c_str()));
         else if (!ParseMouseScript(text, o.script, error))
-            refusal.Add(kUsage, "mouse script '" + o.mouse_path + "' " + error);
+            refusal.Add(kUsage, Format(_("mouse script '%s' %s"), o.mouse_path.c_str(), error.c_str()));
         // Played, an empty script would only leave the run waiting for the
         // overrun guard.
         else if (o.script.empty())
-            refusal.Add(kUsage, "mouse script '" + o.mouse_path +
-                                    "' has no pointer lines (DELAY_MS X Y BUTTONS), only blank lines or comments");
+            refusal.Add(kUsage, Format(_("mouse script '%s' has no pointer lines (DELAY_MS X Y BUTTONS), only blank "
+                                         "lines or comments"),
+                                       o.mouse_path.c_str()));
     } else if (o.demo) {
         if (!ParseMouseScript(DemoSessionScript(), o.script, error) || o.script.empty())
-            refusal.Add(kFailedStart, "the built-in session is broken: " + error);
+            refusal.Add(kFailedStart, Format(_("the built-in session is broken: %s"), error.c_str()));
     }
 }
 
@@ -202,19 +218,16 @@ Refusal PrepareRunFiles(RunOptions& o) {
         switch (Look(o.snap_dir, error)) {
             case Found::kFolder:
                 if (!(why = FolderTakesNoFiles(o.snap_dir)).empty())
-                    refusal.Add(kUsage, "cannot write snapshots in '" + o.snap_dir + "': " + why);
+                    refusal.Add(kUsage,
+                                Format(_("cannot write snapshots in '%s': %s"), o.snap_dir.c_str(), why.c_str()));
                 break;
             case Found::kMissing:
                 make_snap_dir = true;
                 if (!(why = FolderCannotBeMade(o.snap_dir)).empty())
-                    refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + why);
+                    refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, why));
                 break;
-            case Found::kOther:
-                refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + Reason(ENOTDIR));
-                break;
-            case Found::kUnreachable:
-                refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + Reason(error));
-                break;
+            case Found::kOther: refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, Reason(ENOTDIR))); break;
+            case Found::kUnreachable: refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, Reason(error))); break;
         }
     }
 
@@ -226,14 +239,15 @@ Refusal PrepareRunFiles(RunOptions& o) {
         const char* what;
         bool waits_for_snap_dir = false;
     };
-    OutputFile outputs[] = {{o.trace_path, "trace"}, {o.record_path, "recording"}, {o.save_session_path, "session"}};
+    OutputFile outputs[] = {
+        {o.trace_path, N_("trace")}, {o.record_path, N_("recording")}, {o.save_session_path, N_("session")}};
     for (OutputFile& out : outputs) {
         if (out.path.empty()) continue;
         out.waits_for_snap_dir = make_snap_dir && Look(ParentFolder(out.path), error) == Found::kMissing &&
                                  MadeWith(ParentFolder(out.path), o.snap_dir);
         if (out.waits_for_snap_dir) continue;
         const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
+        if (!why.empty()) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
     }
 
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
@@ -243,16 +257,16 @@ Refusal PrepareRunFiles(RunOptions& o) {
         const Found found = Look(o.write_dir, error);
         if (found == Found::kFolder) {
             if (!(why = FolderTakesNoFiles(o.write_dir)).empty())
-                refusal.Add(kFailedStart, "cannot write FACE.DAT in '" + o.write_dir + "': " + why);
+                refusal.Add(kFailedStart,
+                            Format(_("cannot write FACE.DAT in '%s': %s"), o.write_dir.c_str(), why.c_str()));
         } else if (found == Found::kMissing && (o.save_dir || !o.data_dir)) {
             // The user's own folder and a --save-dir one are made, never a
             // --data one: a mistyped data folder is said, not made.
             make_write_dir = true;
             if (!(why = FolderCannotBeMade(o.write_dir)).empty())
-                refusal.Add(kFailedStart, "cannot make the folder '" + o.write_dir + "': " + why);
+                refusal.Add(kFailedStart, FolderRefused(o.write_dir, why));
         } else {
-            refusal.Add(kFailedStart, "cannot make the folder '" + o.write_dir +
-                                          "': " + Reason(found == Found::kOther ? ENOTDIR : error));
+            refusal.Add(kFailedStart, FolderRefused(o.write_dir, Reason(found == Found::kOther ? ENOTDIR : error)));
         }
     }
     if (refusal.Refused()) return refusal;
@@ -260,12 +274,12 @@ Refusal PrepareRunFiles(RunOptions& o) {
     std::error_code ec;
     if (make_snap_dir) {
         fs::create_directories(o.snap_dir, ec);
-        if (ec) refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + ec.message());
+        if (ec) refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, ec.message()));
     }
     for (const OutputFile& out : outputs) {
         if (!out.waits_for_snap_dir || ec) continue;
         const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
+        if (!why.empty()) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
     }
     std::string made_error;
     if (make_write_dir && !refusal.Refused() && !MakeFolder(o.write_dir, made_error))

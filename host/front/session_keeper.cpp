@@ -16,6 +16,7 @@
 
 #include "host/ending/exit_status.h"
 #include "host/front/backend_stack.h"
+#include "host/locale/translate.h"
 #include "platform/file_names.h"
 #include "platform/program_end.h"
 #include "platform/reset.h"
@@ -275,11 +276,11 @@ std::unique_ptr<SessionKeeper> SessionKeeper::Start(void (*program)(), const std
 #else
     int down[2], up[2];
     if (pipe2(down, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "mk3: the session will not be kept: %s\n", std::strerror(errno));
+        std::fprintf(stderr, _("mk3: the session will not be kept: %s\n"), std::strerror(errno));
         return nullptr;
     }
     if (pipe2(up, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "mk3: the session will not be kept: %s\n", std::strerror(errno));
+        std::fprintf(stderr, _("mk3: the session will not be kept: %s\n"), std::strerror(errno));
         close(down[0]);
         close(down[1]);
         return nullptr;
@@ -295,7 +296,7 @@ std::unique_ptr<SessionKeeper> SessionKeeper::Start(void (*program)(), const std
     close(down[0]);
     close(up[1]);
     if (pid < 0) {
-        std::fprintf(stderr, "mk3: the session will not be kept: %s\n", std::strerror(errno));
+        std::fprintf(stderr, _("mk3: the session will not be kept: %s\n"), std::strerror(errno));
         close(down[1]);
         close(up[0]);
         return nullptr;
@@ -361,7 +362,7 @@ std::unique_ptr<platform::Backend> SessionKeeper::Watch(std::unique_ptr<platform
 bool SessionKeeper::Finish(std::string& script, std::string& error) {
     script.clear();
     if (twin_ < 0) {
-        error = "no twin to time the session";
+        error = _("no twin to time the session");
         return false;
     }
     // A broken pipe (a twin that died) is an error here, not the end.
@@ -401,12 +402,12 @@ bool SessionKeeper::Finish(std::string& script, std::string& error) {
     while (waitpid(twin_, &status, 0) < 0 && errno == EINTR) {}
     twin_ = -1;
     if (runs_.empty()) {
-        error = "the program never read the pointer";
+        error = _("the program never read the pointer");
         return false;
     }
     if (!sent || timed_out || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || script.empty()) {
         script.clear();
-        error = timed_out ? "timing the session took too long" : "timing the session failed";
+        error = timed_out ? _("timing the session took too long") : _("timing the session failed");
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/front/user_folders.h"
+#include "host/locale/translate.h"
 
 namespace fs = std::filesystem;
 
@@ -30,18 +31,18 @@ std::string Trim(const std::string& text) {
 // and the speed's words are the command line's.
 std::string SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
     if (key == "fullscreen") {
-        if (value != "yes" && value != "no") return "bad value for fullscreen, want yes or no";
+        if (value != "yes" && value != "no") return _("bad value for fullscreen, want yes or no");
         settings.fullscreen = value == "yes";
     } else if (key == "scale") {
         const std::optional<ScaleMode> scale = ScaleNamed(value);
-        if (!scale) return "bad value for scale, want " + ScaleNames(" or ");
+        if (!scale) return Format(_("bad value for scale, want %s"), ScaleNames(_(" or ")).c_str());
         settings.scale = scale;
     } else if (key == "speed") {
         const std::optional<Speed> speed = SpeedNamed(value);
-        if (!speed) return "bad value for speed, want " + SpeedNames(" or ");
+        if (!speed) return Format(_("bad value for speed, want %s"), SpeedNames(_(" or ")).c_str());
         settings.speed = speed;
     } else {
-        return "not a setting";
+        return _("not a setting");
     }
     return "";
 }
@@ -67,10 +68,11 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
         if (content.empty() || content[0] == '#') continue;
         const size_t eq = content.find('=');
         const std::string why = eq == std::string::npos
-                                    ? "not a setting"
+                                    ? _("not a setting")
                                     : SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings);
         if (!why.empty())
-            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
+            warnings.push_back(
+                Format(_("%s:%d: ignored, %s: '%s'"), path.c_str(), number, why.c_str(), content.c_str()));
     }
     return settings;
 }
@@ -99,7 +101,7 @@ KeptSettings ReadSettingsFile(const std::string& path) {
 
 bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, std::string& error) {
     if (path.empty()) {
-        error = "no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path";
+        error = _("no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path");
         return false;
     }
     if (!MakeFolder(fs::path(path).parent_path().string(), error)) return false;
@@ -107,13 +109,13 @@ bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, st
     const std::string temporary = path + ".new-" + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot write '" + temporary + "': " + std::strerror(errno);
+        error = Format(_("cannot write '%s': %s"), temporary.c_str(), std::strerror(errno));
         return false;
     }
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
     const int write_error = errno;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(written ? errno : write_error);
+        error = Format(_("cannot write '%s': %s"), path.c_str(), std::strerror(written ? errno : write_error));
         unlink(temporary.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/locale/translate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -64,6 +65,10 @@ std::string FirstReadableFolder(const std::vector<std::string>& candidates) {
     return "";
 }
 
+std::string FolderRefused(const std::string& folder, const std::string& why) {
+    return Format(_("cannot make the folder '%s': %s"), folder.c_str(), why.c_str());
+}
+
 bool MakeFolder(const std::string& folder, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return true;
@@ -71,7 +76,7 @@ bool MakeFolder(const std::string& folder, std::string& error) {
     fs::create_directories(folder, ec);
     umask(old_mask);
     if (ec || !fs::is_directory(folder)) {
-        error = "cannot make the folder '" + folder + "': " + (ec ? ec.message() : std::strerror(ENOTDIR));
+        error = FolderRefused(folder, ec ? ec.message() : std::strerror(ENOTDIR));
         return false;
     }
     return true;
@@ -79,17 +84,16 @@ bool MakeFolder(const std::string& folder, std::string& error) {
 
 std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder) {
     // Each folder on a line of its own: a path may be longer than the line.
-    return "Files, without --data and --save-dir:\n"
-           "  data files     read from ../share/games/mk3 beside the program, or from\n"
-           "                 data/ beside it in a build tree;\n"
-           "                 here " +
-           (data_folder.empty() ? std::string("none is found") : data_folder) +
-           "\n"
-           "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
-           "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
-           "                 made if missing;\n"
-           "                 here " +
-           (user_folder.empty() ? std::string("none, as HOME is not set") : user_folder) + "\n";
+    return Format(_("Files, without --data and --save-dir:\n"
+                    "  data files     read from ../share/games/mk3 beside the program, or from\n"
+                    "                 data/ beside it in a build tree;\n"
+                    "                 here %s\n"
+                    "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
+                    "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
+                    "                 made if missing;\n"
+                    "                 here %s\n"),
+                  data_folder.empty() ? _("none is found") : data_folder.c_str(),
+                  user_folder.empty() ? _("none, as HOME is not set") : user_folder.c_str());
 }
 
 }  // namespace host

@@ -43,6 +43,9 @@ std::string FirstReadableFolder(const std::vector<std::string>& candidates);
 // personal data should be); false with error set when it cannot.
 bool MakeFolder(const std::string& folder, std::string& error);
 
+// "cannot make the folder 'FOLDER': WHY", in the language of the messages.
+std::string FolderRefused(const std::string& folder, const std::string& why);
+
 // The lines of the help that say where the files go without --data, with
 // the folders this run would use (or "none found").
 std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder);

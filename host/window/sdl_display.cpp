@@ -9,6 +9,7 @@
 // has it instead. It never makes the program's thread wait: what they share
 // is the mailbox (host/window/sdl_display.h).
 #include "host/window/sdl_display.h"
+#include "host/locale/translate.h"
 #include "host/window/window_backend.h"
 
 #include <SDL.h>
@@ -369,12 +370,12 @@ bool SdlWindow::OpenWindow() {
         if (display != nullptr && *display != 0) {
             cause += std::string(", DISPLAY=") + display;
         }
-        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(), cause.c_str());
+        std::fprintf(stderr, _("mk3: %s (%s); use --headless to run without a display\n"), what.c_str(), cause.c_str());
         CloseWindow();
         return false;
     };
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(_("cannot open a window"));
     display_thread_has_video.store(true);
     wake_event_ = SDL_RegisterEvents(1);
 #ifdef MK3_WINDOW_X11
@@ -397,7 +398,7 @@ bool SdlWindow::OpenWindow() {
     windowed_height_ = height;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window_ == nullptr) return fail("cannot open a window");
+    if (window_ == nullptr) return fail(_("cannot open a window"));
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
     SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
@@ -405,7 +406,7 @@ bool SdlWindow::OpenWindow() {
     // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
     // nothing.
-    if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail(_("cannot draw in a window"));
 #ifdef MK3_WINDOW_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -674,11 +675,11 @@ void SdlWindow::SaveScreenshot() {
     const std::string path = NextScreenshotPath(ShowNewestForSaving(), std::time(nullptr));
     std::string error;
     if (WriteFramePng(path, shown_.pixels, shown_.palette, error)) {
-        std::fprintf(stderr, "mk3: screenshot saved as %s\n", path.c_str());
-        Notify("saved " + std::filesystem::path(path).filename().string());
+        std::fprintf(stderr, _("mk3: screenshot saved as %s\n"), path.c_str());
+        Notify(SavedNotice(std::filesystem::path(path).filename().string()));
     } else {
         ReportOutputFailure(OutputKind::kScreenshot, path, error);
-        Notify("screenshot failed");
+        Notify(_("screenshot failed"));
     }
 }
 void SdlWindow::ToggleRecording() {
@@ -686,10 +687,10 @@ void SdlWindow::ToggleRecording() {
         const std::string path = mailbox_.recording.Stop(DisplayMicros());
         recording_since_us_.reset();
         if (!path.empty()) {
-            std::fprintf(stderr, "mk3: recording saved as %s\n", path.c_str());
-            Notify("saved " + std::filesystem::path(path).filename().string());
+            std::fprintf(stderr, _("mk3: recording saved as %s\n"), path.c_str());
+            Notify(SavedNotice(std::filesystem::path(path).filename().string()));
         } else {
-            Notify("recording failed");
+            Notify(_("recording failed"));
         }
         return;
     }
@@ -697,11 +698,11 @@ void SdlWindow::ToggleRecording() {
     const std::string path = NextRecordingPath(ShowNewestForSaving(), std::time(nullptr));
     const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
     if (error.empty()) {
-        std::fprintf(stderr, "mk3: recording to %s (%s again to stop)\n", path.c_str(), RecordingKeyNames().c_str());
+        std::fprintf(stderr, _("mk3: recording to %s (%s again to stop)\n"), path.c_str(), RecordingKeyNames().c_str());
         recording_since_us_ = DisplayMicros();
     } else {
         ReportOutputFailure(OutputKind::kRecording, path, error);
-        Notify("recording failed");
+        Notify(_("recording failed"));
     }
 }
 

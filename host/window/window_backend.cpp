@@ -37,6 +37,7 @@
 #include "host/display/idle_rest.h"
 #include "host/ending/end_signals.h"
 #include "host/ending/exit_status.h"
+#include "host/locale/translate.h"
 #include "host/window/sdl_display.h"
 #include "platform/program_end.h"
 #include "platform/screen_state.h"
@@ -211,7 +212,7 @@ void WindowBackend::Shutdown() {
     // A recording the record key began is completed here, whatever ended
     // the run: the display thread may have stopped for good.
     const std::string recorded = mailbox_.recording.Stop(MonotonicMicros() - start_us_);
-    if (!recorded.empty()) std::fprintf(stderr, "mk3: recording saved as %s\n", recorded.c_str());
+    if (!recorded.empty()) std::fprintf(stderr, _("mk3: recording saved as %s\n"), recorded.c_str());
 }
 
 void WindowBackend::ActOnEndRequests() {
@@ -220,7 +221,7 @@ void WindowBackend::ActOnEndRequests() {
     // finds no adapter, with what to do about it.
     if (no_display_) {
         ending_ = true;
-        platform::EndRun(kFailedStart, "no display: set DISPLAY, or play the demo with --headless --demo");
+        platform::EndRun(kFailedStart, _("no display: set DISPLAY, or play the demo with --headless --demo"));
     }
     if (PendingEndSignal() != 0) {
         ending_ = true;

@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-dev unifont
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-dev unifont gettext
   libavformat-dev libavcodec-dev libavutil-dev)
 if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--tests" ]; then
   # emscripten runs its JavaScript steps with node and Debian's acorn.
