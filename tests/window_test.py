@@ -44,6 +44,8 @@
 #  - with standard error in a pipe, a refused start shows a message box;
 #  - under openbox, F11's state is kept for the next run; --windowed,
 #    --scale and --speed win for their run alone and are not kept;
+#  - under openbox, keys held down before the start (Ctrl and Q) do
+#    nothing: only a press that begins in the window acts;
 #
 # usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
 #        window_test.py --list-groups   (the groups' names, one a line, for
@@ -628,6 +630,47 @@ def kept_fullscreen(mk3, data, workdir):
         wm.wait()
 
 
+def keys_held_before_the_start(mk3, data, workdir):
+    """Under openbox, which gives the new window the keyboard: Ctrl and Q
+    held in the X server before the start end nothing, however long they
+    stay down; Q let go and pressed again, in the window, ends the run."""
+    if shutil.which("openbox") is None:
+        return  # fullscreen_under_a_window_manager says it is missing
+    cwd = os.path.join(workdir, "held")
+    os.makedirs(cwd)
+    wm = start_openbox()
+    xdotool("keydown", "ctrl", "keydown", "q")
+    process = None
+    try:
+        process = start_mk3(mk3, data, cwd)
+        window, process = opened_window(process, "keys held before the start: the window opens")
+        if window is None:
+            return
+        focused = wait_for_focus(window)
+        time.sleep(2)  # the server repeats the held Q meanwhile
+        if not check(focused and process.poll() is None,
+                     f"Ctrl+Q held before the start ends nothing once the window has the keyboard "
+                     f"(focused: {focused}, status {process.poll()})"):
+            return
+        xdotool("keyup", "q")
+        time.sleep(0.3)
+        xdotool("key", "q")
+        try:
+            process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            check(False, "keys held before the start: Q let go and pressed again with Ctrl ends the program")
+            return
+        check(process.returncode == 0, f"keys held before the start: Q let go and pressed again with Ctrl "
+                                       f"ends the program with status 0 (got {process.returncode})")
+    finally:
+        xdotool("keyup", "q", "keyup", "ctrl")
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        wm.terminate()
+        wm.wait()
+
+
 # Keys the window itself turns into a close, with no window manager.
 KEYS_THAT_END = ("ctrl+q", "alt+F4")
 
@@ -1127,6 +1170,7 @@ def session(mk3, data, workdir, snaps, face_dat):
 def window_manager(mk3, data, workdir, snaps, face_dat):
     fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
     kept_fullscreen(mk3, data, workdir)
+    keys_held_before_the_start(mk3, data, workdir)
 
 
 def other_screens(mk3, data, workdir, snaps, face_dat):

@@ -14,7 +14,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #ifdef MK3_WINDOW_X11
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #endif
 
 #include <poll.h>
@@ -35,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/capture/capture.h"
 #include "host/display/frame.h"
@@ -77,6 +80,30 @@ Key TableKey(SDL_Keycode key) {
         default: return Key::kNone;
     }
 }
+
+#ifdef MK3_WINDOW_X11
+// The same for a key as X names it.
+Key TableKey(KeySym key) {
+    switch (key) {
+        case XK_Left: return Key::kLeft;
+        case XK_Right: return Key::kRight;
+        case XK_Up: return Key::kUp;
+        case XK_Down: return Key::kDown;
+        case XK_space: return Key::kSpace;
+        case XK_Return:
+        case XK_KP_Enter: return Key::kEnter;
+        case XK_Escape: return Key::kEscape;
+        case XK_F1: return Key::kF1;
+        case XK_F4: return Key::kF4;
+        case XK_F11: return Key::kF11;
+        case XK_F12: return Key::kF12;
+        case XK_Print: return Key::kPrintScreen;
+        case XK_q:
+        case XK_Q: return Key::kQ;
+        default: return Key::kNone;
+    }
+}
+#endif
 
 int16_t ButtonBit(uint8_t sdl_button) {
     // SDL numbers the middle button 2 and the right one 3; the mouse driver
@@ -174,6 +201,8 @@ private:
     // the events.
     void WaitForEvents(int timeout_ms);
     void HandleEvent(const SDL_Event& event);
+    // An event of the window system's own (X's), seen before SDL acts on it.
+    void HandleSystemEvent(const SDL_SysWMmsg& message);
     void QueuePointer(PointerState state, bool button_change);
     void Render();
     // Where the arrow goes: the scripted pointer while a script plays, else
@@ -382,6 +411,10 @@ bool SdlWindow::OpenWindow() {
     display_thread_id = pthread_self();
     lost_display_mailbox.store(&mailbox_);
     XSetIOErrorHandler(OnDisplayConnectionLost);
+    // The X server tells which keys are down each time the window gets the
+    // keyboard (KeymapNotify), in order with the keys' own events: keys
+    // held before then must not act (host/display/window_keys.h).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
 
     // As large as fits in most of the desktop (host/display/frame_layout.h);
@@ -468,6 +501,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 default: break;
             }
             break;
+        case SDL_SYSWMEVENT: HandleSystemEvent(*event.syswm.msg); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const Uint16 mod = event.key.keysym.mod;
@@ -495,6 +529,25 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         }
         default: break;
     }
+}
+
+void SdlWindow::HandleSystemEvent([[maybe_unused]] const SDL_SysWMmsg& message) {
+#ifdef MK3_WINDOW_X11
+    // Sent right after the window gets the keyboard: a bit for each key
+    // down, byte N holding the keys 8N to 8N + 7. A key held since before
+    // (xdotool keydown, or a key still down from the command that started
+    // the program) would otherwise act at the server's first repeat of it.
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeymapNotify) return;
+    const XKeymapEvent& keymap = message.msg.x11.event.xkeymap;
+    Display* display = keymap.display;
+    std::vector<Key> down;
+    for (int code = 8; code < 256; ++code) {
+        if ((keymap.key_vector[code / 8] & (1 << (code % 8))) == 0) continue;
+        const Key key = TableKey(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        if (key != Key::kNone) down.push_back(key);
+    }
+    keys_.DownAtFocus(down);
+#endif
 }
 
 void SdlWindow::MovePointer(int dx, int dy) {
