@@ -28,6 +28,8 @@ extern "C" void OnEndSignal(int sig) {
     pending_signal = sig;
 }
 
+extern "C" void ExitOnEndSignal(int sig) { _exit(128 + sig); }
+
 }  // namespace
 
 EndSignalHandling::EndSignalHandling() {
@@ -44,6 +46,18 @@ EndSignalHandling::EndSignalHandling() {
 }
 
 EndSignalHandling::~EndSignalHandling() {
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
+}
+
+EndSignalsExit::EndSignalsExit() {
+    static_assert(std::size(kEndSignals) == sizeof before_ / sizeof before_[0]);
+    struct sigaction action {};
+    action.sa_handler = ExitOnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &before_[i]);
+}
+
+EndSignalsExit::~EndSignalsExit() {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
 }
 

@@ -22,6 +22,20 @@ public:
 private:
     struct sigaction before_[3];
 };
+// While one lives, an end signal ends the process at once, with the
+// signal's status (SignalExitStatus) and no closing steps: for a wait that
+// nothing else breaks off, once those steps have been taken (a message
+// box shown at the very end). The actions before come back when it goes.
+class EndSignalsExit {
+public:
+    EndSignalsExit();
+    ~EndSignalsExit();
+    EndSignalsExit(const EndSignalsExit&) = delete;
+    EndSignalsExit& operator=(const EndSignalsExit&) = delete;
+
+private:
+    struct sigaction before_[3];
+};
 // Blocks the end signals in the calling thread (for a thread that must
 // leave them to the program's thread); returns the mask before.
 sigset_t BlockEndSignals();

@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@
 #include "host/display/frame_layout.h"
 #include "host/display/window_keys.h"
 #include "host/display/window_signs.h"
+#include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
 #include "host/front/options.h"
 #include "platform/file_names.h"
@@ -783,14 +785,41 @@ int SdlWindow::UpdateTitle(int timeout_ms) {
 }
 }  // namespace
 
+namespace {
+
+// SDL shows its box on X from a child process of its own, and waits for
+// it whatever signal comes. Forked while this is set to the program's
+// process, a child dies with the thread that forked it, and one whose
+// parent is already gone ends before it shows anything.
+std::atomic<pid_t> box_parent{0};
+
+void DieWithBoxParent() {
+    const pid_t parent = box_parent.load();
+    if (parent == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+}
+
+}  // namespace
+
 void ShowErrorBox(const std::string& message) {
     // A display thread that never closed its window (the connection broke
     // under it, or the display stopped answering) still holds SDL's video:
     // a box would wait on it forever, and there is no screen to show it on
     // anyway. The message is on standard error already.
     if (display_thread_has_video.load()) return;
+    // Asked to end already: no box to hold the program up.
+    if (PendingEndSignal() != 0) return;
+    static const bool registered = pthread_atfork(nullptr, nullptr, DieWithBoxParent) == 0;
+    if (!registered) return;
+    // Everything else is done: an end signal while the box is up ends the
+    // program with its status, and the box's process goes with it, so that
+    // no box outlives the program it speaks for.
+    const EndSignalsExit end_at_once;
+    box_parent.store(getpid());
     // The box needs no SDL_Init; SDL opens what it needs and closes it.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mk3", message.c_str(), nullptr);
+    box_parent.store(0);
 }
 
 std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings) {
