@@ -36,7 +36,8 @@
 #  - the session the window keeps (last-session.txt) replays headless to
 #    the window's FACE.DAT through its scenes, whole or ended by Ctrl+Q
 #    once board 1 is done;
-#  - without a display the program says so, and what to do, with status 1;
+#  - without a display, none named or one with no server, the program says
+#    so, and what to do, with status 1;
 #  - F1 lays the help over the picture, F1 or Esc takes it away, and a
 #    screenshot meanwhile has none of it; the title names a screenshot for
 #    about 3 s, counts a recording's seconds and names its file at its end;
@@ -203,7 +204,7 @@ def start_mk3_as(command, cwd):
 
 
 # What the program says when SDL cannot connect to the X server at all.
-NO_X_CONNECTION = "mk3: cannot open a window (x11"
+NO_X_CONNECTION = "mk3: no display could be opened at DISPLAY="
 
 
 def opened_window(process, what):
@@ -1134,11 +1135,21 @@ def keyboard_as_mouse(mk3, data, workdir, snaps):
 
 
 def no_display(mk3, data):
-    env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
-    err = result.stderr.decode()
-    check(result.returncode == 1 and err == "mk3: no display: set DISPLAY, or play the demo with --headless --demo\n",
-          f"without a display the run stops (status {result.returncode}) and says what to do: {err!r}")
+    """Without a display to open a window on, whether none is named or the
+    one named has no server, the run stops with status 1 and one line that
+    says so and what to do; what it suggests plays."""
+    base = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for what, env, said in (
+            ("no DISPLAY", base, r"mk3: no display: set DISPLAY, or play the demo with --headless --demo"),
+            ("a DISPLAY with no server", dict(base, DISPLAY=":65000"),
+             r"mk3: no display could be opened at DISPLAY=:65000 \(.*\): start the program on a display, or "
+             r"play without one with --headless --demo, or --headless --mouse FILE")):
+        result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
+        err = result.stderr.decode()
+        check(result.returncode == 1 and re.fullmatch(said + "\n", err),
+              f"{what}: the run stops (status {result.returncode}) and says what to do, in one line: {err!r}")
+        demo = subprocess.run([mk3, "--data", data, "--headless", "--demo"], env=env, capture_output=True, timeout=60)
+        check(demo.returncode == 0, f"{what}: --headless --demo, as suggested, plays (status {demo.returncode})")
 
 
 def endings(mk3, data, workdir, snaps, face_dat):

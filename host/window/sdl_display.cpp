@@ -384,28 +384,36 @@ bool SdlWindow::OpenWindow() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 
-    const auto fail = [this](const std::string& what) {
-        std::string cause = SDL_GetError();
-        const char* display = std::getenv("DISPLAY");
-        const bool no_display = (display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr;
-        if (no_display) {
-            // Said by the program's thread, as the end of the run.
-            {
-                std::lock_guard lock(mailbox_.mutex);
-                mailbox_.no_display = true;
-            }
-            CloseWindow();
-            return false;
+    // Without a window the run ends at once, saying why and what to do
+    // (the start-up check would take the missing window for an old
+    // adapter). SDL_Init fails when no display answers where the
+    // environment points; a window that fails after it had one.
+    const auto fail = [this](bool no_display) {
+        const std::string cause = SDL_GetError();
+        std::string named;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(variable);
+            if (value != nullptr && *value != 0) named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
         }
-        if (display != nullptr && *display != 0) {
-            cause += std::string(", DISPLAY=") + display;
+        const std::string headless = "play without one with --headless --demo, or --headless --mouse FILE";
+        std::string why;
+        if (named.empty()) {
+            why = "no display: set DISPLAY, or play the demo with --headless --demo";
+        } else if (no_display) {
+            why = "no display could be opened at " + named + " (" + cause + "): start the program on a display, or " +
+                  headless;
+        } else {
+            why = "cannot open a window on the display at " + named + " (" + cause + "); " + headless;
         }
-        std::fprintf(stderr, "mk3: %s (%s); use --headless to run without a display\n", what.c_str(), cause.c_str());
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.no_window = why;
+        }
         CloseWindow();
         return false;
     };
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot open a window");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(true);
     display_thread_has_video.store(true);
     wake_event_ = SDL_RegisterEvents(1);
 #ifdef MK3_WINDOW_X11
@@ -432,7 +440,7 @@ bool SdlWindow::OpenWindow() {
     windowed_height_ = height;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window_ == nullptr) return fail("cannot open a window");
+    if (window_ == nullptr) return fail(false);
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
     SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
@@ -440,7 +448,7 @@ bool SdlWindow::OpenWindow() {
     // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
     // nothing.
-    if (SDL_GetWindowSurface(window_) == nullptr) return fail("cannot draw in a window");
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail(false);
 #ifdef MK3_WINDOW_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
