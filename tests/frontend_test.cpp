@@ -40,6 +40,16 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--headless", "--bogus"}, 2, "unknown option '--bogus'"},
         {{"--data"}, 2, "option '--data' needs DIR"},
         {{"--headless=yes"}, 2, "option '--headless' takes no value"},
+        // An empty value names no file: refused, not taken as the option
+        // left out (--adapter's '' is the one that means something).
+        {{"--headless", "--demo", "--trace="}, 2, "option '--trace' needs FILE, not an empty value\n"},
+        {{"--headless", "--demo", "--record="}, 2, "option '--record' needs FILE, not an empty value"},
+        {{"--headless", "--demo", "--snap="}, 2, "option '--snap' needs DIR, not an empty value"},
+        {{"--headless", "--demo", "--save-session", ""}, 2, "option '--save-session' needs FILE, not an empty value"},
+        {{"--headless", "--demo", "--snap", dir, "--snap-at="}, 2, "option '--snap-at' needs MS[,MS...], not an empty"},
+        {{"--headless", "--demo", "--save-dir="}, 2, "option '--save-dir' needs DIR, not an empty value"},
+        {{"--headless", "--demo", "--data="}, 2, "option '--data' needs DIR, not an empty value"},
+        {{"--headless", "--mouse="}, 2, "option '--mouse' needs FILE|LINK, not an empty value"},
         {{"--headless", "--demo", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
         {{"--headless", "--demo", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
         // Nothing would move the pointer: the run would wait on board 1.
@@ -92,6 +102,22 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// --mouse takes a file of that name as the file, even one named as a
+// link's fragment is ("s=..."); without such a file it is the link.
+TEST_F(FrontEnd, AFileNamedLikeALinkIsTheFile) {
+    const std::string dir = testing_support::MakeTempDir();
+    std::ofstream(dir + "/s=x") << "100 five 5 0\n";
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const auto file = RunMk3({"--headless", "--mouse", "s=x"});
+    const auto link = RunMk3({"--headless", "--mouse", "s=y"});
+    std::filesystem::current_path(old_cwd);
+    EXPECT_EQ(file.status, 2);
+    EXPECT_NE(file.err.find("mouse script 's=x' line 1"), std::string::npos) << file.err;
+    EXPECT_EQ(link.status, 2);
+    EXPECT_NE(link.err.find("session link refused"), std::string::npos) << link.err;
 }
 
 // Before the play, every file and folder the run cannot have is named, one

@@ -94,6 +94,10 @@ struct Option {
     bool headless_only;
     // Sets what the option means; returns "" or what is wrong with value.
     std::string (*apply)(RunOptions& o, const std::string& value);
+    // Whether an empty value means something (no adapter); for every other
+    // option it names nothing and is refused, rather than taken as the
+    // option left out.
+    bool empty_value_means = false;
 };
 
 // Every option, once: its name, its argument, its help line and what it sets.
@@ -223,7 +227,8 @@ const Option kOptions[] = {
      [](RunOptions& o, const std::string& v) {
          o.headless_settings.adapter = v;
          return std::string();
-     }},
+     },
+     true},
     {"--no-mouse", nullptr, "headless: act as if no mouse driver were installed", true,
      [](RunOptions& o, const std::string&) {
          o.headless_settings.mouse_installed = false;
@@ -347,6 +352,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
         } else if (!option->argument && inline_value) {
             return "option '" + arg + "' takes no value";
         }
+        if (option->argument && value.empty() && !option->empty_value_means)
+            return "option '" + arg + "' needs " + option->argument + ", not an empty value";
         const std::string error = option->apply(options, value);
         if (!error.empty()) return error;
         if (option->headless_only) options.headless_only_given = true;
@@ -426,7 +433,7 @@ std::string HelpText() {
         "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
         "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the scale "
         "and the speed may be written there by hand. The command line wins over the file.\n");
-    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + FitHelpLines(ExitStatusHelp());
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder(), DefaultNoUserFolderReason()) + "\n" + FitHelpLines(ExitStatusHelp());
 }
 
 }  // namespace host

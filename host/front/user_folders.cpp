@@ -30,9 +30,15 @@ std::string UserFolder(const char* xdg_data_home, const char* home) {
     return "";
 }
 
+std::string NoUserFolderReason(const char* home) {
+    return home == nullptr || *home == '\0' ? "HOME is not set" : "HOME is not an absolute path";
+}
+
 std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidates(ExecutablePath())); }
 
 std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
+
+std::string DefaultNoUserFolderReason() { return NoUserFolderReason(HomeFolder().c_str()); }
 
 namespace {
 std::string given_executable_path;
@@ -77,7 +83,8 @@ bool MakeFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
-std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder) {
+std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder,
+                        const std::string& no_user_folder_reason) {
     // Each folder on a line of its own: a path may be longer than the line.
     return "Files, without --data and --save-dir:\n"
            "  data files     read from ../share/games/mk3 beside the program, or from\n"
@@ -89,7 +96,7 @@ std::string FoldersHelp(const std::string& data_folder, const std::string& user_
            "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
            "                 made if missing;\n"
            "                 here " +
-           (user_folder.empty() ? std::string("none, as HOME is not set") : user_folder) + "\n";
+           (user_folder.empty() ? "none, as " + no_user_folder_reason : user_folder) + "\n";
 }
 
 }  // namespace host
