@@ -128,7 +128,7 @@ public:
 
 private:
     KeyActions& actions_;
-    std::vector<Key> down_before_;  // keys down when the window got the keyboard, not yet up
+    std::vector<Key> down_before_;     // keys down when the window got the keyboard, not yet up
     const WindowKey* held_ = nullptr;  // a kHeld row whose key is down
     Key held_key_ = Key::kNone;
 };

@@ -433,7 +433,8 @@ std::string HelpText() {
         "  Options apply to their run alone and are never kept. F11's last choice of full screen or a window is "
         "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the scale "
         "and the speed may be written there by hand. The command line wins over the file.\n");
-    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder(), DefaultNoUserFolderReason()) + "\n" + FitHelpLines(ExitStatusHelp());
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder(), DefaultNoUserFolderReason()) + "\n" +
+           FitHelpLines(ExitStatusHelp());
 }
 
 }  // namespace host

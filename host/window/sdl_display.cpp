@@ -393,7 +393,8 @@ bool SdlWindow::OpenWindow() {
         std::string named;
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
             const char* value = std::getenv(variable);
-            if (value != nullptr && *value != 0) named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+            if (value != nullptr && *value != 0)
+                named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
         }
         const std::string headless = "play without one with --headless --demo, or --headless --mouse FILE";
         std::string why;
