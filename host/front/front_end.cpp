@@ -261,6 +261,9 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 }
 
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    // Before anything that takes time: a signal from now on ends the run
+    // through its closing steps, with its status.
+    const EndSignalHandling end_signals;
     HoldClosedStandardStreams();
     RunOptions options;
     std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
