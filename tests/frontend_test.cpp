@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +289,38 @@ TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
         EXPECT_EQ(last.substr(last.find(' ') + 1), "exit " + std::to_string(status) + "\n");
     }
     fs::remove_all(data);
+}
+
+// A signal that comes before the play, while the run's files are checked,
+// ends the run with its status all the same: here the mouse script is a
+// FIFO nobody writes, whose opening waits for good.
+TEST_F(FrontEnd, AnEndSignalWhileTheFilesAreCheckedEndsTheRunWithItsStatus) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string fifo = dir + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> args = {MK3_BINARY, "--headless", "--mouse", fifo};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+    // Well past the program's start, into the opening of the FIFO.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(10)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            ADD_FAILURE() << "the run did not end on the signal";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself, not by the program";
+    EXPECT_EQ(WEXITSTATUS(raw), 143);
+    fs::remove_all(dir);
 }
 
 }  // namespace
