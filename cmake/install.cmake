@@ -166,6 +166,35 @@ install(CODE [[
     message(FATAL_ERROR "${_mk3_output}\nThe build of what is installed failed; nothing was installed.")
   endif()
 ]])
+# Then, still before anything is copied, the folders the install will put
+# files in that are missing, and the missing ones above them up to the
+# prefix: the install makes them, and the uninstall removes them again once
+# they are empty (and no folder that was there before). A new destination
+# belongs in this list; the install test finds one that is not.
+set(MK3_INSTALL_FOLDERS games bin share/games/mk3 share/applications share/metainfo share/man/man6 share/doc/mk3)
+foreach(_size IN LISTS MK3_ICON_SIZES)
+  list(APPEND MK3_INSTALL_FOLDERS share/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+list(APPEND MK3_INSTALL_FOLDERS share/man/ko/man6)
+foreach(_lang IN LISTS MK3_LANGUAGES)
+  list(APPEND MK3_INSTALL_FOLDERS share/locale/${_lang}/LC_MESSAGES)
+endforeach()
+install(CODE "set(MK3_INSTALL_FOLDERS \"${MK3_INSTALL_FOLDERS}\")")
+install(CODE [[
+  set(MK3_FOLDERS_MADE "")
+  foreach(_mk3_folder IN LISTS MK3_INSTALL_FOLDERS)
+    set(_mk3_path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${_mk3_folder}")
+    while(NOT IS_DIRECTORY "${_mk3_path}" AND NOT EXISTS "${_mk3_path}")
+      list(APPEND MK3_FOLDERS_MADE "${_mk3_path}")
+      get_filename_component(_mk3_up "${_mk3_path}" DIRECTORY)
+      if(_mk3_up STREQUAL _mk3_path)
+        break()
+      endif()
+      set(_mk3_path "${_mk3_up}")
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES MK3_FOLDERS_MADE)
+]])
 install(TARGETS mk3 RUNTIME DESTINATION games)
 install(FILES ${MK3_BIN_LINK} DESTINATION bin)
 # The data files only: never a FACE.DAT or a half-written file left there
@@ -205,6 +234,9 @@ endforeach()
 install(FILES ${MK3_METAINFO} DESTINATION share/metainfo)
 install(FILES ${MK3_MAN_PAGE} DESTINATION share/man/man6)
 install(FILES ${MK3_MAN_PAGE_KO} DESTINATION share/man/ko/man6)
+foreach(_lang IN LISTS MK3_LANGUAGES)
+  install(FILES ${MK3_LOCALE_DIR}/${_lang}/LC_MESSAGES/mk3.mo DESTINATION share/locale/${_lang}/LC_MESSAGES)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/COPYING ${MK3_LINUX_DIR}/copyright DESTINATION share/doc/mk3)
 # Last: the list of what this install put, for the uninstall target. CMake's
 # own install_manifest.txt is written again by every install, the package
@@ -213,7 +245,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/COPYING ${MK3_LINUX_DIR}/copyright DESTINATION
 # by an install that is not CPack's.
 install(CODE [[
   if(NOT "$ENV{DESTDIR}/${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
-    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" _mk3_installed)
+    # The files, then the folders the install made, each with a / after it.
+    set(_mk3_installed ${CMAKE_INSTALL_MANIFEST_FILES})
+    foreach(_mk3_folder IN LISTS MK3_FOLDERS_MADE)
+      list(APPEND _mk3_installed "${_mk3_folder}/")
+    endforeach()
+    list(JOIN _mk3_installed "\n" _mk3_installed)
     file(WRITE "${MK3_BINARY_DIR}/mk3-installed.txt" "${_mk3_installed}\n")
   endif()
 ]])

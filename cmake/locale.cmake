@@ -13,8 +13,9 @@
 find_program(MK3_XGETTEXT xgettext)
 find_program(MK3_MSGFMT msgfmt)
 find_program(MK3_MSGMERGE msgmerge)
-if(NOT MK3_XGETTEXT OR NOT MK3_MSGFMT OR NOT MK3_MSGMERGE)
-  message(FATAL_ERROR "xgettext, msgfmt or msgmerge not found: install the Debian package 'gettext' "
+find_program(MK3_MSGATTRIB msgattrib)
+if(NOT MK3_XGETTEXT OR NOT MK3_MSGFMT OR NOT MK3_MSGMERGE OR NOT MK3_MSGATTRIB)
+  message(FATAL_ERROR "xgettext, msgfmt, msgmerge or msgattrib not found: install the Debian package 'gettext' "
     "(tools/setup/install-deps.sh does)")
 endif()
 
@@ -55,8 +56,9 @@ foreach(_lang IN LISTS MK3_LANGUAGES)
     COMMENT "Compiling the ${_lang} catalogue"
     VERBATIM)
   list(APPEND _mk3_catalogues ${_mo})
-  install(FILES ${_mo} DESTINATION share/locale/${_lang}/LC_MESSAGES)
 endforeach()
+# cmake/install.cmake installs them into share/locale, after it has noted
+# the folders the install makes.
 add_custom_target(catalogues ALL DEPENDS ${_mk3_catalogues} ${MK3_POT})
 
 add_custom_target(update-po
@@ -68,5 +70,7 @@ foreach(_lang IN LISTS MK3_LANGUAGES)
   add_custom_command(TARGET update-po POST_BUILD
     COMMAND ${MK3_MSGMERGE} --quiet --update --backup=none --no-location --sort-output
             ${MK3_PO_DIR}/${_lang}.po ${MK3_POT}
+    # A text no source has any more goes, not kept as a comment.
+    COMMAND ${MK3_MSGATTRIB} --no-obsolete --sort-output -o ${MK3_PO_DIR}/${_lang}.po ${MK3_PO_DIR}/${_lang}.po
     VERBATIM)
 endforeach()

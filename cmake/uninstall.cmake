@@ -1,12 +1,22 @@
 # cmake -DMK3_INSTALLED=FILE -P uninstall.cmake (the uninstall target):
 # removes every file the last `cmake --install` put, as its list FILE says,
-# then the folders of mk3's own that are left empty, then the list.
+# then the folders of mk3's own and the folders that install made, those
+# left empty, then the list.
 
 if(NOT EXISTS "${MK3_INSTALLED}")
   message(FATAL_ERROR "mk3: nothing to uninstall: no ${MK3_INSTALLED}, which `cmake --install` writes "
     "(a Debian package is removed with: sudo apt remove mk3)")
 endif()
-file(STRINGS "${MK3_INSTALLED}" _files)
+file(STRINGS "${MK3_INSTALLED}" _lines)
+set(_files "")
+set(_made "")
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^(.+)/$")
+    list(APPEND _made "${CMAKE_MATCH_1}")
+  else()
+    list(APPEND _files "${_line}")
+  endif()
+endforeach()
 set(_failed "")
 set(_folders "")
 foreach(_file IN LISTS _files)
@@ -26,11 +36,15 @@ foreach(_file IN LISTS _files)
   endif()
 endforeach()
 # share/games/mk3 and share/doc/mk3 are mk3's alone; every other folder
-# (bin, share/applications ...) may hold what others put there.
+# (bin, share/applications ...) may hold what others put there, and is
+# removed only when the install made it, and once it is empty. The
+# deepest first, so that a folder's empty folders go before it.
+list(APPEND _folders ${_made})
 list(REMOVE_DUPLICATES _folders)
+list(SORT _folders ORDER DESCENDING)
 foreach(_folder IN LISTS _folders)
-  file(GLOB _left "${_folder}/*")
-  if(NOT _left)
+  file(GLOB _left LIST_DIRECTORIES true "${_folder}/*" "${_folder}/.*")
+  if(IS_DIRECTORY "${_folder}" AND NOT _left)
     file(REMOVE_RECURSE "${_folder}")
   endif()
 endforeach()

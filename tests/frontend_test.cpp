@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         {{"--headless", "--bogus"}, 2, "unknown option '--bogus'"},
         {{"--data"}, 2, "option '--data' needs DIR"},
         {{"--headless=yes"}, 2, "option '--headless' takes no value"},
+        // An empty value names no file: refused, not taken as the option
+        // left out (--adapter's '' is the one that means something).
+        {{"--headless", "--demo", "--trace="}, 2, "option '--trace' needs FILE, not an empty value\n"},
+        {{"--headless", "--demo", "--record="}, 2, "option '--record' needs FILE, not an empty value"},
+        {{"--headless", "--demo", "--snap="}, 2, "option '--snap' needs DIR, not an empty value"},
+        {{"--headless", "--demo", "--save-session", ""}, 2, "option '--save-session' needs FILE, not an empty value"},
+        {{"--headless", "--demo", "--snap", dir, "--snap-at="}, 2, "option '--snap-at' needs MS[,MS...], not an empty"},
+        {{"--headless", "--demo", "--save-dir="}, 2, "option '--save-dir' needs DIR, not an empty value"},
+        {{"--headless", "--demo", "--data="}, 2, "option '--data' needs DIR, not an empty value"},
+        {{"--headless", "--mouse="}, 2, "option '--mouse' needs FILE|LINK, not an empty value"},
         {{"--headless", "--demo", "--data", dir + "/nowhere"}, 2, "data directory '" + dir + "/nowhere' not found"},
         {{"--headless", "--demo", "--data", dir + "/bad.mouse"}, 2, "is not a directory"},
         // Nothing would move the pointer: the run would wait on board 1.
@@ -92,6 +103,22 @@ TEST_F(FrontEnd, BadCommandLinesAreRefusedBeforeTheRun) {
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// --mouse takes a file of that name as the file, even one named as a
+// link's fragment is ("s=..."); without such a file it is the link.
+TEST_F(FrontEnd, AFileNamedLikeALinkIsTheFile) {
+    const std::string dir = testing_support::MakeTempDir();
+    std::ofstream(dir + "/s=x") << "100 five 5 0\n";
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const auto file = RunMk3({"--headless", "--mouse", "s=x"});
+    const auto link = RunMk3({"--headless", "--mouse", "s=y"});
+    std::filesystem::current_path(old_cwd);
+    EXPECT_EQ(file.status, 2);
+    EXPECT_NE(file.err.find("mouse script 's=x' line 1"), std::string::npos) << file.err;
+    EXPECT_EQ(link.status, 2);
+    EXPECT_NE(link.err.find("session link refused"), std::string::npos) << link.err;
 }
 
 // Before the play, every file and folder the run cannot have is named, one
@@ -262,6 +289,38 @@ TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
         EXPECT_EQ(last.substr(last.find(' ') + 1), "exit " + std::to_string(status) + "\n");
     }
     fs::remove_all(data);
+}
+
+// A signal that comes before the play, while the run's files are checked,
+// ends the run with its status all the same: here the mouse script is a
+// FIFO nobody writes, whose opening waits for good.
+TEST_F(FrontEnd, AnEndSignalWhileTheFilesAreCheckedEndsTheRunWithItsStatus) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string fifo = dir + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> args = {MK3_BINARY, "--headless", "--mouse", fifo};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+    // Well past the program's start, into the opening of the FIFO.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(10)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            ADD_FAILURE() << "the run did not end on the signal";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself, not by the program";
+    EXPECT_EQ(WEXITSTATUS(raw), 143);
+    fs::remove_all(dir);
 }
 
 }  // namespace

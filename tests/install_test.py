@@ -253,6 +253,8 @@ def check_user_install(build, work):
     home = os.path.join(work, "user")
     os.makedirs(home)
     local = os.path.join(home, ".local")
+    # A folder that was there before the install, which the uninstall keeps.
+    os.makedirs(os.path.join(local, "share", "applications"))
     r = run(["cmake", "--install", build, "--prefix", local])
     if not check(r.returncode == 0, f"cmake --install --prefix ~/.local succeeds ({r.stderr.strip()[:300]})"):
         return
@@ -287,6 +289,14 @@ def check_uninstall(build, work, earlier):
     check(r.returncode == 0 and not left, f"the uninstall target removes every file the last install put "
                                           f"(left {left}; {r.stderr.strip()[-300:]})")
     check(files_under(earlier) == kept, "and nothing of an install before it")
+    # The folders the install made go too; the one that was there before
+    # and the program's own (share/mk3, which its runs wrote) stay.
+    kept_folders = [os.path.join(local, "share"), os.path.join(local, "share", "applications")]
+    own = os.path.join(local, "share", "mk3")
+    folders = sorted(os.path.join(d, n) for d, names, _ in os.walk(local) for n in names)
+    made = [f for f in folders if f not in kept_folders and f != own and not f.startswith(own + os.sep)]
+    check(not made and all(os.path.isdir(f) for f in kept_folders),
+          f"the uninstall removes the folders the install made and keeps the one there before (left {made})")
     r = run(["cmake", "--build", build, "--target", "uninstall"])
     check(r.returncode != 0 and "nothing to uninstall" in r.stdout + r.stderr,
           "a second uninstall says there is nothing to uninstall")

@@ -38,19 +38,25 @@ TEST_F(UserFolders, WrittenFilesGoWhereTheXdgBaseDirectoriesSay) {
         const char* xdg;
         const char* home;
         const char* folder;
+        const char* why_none = "";  // what the refusal and the help say when there is none
     } cases[] = {
         {nullptr, "/home/me", "/home/me/.local/share/mk3"},
         {"", "/home/me", "/home/me/.local/share/mk3"},
         {"/data/me/", "/home/me", "/data/me/mk3"},
         {"relative/dir", "/home/me", "/home/me/.local/share/mk3"},  // ignored, as it must be
         {"/x", nullptr, "/x/mk3"},
-        {nullptr, nullptr, ""},
-        {nullptr, "", ""},
-        {nullptr, "not/absolute", ""},
+        {nullptr, nullptr, "", "HOME is not set"},
+        {nullptr, "", "", "HOME is not set"},
+        {nullptr, "not/absolute", "", "HOME is not an absolute path"},
+        {"relative/dir", ".", "", "HOME is not an absolute path"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(host::UserFolder(c.xdg, c.home), c.folder)
-            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    for (const auto& c : cases) {
+        const std::string folder = host::UserFolder(c.xdg, c.home);
+        EXPECT_EQ(folder, c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        if (folder.empty()) {
+            EXPECT_EQ(host::NoUserFolderReason(c.home), c.why_none) << (c.home ? c.home : "(unset)");
+        }
+    }
 }
 
 TEST_F(UserFolders, FoldersAreFoundAndMade) {

@@ -49,6 +49,8 @@ TEST(WindowKeys, EachKeyDoesWhatItsRowSaysAsItGoesDownAndUp) {
         const char* what;
         std::vector<KeyEvent> events;
         const char* log;
+        // Down when the window got the keyboard, before the events.
+        std::vector<Key> down_at_focus = {};
     } cases[] = {
         {"F12 alone and with its modifiers",
          {Down(Key::kF12), Up(Key::kF12), Down(Key::kF12, kCtrl), Up(Key::kF12, kCtrl), Down(Key::kF12, kCtrl, kAlt),
@@ -87,10 +89,25 @@ TEST(WindowKeys, EachKeyDoesWhatItsRowSaysAsItGoesDownAndUp) {
          {Down(Key::kF12, false, kAlt), Down(Key::kSpace), Up(Key::kF12)},
          "ff button ff-off"},
         {"keys no row has", {Down(Key::kNone), Up(Key::kNone), Down(Key::kArrows)}, ""},
+        // X repeats a held key with presses of its own: the first one the
+        // window sees looks new.
+        {"Ctrl+Q held before the window had the keyboard ends nothing until Q goes down again",
+         {Down(Key::kQ, kCtrl), Repeat(Key::kQ, kCtrl), Up(Key::kQ, kCtrl), Down(Key::kQ, kCtrl)},
+         "close",
+         {Key::kQ}},
+        {"a button held before is neither pressed nor let go, the other keys act",
+         {Down(Key::kSpace), Down(Key::kF1), Up(Key::kSpace), Down(Key::kSpace)},
+         "help button",
+         {Key::kSpace, Key::kNone}},
+        {"a key held before comes up and is pressed as any other",
+         {Up(Key::kF12), Down(Key::kF12, false, kAlt), Repeat(Key::kF12), Up(Key::kF12)},
+         "ff ff ff-off",
+         {Key::kF12}},
     };
     for (const Case& c : cases) {
         ActionLog actions;
         host::KeyDispatch keys(actions);
+        keys.DownAtFocus(c.down_at_focus);
         for (const KeyEvent& event : c.events) keys.Handle(event);
         EXPECT_EQ(actions.log, c.log) << c.what;
     }
@@ -110,7 +127,13 @@ TEST(WindowKeys, LettingGoEndsWhatAHeldKeyHoldsAndNothingElse) {
     // F12 is the screenshot's again, once it comes up and goes down.
     keys.Handle(Up(Key::kF12));
     keys.Handle(Down(Key::kF12));
-    EXPECT_EQ(actions.log, "button ff ff-off screenshot");
+    // The keyboard got back with F12 down lets go of its fast-forward too.
+    keys.Handle(Up(Key::kF12));
+    keys.Handle(Down(Key::kF12, false, kAlt));
+    const Key f12[] = {Key::kF12};
+    keys.DownAtFocus(f12);
+    keys.Handle(Up(Key::kF12));
+    EXPECT_EQ(actions.log, "button ff ff-off screenshot ff ff-off");
 }
 
 TEST(WindowKeys, NoChordIsInTwoRowsAndTheNamesAreTheChords) {

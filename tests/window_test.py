@@ -36,7 +36,8 @@
 #  - the session the window keeps (last-session.txt) replays headless to
 #    the window's FACE.DAT through its scenes, whole or ended by Ctrl+Q
 #    once board 1 is done;
-#  - without a display the program says so, and what to do, with status 1;
+#  - without a display, none named or one with no server, the program says
+#    so, and what to do, with status 1;
 #  - F1 lays the help over the picture, F1 or Esc takes it away, and a
 #    screenshot meanwhile has none of it; the title names a screenshot for
 #    about 3 s, counts a recording's seconds and names its file at its end;
@@ -44,6 +45,8 @@
 #  - with standard error in a pipe, a refused start shows a message box;
 #  - under openbox, F11's state is kept for the next run; --windowed,
 #    --scale and --speed win for their run alone and are not kept;
+#  - under openbox, keys held down before the start (Ctrl and Q) do
+#    nothing: only a press that begins in the window acts;
 #
 # usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
 #        window_test.py --list-groups   (the groups' names, one a line, for
@@ -201,7 +204,7 @@ def start_mk3_as(command, cwd):
 
 
 # What the program says when SDL cannot connect to the X server at all.
-NO_X_CONNECTION = "mk3: cannot open a window (x11"
+NO_X_CONNECTION = "mk3: no display could be opened at DISPLAY="
 
 
 def opened_window(process, what):
@@ -624,6 +627,47 @@ def kept_fullscreen(mk3, data, workdir):
             check("fullscreen = yes" in kept and not any(l.startswith(("scale", "speed")) for l in kept),
                   f"kept settings, {step}: {conf} says fullscreen = yes, and nothing of scale or speed ({kept})")
     finally:
+        wm.terminate()
+        wm.wait()
+
+
+def keys_held_before_the_start(mk3, data, workdir):
+    """Under openbox, which gives the new window the keyboard: Ctrl and Q
+    held in the X server before the start end nothing, however long they
+    stay down; Q let go and pressed again, in the window, ends the run."""
+    if shutil.which("openbox") is None:
+        return  # fullscreen_under_a_window_manager says it is missing
+    cwd = os.path.join(workdir, "held")
+    os.makedirs(cwd)
+    wm = start_openbox()
+    xdotool("keydown", "ctrl", "keydown", "q")
+    process = None
+    try:
+        process = start_mk3(mk3, data, cwd)
+        window, process = opened_window(process, "keys held before the start: the window opens")
+        if window is None:
+            return
+        focused = wait_for_focus(window)
+        time.sleep(2)  # the server repeats the held Q meanwhile
+        if not check(focused and process.poll() is None,
+                     f"Ctrl+Q held before the start ends nothing once the window has the keyboard "
+                     f"(focused: {focused}, status {process.poll()})"):
+            return
+        xdotool("keyup", "q")
+        time.sleep(0.3)
+        xdotool("key", "q")
+        try:
+            process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            check(False, "keys held before the start: Q let go and pressed again with Ctrl ends the program")
+            return
+        check(process.returncode == 0, f"keys held before the start: Q let go and pressed again with Ctrl "
+                                       f"ends the program with status 0 (got {process.returncode})")
+    finally:
+        xdotool("keyup", "q", "keyup", "ctrl")
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
         wm.terminate()
         wm.wait()
 
@@ -1091,11 +1135,21 @@ def keyboard_as_mouse(mk3, data, workdir, snaps):
 
 
 def no_display(mk3, data):
-    env = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
-    err = result.stderr.decode()
-    check(result.returncode == 1 and err == "mk3: no display: set DISPLAY, or play the demo with --headless --demo\n",
-          f"without a display the run stops (status {result.returncode}) and says what to do: {err!r}")
+    """Without a display to open a window on, whether none is named or the
+    one named has no server, the run stops with status 1 and one line that
+    says so and what to do; what it suggests plays."""
+    base = {k: v for k, v in program_env(data).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for what, env, said in (
+            ("no DISPLAY", base, r"mk3: no display: set DISPLAY, or play the demo with --headless --demo"),
+            ("a DISPLAY with no server", dict(base, DISPLAY=":65000"),
+             r"mk3: no display could be opened at DISPLAY=:65000 \(.*\): start the program on a display, or "
+             r"play without one with --headless --demo, or --headless --mouse FILE")):
+        result = subprocess.run([mk3, "--data", data], env=env, capture_output=True, timeout=30)
+        err = result.stderr.decode()
+        check(result.returncode == 1 and re.fullmatch(said + "\n", err),
+              f"{what}: the run stops (status {result.returncode}) and says what to do, in one line: {err!r}")
+        demo = subprocess.run([mk3, "--data", data, "--headless", "--demo"], env=env, capture_output=True, timeout=60)
+        check(demo.returncode == 0, f"{what}: --headless --demo, as suggested, plays (status {demo.returncode})")
 
 
 def endings(mk3, data, workdir, snaps, face_dat):
@@ -1127,6 +1181,7 @@ def session(mk3, data, workdir, snaps, face_dat):
 def window_manager(mk3, data, workdir, snaps, face_dat):
     fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
     kept_fullscreen(mk3, data, workdir)
+    keys_held_before_the_start(mk3, data, workdir)
 
 
 def other_screens(mk3, data, workdir, snaps, face_dat):

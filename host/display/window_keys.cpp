@@ -1,5 +1,6 @@
 #include "host/display/window_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/display/display_backend.h"
@@ -142,6 +143,11 @@ std::string RecordingKeyNames() {
 }
 
 void KeyDispatch::Handle(const KeyEvent& event) {
+    if (const auto before = std::find(down_before_.begin(), down_before_.end(), event.key);
+        before != down_before_.end()) {
+        if (!event.down) down_before_.erase(before);
+        return;
+    }
     if (held_ != nullptr && event.key == held_key_) {
         held_->act(actions_, event);
         if (!event.down) held_ = nullptr;
@@ -174,6 +180,13 @@ void KeyDispatch::LetGo() {
     const WindowKey* row = held_;
     held_ = nullptr;
     row->act(actions_, KeyEvent{held_key_, false});
+}
+
+void KeyDispatch::DownAtFocus(std::span<const Key> keys) {
+    LetGo();
+    down_before_.clear();
+    for (const Key key : keys)
+        if (key != Key::kNone) down_before_.push_back(key);
 }
 
 std::string WindowKeysHelp() {

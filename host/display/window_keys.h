@@ -119,9 +119,16 @@ public:
     // The key a held row waits for will come up elsewhere (the window lost
     // the keyboard, or it closes): the row lets go now.
     void LetGo();
+    // The window has just got the keyboard, and these keys are down: they
+    // went down before it had it (held in another window, or held while
+    // the program started), so they do nothing, repeats included, until
+    // they have come up. Only a press that begins in the window acts. What
+    // a held row held is let go.
+    void DownAtFocus(std::span<const Key> keys);
 
 private:
     KeyActions& actions_;
+    std::vector<Key> down_before_;     // keys down when the window got the keyboard, not yet up
     const WindowKey* held_ = nullptr;  // a kHeld row whose key is down
     Key held_key_ = Key::kNone;
 };

@@ -14,6 +14,8 @@ namespace {
 
 volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t signal_taken = 0;
+// How many EndSignalHandling live: main()'s and the run's within it.
+int handling_depth = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -28,13 +30,18 @@ extern "C" void OnEndSignal(int sig) {
     pending_signal = sig;
 }
 
+extern "C" void ExitOnEndSignal(int sig) { _exit(128 + sig); }
+
 }  // namespace
 
 EndSignalHandling::EndSignalHandling() {
     // Each run starts with no note: one ended by a signal leaves its own
-    // behind in a process that runs again (the in-process tests).
-    pending_signal = 0;
-    signal_taken = 0;
+    // behind in a process that runs again (the in-process tests). One made
+    // within another (the run's, within main()'s) keeps what came meanwhile.
+    if (handling_depth++ == 0) {
+        pending_signal = 0;
+        signal_taken = 0;
+    }
     static_assert(std::size(kEndSignals) == sizeof before_ / sizeof before_[0]);
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
@@ -44,6 +51,19 @@ EndSignalHandling::EndSignalHandling() {
 }
 
 EndSignalHandling::~EndSignalHandling() {
+    --handling_depth;
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
+}
+
+EndSignalsExit::EndSignalsExit() {
+    static_assert(std::size(kEndSignals) == sizeof before_ / sizeof before_[0]);
+    struct sigaction action {};
+    action.sa_handler = ExitOnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &before_[i]);
+}
+
+EndSignalsExit::~EndSignalsExit() {
     for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
 }
 

@@ -10,14 +10,30 @@ namespace host {
 // (EndRunOnSignal), so that the closing steps (the trace's last line, the
 // text screen) are taken as for any other end. A second signal while the
 // first is still being acted on ends the process at once. The front end
-// makes one for every run, whatever its backend; the actions the signals
-// had before come back when it goes.
+// makes one for every run, whatever its backend, and main() one before it
+// reads the options, so that a signal that comes while the run's files are
+// checked still ends the run this way; the actions the signals had before
+// come back when it goes.
 class EndSignalHandling {
 public:
     EndSignalHandling();
     ~EndSignalHandling();
     EndSignalHandling(const EndSignalHandling&) = delete;
     EndSignalHandling& operator=(const EndSignalHandling&) = delete;
+
+private:
+    struct sigaction before_[3];
+};
+// While one lives, an end signal ends the process at once, with the
+// signal's status (SignalExitStatus) and no closing steps: for a wait that
+// nothing else breaks off, once those steps have been taken (a message
+// box shown at the very end). The actions before come back when it goes.
+class EndSignalsExit {
+public:
+    EndSignalsExit();
+    ~EndSignalsExit();
+    EndSignalsExit(const EndSignalsExit&) = delete;
+    EndSignalsExit& operator=(const EndSignalsExit&) = delete;
 
 private:
     struct sigaction before_[3];

@@ -185,6 +185,10 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     RunOptions run = options;
     const Refusal refusal = PrepareRunFiles(run);
+    // A signal while the files were checked (a FIFO named may hold that up
+    // for good) ends the run before its play, with the signal's status: a
+    // check it broke off is no refusal.
+    if (PendingEndSignal() != 0) return SignalExitStatus(TakeEndSignal());
     if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
     StackExtras extras;
     std::unique_ptr<SettingsKeeper> settings;
@@ -263,6 +267,9 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 }
 
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    // Before anything that takes time: a signal from now on ends the run
+    // through its closing steps, with its status.
+    const EndSignalHandling end_signals;
     HoldClosedStandardStreams();
     SetUpLanguage(CatalogueFolder(LocaleFolderCandidates(ExecutablePath())));
     RunOptions options;

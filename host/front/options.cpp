@@ -95,6 +95,10 @@ struct Option {
     bool headless_only;
     // Sets what the option means; returns "" or what is wrong with value.
     std::string (*apply)(RunOptions& o, const std::string& value);
+    // Whether an empty value means something (no adapter); for every other
+    // option it names nothing and is refused, rather than taken as the
+    // option left out.
+    bool empty_value_means = false;
 };
 
 // Every option, once: its name, its argument, its help line and what it sets.
@@ -224,7 +228,8 @@ const Option kOptions[] = {
      [](RunOptions& o, const std::string& v) {
          o.headless_settings.adapter = v;
          return std::string();
-     }},
+     },
+     true},
     {"--no-mouse", nullptr, N_("headless: act as if no mouse driver were installed"), true,
      [](RunOptions& o, const std::string&) {
          o.headless_settings.mouse_installed = false;
@@ -350,6 +355,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
         } else if (!option->argument && inline_value) {
             return Format(_("option '%s' takes no value"), arg.c_str());
         }
+        if (option->argument && value.empty() && !option->empty_value_means)
+            return Format(_("option '%s' needs %s, not an empty value"), arg.c_str(), option->argument);
         const std::string error = option->apply(options, value);
         if (!error.empty()) return error;
         if (option->headless_only) options.headless_only_given = true;
@@ -449,7 +456,8 @@ std::string HelpText() {
                 "kept in $XDG_CONFIG_HOME/mk3/mk3.conf (by default ~/.config/mk3/mk3.conf) for the next runs; the "
                 "scale "
                 "and the speed may be written there by hand. The command line wins over the file.")));
-    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder()) + "\n" + FitHelpLines(ExitStatusHelp());
+    return out + "\n" + FoldersHelp(DefaultDataFolder(), DefaultUserFolder(), DefaultNoUserFolderReason()) + "\n" +
+           FitHelpLines(ExitStatusHelp());
 }
 
 }  // namespace host

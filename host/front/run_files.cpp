@@ -168,7 +168,8 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
     } else {
         o.write_dir = DefaultUserFolder();
         if (o.write_dir.empty()) {
-            refusal.Add(kFailedStart, _("no folder to write FACE.DAT to: HOME is not set (or give --save-dir DIR)"));
+            refusal.Add(kFailedStart, Format(_("no folder to write FACE.DAT to: %s (or give --save-dir DIR)"),
+                                             DefaultNoUserFolderReason().c_str()));
             return false;
         }
     }
@@ -177,7 +178,9 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
 
 void LoadScript(RunOptions& o, Refusal& refusal) {
     std::string text, error;
-    if (!o.mouse_path.empty() && LooksLikeShareLink(o.mouse_path)) {
+    // A file of that name is the file, whatever its name looks like.
+    std::error_code no_file;
+    if (!o.mouse_path.empty() && LooksLikeShareLink(o.mouse_path) && !std::filesystem::exists(o.mouse_path, no_file)) {
         // A link is read whole before the play; one that is cut or damaged
         // plays nothing.
         if (!DecodeShareLink(o.mouse_path, text, error))

@@ -31,9 +31,15 @@ std::string UserFolder(const char* xdg_data_home, const char* home) {
     return "";
 }
 
+std::string NoUserFolderReason(const char* home) {
+    return home == nullptr || *home == '\0' ? _("HOME is not set") : _("HOME is not an absolute path");
+}
+
 std::string DefaultDataFolder() { return FirstReadableFolder(DataFolderCandidates(ExecutablePath())); }
 
 std::string DefaultUserFolder() { return UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder().c_str()); }
+
+std::string DefaultNoUserFolderReason() { return NoUserFolderReason(HomeFolder().c_str()); }
 
 namespace {
 std::string given_executable_path;
@@ -82,18 +88,20 @@ bool MakeFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
-std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder) {
+std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder,
+                        const std::string& no_user_folder_reason) {
     // Each folder on a line of its own: a path may be longer than the line.
-    return Format(_("Files, without --data and --save-dir:\n"
-                    "  data files     read from ../share/games/mk3 beside the program, or from\n"
-                    "                 data/ beside it in a build tree;\n"
-                    "                 here %s\n"
-                    "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
-                    "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
-                    "                 made if missing;\n"
-                    "                 here %s\n"),
-                  data_folder.empty() ? _("none is found") : data_folder.c_str(),
-                  user_folder.empty() ? _("none, as HOME is not set") : user_folder.c_str());
+    return Format(
+        _("Files, without --data and --save-dir:\n"
+          "  data files     read from ../share/games/mk3 beside the program, or from\n"
+          "                 data/ beside it in a build tree;\n"
+          "                 here %s\n"
+          "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
+          "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
+          "                 made if missing;\n"
+          "                 here %s\n"),
+        data_folder.empty() ? _("none is found") : data_folder.c_str(),
+        user_folder.empty() ? Format(_("none, as %s"), no_user_folder_reason.c_str()).c_str() : user_folder.c_str());
 }
 
 }  // namespace host

@@ -20,11 +20,17 @@ std::vector<std::string> DataFolderCandidates(const std::string& exe_path);
 // XDG_DATA_HOME is ignored, as the XDG base directories say it must be.
 std::string UserFolder(const char* xdg_data_home, const char* home);
 
+// Why UserFolder gives none for home, for the lines that say so: "HOME is
+// not set" (unset or empty), or "HOME is not an absolute path".
+std::string NoUserFolderReason(const char* home);
+
 // The two above for this run: the first readable candidate beside the
 // running executable ("" when none is), and the user's folder from the
 // environment's XDG_DATA_HOME and HOME ("" when they give none).
 std::string DefaultDataFolder();
 std::string DefaultUserFolder();
+// Why this run has no user's folder, when DefaultUserFolder() is "".
+std::string DefaultNoUserFolderReason();
 
 // ---- what these need from the running system ----
 
@@ -47,7 +53,9 @@ bool MakeFolder(const std::string& folder, std::string& error);
 std::string FolderRefused(const std::string& folder, const std::string& why);
 
 // The lines of the help that say where the files go without --data, with
-// the folders this run would use (or "none found").
-std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder);
+// the folders this run would use (or "none found", or why there is no
+// user's folder).
+std::string FoldersHelp(const std::string& data_folder, const std::string& user_folder,
+                        const std::string& no_user_folder_reason);
 
 }  // namespace host

@@ -15,12 +15,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #ifdef MK3_WINDOW_X11
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #endif
 
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,12 +39,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/capture/capture.h"
 #include "host/display/frame.h"
 #include "host/display/frame_layout.h"
 #include "host/display/window_keys.h"
 #include "host/display/window_signs.h"
+#include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
 #include "host/front/options.h"
 #include "platform/file_names.h"
@@ -78,6 +83,30 @@ Key TableKey(SDL_Keycode key) {
         default: return Key::kNone;
     }
 }
+
+#ifdef MK3_WINDOW_X11
+// The same for a key as X names it.
+Key TableKey(KeySym key) {
+    switch (key) {
+        case XK_Left: return Key::kLeft;
+        case XK_Right: return Key::kRight;
+        case XK_Up: return Key::kUp;
+        case XK_Down: return Key::kDown;
+        case XK_space: return Key::kSpace;
+        case XK_Return:
+        case XK_KP_Enter: return Key::kEnter;
+        case XK_Escape: return Key::kEscape;
+        case XK_F1: return Key::kF1;
+        case XK_F4: return Key::kF4;
+        case XK_F11: return Key::kF11;
+        case XK_F12: return Key::kF12;
+        case XK_Print: return Key::kPrintScreen;
+        case XK_q:
+        case XK_Q: return Key::kQ;
+        default: return Key::kNone;
+    }
+}
+#endif
 
 int16_t ButtonBit(uint8_t sdl_button) {
     // SDL numbers the middle button 2 and the right one 3; the mouse driver
@@ -175,6 +204,8 @@ private:
     // the events.
     void WaitForEvents(int timeout_ms);
     void HandleEvent(const SDL_Event& event);
+    // An event of the window system's own (X's), seen before SDL acts on it.
+    void HandleSystemEvent(const SDL_SysWMmsg& message);
     void QueuePointer(PointerState state, bool button_change);
     void Render();
     // Where the arrow goes: the scripted pointer while a script plays, else
@@ -354,28 +385,39 @@ bool SdlWindow::OpenWindow() {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 
-    const auto fail = [this](const std::string& what) {
-        std::string cause = SDL_GetError();
-        const char* display = std::getenv("DISPLAY");
-        const bool no_display = (display == nullptr || *display == 0) && std::getenv("WAYLAND_DISPLAY") == nullptr;
-        if (no_display) {
-            // Said by the program's thread, as the end of the run.
-            {
-                std::lock_guard lock(mailbox_.mutex);
-                mailbox_.no_display = true;
-            }
-            CloseWindow();
-            return false;
+    // Without a window the run ends at once, saying why and what to do
+    // (the start-up check would take the missing window for an old
+    // adapter). SDL_Init fails when no display answers where the
+    // environment points; a window that fails after it had one.
+    const auto fail = [this](bool no_display) {
+        const std::string cause = SDL_GetError();
+        std::string named;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(variable);
+            if (value != nullptr && *value != 0)
+                named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
         }
-        if (display != nullptr && *display != 0) {
-            cause += std::string(", DISPLAY=") + display;
+        std::string why;
+        if (named.empty()) {
+            why = _("no display: set DISPLAY, or play the demo with --headless --demo");
+        } else if (no_display) {
+            why = Format(_("no display could be opened at %s (%s): start the program on a display, or play without "
+                           "one with --headless --demo, or --headless --mouse FILE"),
+                         named.c_str(), cause.c_str());
+        } else {
+            why = Format(_("cannot open a window on the display at %s (%s); play without one with --headless --demo, "
+                           "or --headless --mouse FILE"),
+                         named.c_str(), cause.c_str());
         }
-        std::fprintf(stderr, _("mk3: %s (%s); use --headless to run without a display\n"), what.c_str(), cause.c_str());
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.no_window = why;
+        }
         CloseWindow();
         return false;
     };
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(_("cannot open a window"));
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(true);
     display_thread_has_video.store(true);
     wake_event_ = SDL_RegisterEvents(1);
 #ifdef MK3_WINDOW_X11
@@ -383,6 +425,10 @@ bool SdlWindow::OpenWindow() {
     display_thread_id = pthread_self();
     lost_display_mailbox.store(&mailbox_);
     XSetIOErrorHandler(OnDisplayConnectionLost);
+    // The X server tells which keys are down each time the window gets the
+    // keyboard (KeymapNotify), in order with the keys' own events: keys
+    // held before then must not act (host/display/window_keys.h).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
 
     // As large as fits in most of the desktop (host/display/frame_layout.h);
@@ -398,7 +444,7 @@ bool SdlWindow::OpenWindow() {
     windowed_height_ = height;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window_ == nullptr) return fail(_("cannot open a window"));
+    if (window_ == nullptr) return fail(false);
     // Any size the user likes; the picture follows, smaller than the frame
     // too, down to a quarter of it.
     SDL_SetWindowMinimumSize(window_, kFrameWidth / 2, kFrameHeight / 2);
@@ -406,7 +452,7 @@ bool SdlWindow::OpenWindow() {
     // The frame is drawn into the window's own surface, scaled here, and only the part that changed is sent to the
     // screen: the indicator's frames touch a corner of the picture, and a board waiting for a click then costs next to
     // nothing.
-    if (SDL_GetWindowSurface(window_) == nullptr) return fail(_("cannot draw in a window"));
+    if (SDL_GetWindowSurface(window_) == nullptr) return fail(false);
 #ifdef MK3_WINDOW_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -469,6 +515,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
                 default: break;
             }
             break;
+        case SDL_SYSWMEVENT: HandleSystemEvent(*event.syswm.msg); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const Uint16 mod = event.key.keysym.mod;
@@ -496,6 +543,25 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         }
         default: break;
     }
+}
+
+void SdlWindow::HandleSystemEvent([[maybe_unused]] const SDL_SysWMmsg& message) {
+#ifdef MK3_WINDOW_X11
+    // Sent right after the window gets the keyboard: a bit for each key
+    // down, byte N holding the keys 8N to 8N + 7. A key held since before
+    // (xdotool keydown, or a key still down from the command that started
+    // the program) would otherwise act at the server's first repeat of it.
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeymapNotify) return;
+    const XKeymapEvent& keymap = message.msg.x11.event.xkeymap;
+    Display* display = keymap.display;
+    std::vector<Key> down;
+    for (int code = 8; code < 256; ++code) {
+        if ((keymap.key_vector[code / 8] & (1 << (code % 8))) == 0) continue;
+        const Key key = TableKey(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+        if (key != Key::kNone) down.push_back(key);
+    }
+    keys_.DownAtFocus(down);
+#endif
 }
 
 void SdlWindow::MovePointer(int dx, int dy) {
@@ -731,14 +797,41 @@ int SdlWindow::UpdateTitle(int timeout_ms) {
 }
 }  // namespace
 
+namespace {
+
+// SDL shows its box on X from a child process of its own, and waits for
+// it whatever signal comes. Forked while this is set to the program's
+// process, a child dies with the thread that forked it, and one whose
+// parent is already gone ends before it shows anything.
+std::atomic<pid_t> box_parent{0};
+
+void DieWithBoxParent() {
+    const pid_t parent = box_parent.load();
+    if (parent == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+}
+
+}  // namespace
+
 void ShowErrorBox(const std::string& message) {
     // A display thread that never closed its window (the connection broke
     // under it, or the display stopped answering) still holds SDL's video:
     // a box would wait on it forever, and there is no screen to show it on
     // anyway. The message is on standard error already.
     if (display_thread_has_video.load()) return;
+    // Asked to end already: no box to hold the program up.
+    if (PendingEndSignal() != 0) return;
+    static const bool registered = pthread_atfork(nullptr, nullptr, DieWithBoxParent) == 0;
+    if (!registered) return;
+    // Everything else is done: an end signal while the box is up ends the
+    // program with its status, and the box's process goes with it, so that
+    // no box outlives the program it speaks for.
+    const EndSignalsExit end_at_once;
+    box_parent.store(getpid());
     // The box needs no SDL_Init; SDL opens what it needs and closes it.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mk3", message.c_str(), nullptr);
+    box_parent.store(0);
 }
 
 std::unique_ptr<SdlDisplay> CreateSdlDisplay(DisplayMailbox& mailbox, const DisplaySettings& settings) {

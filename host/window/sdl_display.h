@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "host/capture/capture.h"
 #include "host/display/click_queue.h"
@@ -50,9 +51,9 @@ struct DisplayMailbox {
     bool quit = false;      // the display thread draws the last frame and closes
     bool finished = false;  // the display thread has closed the window and returns
     std::atomic<bool> close_requested{false};
-    // No window was opened because there is no display to open one on
-    // (nothing said yet: the program's thread ends the run saying so).
-    bool no_display = false;
+    // Why no window was opened, and what to do, when none was (nothing
+    // said yet: the program's thread ends the run saying it).
+    std::string no_window;
     // The connection to the display broke. The display thread has stopped
     // for good (it never returns, so it is never joined); the program's
     // thread ends the run at its next operation.
@@ -69,7 +70,7 @@ public:
     // The display thread's body: opens the window and says in the mailbox
     // whether it did (ready, running, then changed is notified), then draws
     // and serves the window until told to quit. When no window can be
-    // opened it has said why on stderr and returns. When the connection to
+    // opened it has said why in the mailbox (no_window) and returns. When the connection to
     // the display breaks, it says so in the mailbox (display_lost, ready,
     // not running, changed notified) and stops where it is, for good.
     virtual void Run() = 0;

@@ -140,7 +140,7 @@ private:
     uint32_t poll_count_ = 0;
     uint32_t polls_per_look_ = kMaxPollsPerClockLook;
     bool have_window_ = false;
-    bool no_display_ = false;  // no window, for want of a display
+    std::string no_window_;  // why no window was opened, when none was
     bool shut_down_ = false;
     bool ending_ = false;
     bool pointer_visible_ = false;
@@ -168,7 +168,7 @@ bool WindowBackend::Open() {
     std::unique_lock lock(mailbox_.mutex);
     mailbox_.changed.wait(lock, [this] { return mailbox_.ready; });
     have_window_ = mailbox_.running;
-    no_display_ = mailbox_.no_display;
+    no_window_ = mailbox_.no_window;
     lock.unlock();
     LookAtClock();
     if (mailbox_.display_lost.load()) {
@@ -217,11 +217,11 @@ void WindowBackend::Shutdown() {
 
 void WindowBackend::ActOnEndRequests() {
     if (ending_) return;
-    // Without a display the run ends at once, before the start-up check
+    // Without a window the run ends at once, before the start-up check
     // finds no adapter, with what to do about it.
-    if (no_display_) {
+    if (!no_window_.empty()) {
         ending_ = true;
-        platform::EndRun(kFailedStart, _("no display: set DISPLAY, or play the demo with --headless --demo"));
+        platform::EndRun(kFailedStart, no_window_);
     }
     if (PendingEndSignal() != 0) {
         ending_ = true;

@@ -176,13 +176,19 @@ class Run:
             err = self.terminal["data"].replace(b"\r\n", b"\n")
         return self.process.returncode, (out or b"").decode("latin-1"), (err or b"").decode("latin-1")
 
-    def group_left(self):
-        """Whether a process of the run's group is still there."""
-        try:
-            os.killpg(self.process.pid, 0)
-            return True
-        except ProcessLookupError:
-            return False
+    def group_left(self, wait_s=2.0):
+        """Whether a process of the run's group is still there after
+        wait_s: a process killed as its parent ends is gone from the table
+        only once init has reaped it."""
+        end = time.monotonic() + wait_s
+        while True:
+            try:
+                os.killpg(self.process.pid, 0)
+            except ProcessLookupError:
+                return False
+            if time.monotonic() >= end:
+                return True
+            time.sleep(0.05)
 
     def kill_group(self):
         try:
@@ -267,6 +273,16 @@ def replace_face_dat(contents, then_end_at=None):
         run.expected_face = contents
         if then_end_at and run.wait_for_scene(then_end_at):
             run.process.send_signal(signal.SIGTERM)
+    return act
+
+
+def signal_while_box_shown(sig):
+    """The signal once the failure's message box is up."""
+    def act(run):
+        box = mk3test.find_message_box(timeout=run.left_s(30), alive=lambda: run.process.poll() is None,
+                                       display=run.env["DISPLAY"])
+        if run.note(box is not None, "the failure is shown in a message box"):
+            run.process.send_signal(sig)
     return act
 
 
@@ -418,6 +434,8 @@ def read_only_later(run):
 # box       the failure is shown in a message box, which the row closes
 # lost      the display is lost: the run ends within LOST_ENDS_WITHIN s of
 #           the kill, and no message box is shown (there is no screen)
+# alone     no process of the run is left once it has ended (a message
+#           box's included)
 
 CASES = [
     dict(name="display killed during the logo's fade", needs={"x"}, act=kill_display("LogoScene", 0.6),
@@ -450,6 +468,13 @@ CASES = [
     dict(name="FACE.DAT replaced by the widest numbers before the reveal", needs={"x"},
          act=replace_face_dat(b"".join(b" 32767 \r\n -32768 \r\n" for _ in range(31)), then_end_at="FinaleScene"),
          status=143, screen="", face="replaced"),
+    dict(name="SIGTERM while a refused start shows its message box", needs={"x"},
+         command=lambda run: [run.args.mk3, "--data", os.path.join(run.work, "no-such-folder")],
+         act=signal_while_box_shown(signal.SIGTERM), alone=True,
+         status=143, stderr=r"^mk3: data directory '\S*/no-such-folder' not found$", face="before"),
+    dict(name="SIGTERM while a fatal error's message box is up", needs={"x"},
+         act=lambda run: (remove_data_file("Board1Scene", "ANI1.SPR")(run), signal_while_box_shown(signal.SIGTERM)(run)),
+         alone=True, status=143, stderr=r"^mk3: File not found: /\S*/ANI1\.SPR$", screen="File not found", face="demo"),
     dict(name="stopped 3 s and continued in the window", needs={"x"}, act=stop_and_continue("LogoScene", 3.0),
          status=143, screen="", face="before", paced_after_stop=True),
     dict(name="the wall clock jumping a day forward and back in the window", needs={"x", "faketime"},
@@ -541,6 +566,7 @@ def run_row(row, args, demo_face):
             took = run.ended_at - run.fault_at
             run.note(took <= LOST_ENDS_WITHIN, f"the run ends within {LOST_ENDS_WITHIN} s of the display's loss "
                      f"(took {took:.2f} s)")
+        if row.get("lost") or row.get("alone"):
             run.note(not run.group_left(), "no process of the run is left")
 
         run.note(status == row["status"], f"status {row['status']} (got {status})")

@@ -128,13 +128,21 @@ def find_window(timeout=60, display=None):
 def chord(window, keys):
     """Presses a chord such as "ctrl+q" on the window: the modifiers first,
     each its own event, then the key. Handed the chord whole, xdotool has
-    now and then delivered the key ahead of its modifier."""
+    now and then delivered the key ahead of its modifier.
+
+    The keys are let go in the X server too, whatever became of the window:
+    xdotool sends a focused window's keys through the server, and a window
+    that Ctrl+Q closed on the key's press takes no release, so the keys
+    would stay down there for the next case's window. The server drops the
+    release of a key that is not down."""
     *modifiers, key = keys.split("+")
     for m in modifiers:
         xdotool("keydown", "--window", window, m)
-    xdotool("key", "--window", window, key)
-    for m in reversed(modifiers):
-        xdotool("keyup", "--window", window, m)
+    xdotool("keydown", "--window", window, key)
+    releases = [key, *reversed(modifiers)]
+    for k in releases:
+        xdotool("keyup", "--window", window, k)
+    xdotool(*[word for k in releases for word in ("keyup", k)])
 
 
 def wait_for_focus(window, timeout=10):
