@@ -244,7 +244,8 @@ bool CaptionsOnByDefault(const std::function<const char*(const char*)>& getenv) 
     const std::string list = value("LANGUAGE");
     if (!list.empty() && !locale.empty() && locale != "C" && locale != "POSIX" && locale.rfind("C.", 0) != 0)
         language = list.substr(0, list.find(':'));
-    const bool korean = language.rfind("ko", 0) == 0 && (language.size() == 2 || !std::isalpha(static_cast<unsigned char>(language[2])));
+    const bool korean = language.rfind("ko", 0) == 0 &&
+                        (language.size() == 2 || !std::isalpha(static_cast<unsigned char>(language[2])));
     return !korean;
 }
 

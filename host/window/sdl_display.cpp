@@ -238,13 +238,13 @@ private:
     KeyDispatch keys_{*this};
     bool fast_forward_ = false;  // as the run's controls were last told
     bool help_shown_ = false;    // F1's help lies over the picture
-    bool captions_shown_;        // the caption line is on (C switches it)
-    uint64_t caption_serial_ = 0;  // of the caption last drawn
-    std::string caption_;          // the caption last drawn
     std::string title_shown_ = kTitle;
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
     std::optional<uint64_t> recording_since_us_;  // the record key's recording runs
+
+    bool captions_shown_;          // the caption line is on (C switches it)
+    uint64_t caption_serial_ = 0;  // of the caption last drawn
 };
 
 void SdlWindow::WakeLocked() {
@@ -561,9 +561,9 @@ void SdlWindow::Render() {
     // With the help over it, the picture is drawn whole, the help after it;
     // so too under a caption drawn over the picture's bottom edge.
     if (settings_.captions) caption_serial_ = settings_.captions->Serial();
-    caption_ = CaptionShown();
+    const std::string caption = CaptionShown();
     std::vector<std::string> caption_lines;
-    const bool caption_over = !caption_.empty() && CaptionPlaceOf(layout, caption_, caption_lines).over_picture;
+    const bool caption_over = !caption.empty() && CaptionPlaceOf(layout, caption, caption_lines).over_picture;
     const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_ || caption_over;
     int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
@@ -596,8 +596,8 @@ void SdlWindow::Render() {
                         SDL_MapRGB(target->format, 255, 255, 255));
     }
     // Beside the program's frame too: under the picture, or over its edge.
-    if (whole && !caption_.empty())
-        DrawCaptionLine(static_cast<uint32_t*>(target->pixels), target->pitch, scaler_.layout(), caption_,
+    if (whole && !caption.empty())
+        DrawCaptionLine(static_cast<uint32_t*>(target->pixels), target->pitch, scaler_.layout(), caption,
                         SDL_MapRGB(target->format, 255, 255, 160));
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
