@@ -48,15 +48,15 @@ const Caption kTable[] = {
     {nullptr, "전편에  비해서  못한점이  너무  많은것  같아서....",
      "Next to the last one it falls short in so many ways...."},
     {nullptr, "그래두... 리얼리티는  전편  보다  훨~ 씬  좋다. ^^;",
-     "Still... it is wa~ay more real than the last one. ^^;"},
+     "Still... the realism is wa~ay better than the last one. ^^;"},
     {nullptr, "얼굴을  보고  있으면... 무서운  느낌까지....",
      "Looking at the faces... they even feel a bit scary...."},
     {nullptr, "마지막으로....  아~~  지금  너무  피곤하다.",
-     "And lastly....  Ahh~~ I'm so tired right now."},
+     "Lastly....  Ahh~~  I'm so tired right now."},
     {nullptr, "그리고  다음에는  모라빈카 4도  만들어볼까?",
      "And next time, maybe I'll make Moravinka 4 too?"},
     {nullptr, "그럼....  편안한  하루  되세요.",
-     "Well then....  Have a restful day."},
+     "Well then....  Have a peaceful day."},
 };
 // clang-format on
 

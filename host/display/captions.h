@@ -88,9 +88,10 @@ private:
 };
 
 // Whether captions are on when nothing asks: off where the user's language
-// is Korean, on elsewhere. The language is LANGUAGE's first entry (unless
-// the locale is C or POSIX), else the first of LC_ALL, LC_MESSAGES and LANG
-// that is set; getenv is asked for each.
+// is Korean, on elsewhere. The language is that of the locale, the first
+// of LC_ALL, LC_MESSAGES and LANG that is set, unless LANGUAGE names one
+// first (not heeded without a locale, or in C or POSIX); getenv is asked
+// for each.
 bool CaptionsOnByDefault(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace host
