@@ -85,11 +85,12 @@ foreach(_line IN LISTS _lines)
     continue()
   endif()
   set(_in_statuses FALSE)
-  # The window's keys: "  KEYS", two blanks or more, then what they do.
+  # The window's keys: "  KEYS" (one character or more), two blanks or
+  # more, then what they do.
   if(_line STREQUAL "${KEYS_HEADING}")
     set(_in_keys TRUE)
     continue()
-  elseif(_in_keys AND _line MATCHES "^  ([^ ].*[^ ])   *([^ ].*)$")
+  elseif(_in_keys AND _line MATCHES "^  ([^ ]|[^ ].*[^ ])   *([^ ].*)$")
     _mk3_roff("${CMAKE_MATCH_1}" _key)
     _mk3_roff("${CMAKE_MATCH_2}" _text)
     string(APPEND _keys ".TP\n.B ${_key}\n${_text}\n")

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/program_end.h"
+#include "platform/run_events.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ void LoadAndPutImage(int16_t x, int16_t y, const std::string& name, int16_t acti
     const size_t words = n >= 7 ? (static_cast<size_t>(n) - 7 + 1) / 2 : 0;
     std::vector<int16_t> store(words, 0);
     LoadBlockFile(name, store);
-    if (IsPutAction(action)) PutBlock(x, y, store, action);
+    if (IsPutAction(action)) {
+        PutBlock(x, y, store, action);
+        platform::NotePictureShown(name, 0);
+    }
     store.clear();
     store.shrink_to_fit();
     CloseFile();
@@ -49,6 +53,7 @@ void LoadImageFrames(const std::string& name, ImageStrip& strip) {
     // The strip's words in column-major order are the file's data image.
     // A file that holds more than the strip is refused by the load itself.
     LoadBlockFile(name, strip.words);
+    strip.name = name;
 }
 
 void PutImageFrame(int16_t x, int16_t y, int16_t frame, const ImageStrip& strip, int16_t action) {
@@ -71,4 +76,5 @@ void PutImageFrame(int16_t x, int16_t y, int16_t frame, const ImageStrip& strip,
         }
     }
     PutBlock(x, y, column, action);
+    platform::NotePictureShown(strip.name, frame);
 }

@@ -11,6 +11,7 @@ struct ImageStrip {
     int16_t rows = 0;    // words per frame (R + 1)
     int16_t frames = 0;  // F
     std::vector<int16_t> words;
+    std::string name;  // the file loaded last, which a put tells the host it shows
 };
 
 // A strip with word indices 0..last_row in each of frames columns, all zero.

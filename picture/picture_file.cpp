@@ -10,8 +10,13 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/program_end.h"
+#include "platform/run_events.h"
 
 namespace {
+
+// The picture file loaded last: the dissolve that follows tells the host
+// which picture it shows.
+std::string loaded_name;
 
 const std::string Signature = std::string("Picture for VUMEX+.") + char(27);
 
@@ -50,6 +55,7 @@ PictureLines CreatePicture(int16_t elements) { return PictureLines(elements > 0 
 void LoadPicture(const std::string& name, PictureLines& picture) {
     CloseFile();
     OpenFile(name, ForInput);
+    loaded_name = name;
     if (ReadTextItem() != Signature) return;
     // Said with the file's name on the screen, with its path on standard error.
     if (picture.size() < 2)
@@ -72,6 +78,7 @@ void LoadPicture(const std::string& name, PictureLines& picture) {
 void DrawPictureDissolve(int16_t x, int16_t y, const PictureLines& picture) {
     const int16_t w = picture.size() > 0 ? NumericValue(picture[0]) : 0;
     const int16_t h = picture.size() > 1 ? NumericValue(picture[1]) : 0;
+    platform::NotePictureShown(loaded_name, 0);
     for (const auto& pass : DissolvePass) {
         const int dc = pass[0], dr = pass[1];
         for (int r = dr; r <= h - 1; r += 4) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/program_end.h"
+#include "platform/run_events.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ const char* NextItem() {
 
 int16_t ReadDataNumber() { return static_cast<int16_t>(std::atoi(NextItem())); }
 
-std::string ReadDataText() { return NextItem(); }
+std::string ReadDataText() {
+    std::string text = NextItem();
+    platform::NoteDataTextRead(text);
+    return text;
+}
 
 void RewindBuiltinData() { position = 0; }

@@ -32,6 +32,7 @@ private:
     void RequestClose() override { Say("close"); }
     void ToggleHelp() override { Say("help"); }
     void HideHelp() override { Say("hide-help"); }
+    void ToggleCaptions() override { Say("captions"); }
 };
 
 // A key's events in a case: down, up, a repeat, with the modifiers held.
@@ -69,6 +70,9 @@ TEST(WindowKeys, EachKeyDoesWhatItsRowSaysAsItGoesDownAndUp) {
         {"Ctrl+Q and Alt+F4 end, Q and F4 do not",
          {Down(Key::kQ, kCtrl), Down(Key::kF4, false, kAlt), Down(Key::kQ), Down(Key::kF4)},
          "close close"},
+        {"C switches the captions, Ctrl+C does not",
+         {Down(Key::kC), Repeat(Key::kC), Up(Key::kC), Down(Key::kC, kCtrl)},
+         "captions"},
         {"F1 and Esc", {Down(Key::kF1), Up(Key::kF1), Down(Key::kEscape), Down(Key::kEscape, kCtrl)}, "help hide-help"},
         {"the arrows step 8 pixels, and again at each repeat",
          {Down(Key::kLeft), Repeat(Key::kLeft), Up(Key::kLeft), Down(Key::kRight), Down(Key::kUp), Down(Key::kDown)},

@@ -47,6 +47,12 @@
 #    --scale and --speed win for their run alone and are not kept;
 #  - under openbox, keys held down before the start (Ctrl and Q) do
 #    nothing: only a press that begins in the window acts;
+#  - the English captions, on by default in an English locale: over the
+#    picture's bottom edge when the window has no band under it, in the
+#    band when it has, switched off and on by C, new with board 2's panel
+#    in the first picture that shows it, and in no screenshot; headless,
+#    --captions leaves the snapshots as they are and burns the caption into
+#    --record's pictures alone;
 #
 # usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
 #        window_test.py --list-groups   (the groups' names, one a line, for
@@ -1085,6 +1091,153 @@ def signs_and_help(mk3, data, workdir, board):
             process.wait()
 
 
+# The caption line's ink (host/window/sdl_display.cpp).
+CAPTION_INK = (255, 255, 160)
+
+
+def inked(image):
+    """How many pixels of image are the caption's ink."""
+    return sum(1 for p in image.getdata() if p == CAPTION_INK)
+
+
+def caption_strip(geo):
+    """Where the caption line lies in the window (x0, y0, x1, y1, in the band
+    under the picture or not), as the layout rule puts it for one line."""
+    left, top, pw, ph = picture(geo)
+    scale = max(1, min(pw // W, ph // H))
+    height = 24 * scale
+    bottom = top + ph
+    if geo[3] - bottom >= height:
+        return (left, bottom, left + pw, bottom + height), True
+    return (left, bottom - height, left + pw, bottom), False
+
+
+def window_part(screen, geo, box):
+    return screen.crop((geo[0] + box[0], geo[1] + box[1], geo[0] + box[2], geo[1] + box[3]))
+
+
+def captions_in_the_window(mk3, data, workdir, board1, board2):
+    """Board 1 in an English locale: its caption over the picture's bottom
+    edge (the first size has no band), gone with C and back with C, absent
+    from a screenshot; the window made taller, the caption in the band under
+    the whole picture; done clicked, the first picture of board 2's panel
+    has board 2's caption."""
+    cwd = os.path.join(workdir, "captions")
+    saves = os.path.join(cwd, "saves")
+    os.makedirs(cwd)
+    env = program_env(cwd)
+    env.pop("MK3_NO_CAPTIONS")
+    for name in ("LC_ALL", "LANGUAGE", "LC_MESSAGES"):
+        env.pop(name, None)
+    env["LANG"] = "en_GB.UTF-8"
+    command = [mk3, "--data", data, "--save-dir", saves]
+    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.started_as = (command, cwd)
+    expected, _ = as_shown(board1)
+    try:
+        window, process = opened_window(process, "captions: the window opens")
+        if window is None:
+            return
+        geo = settled_geometry(window)
+        strip, in_band = caption_strip(geo)
+        check(not in_band, f"captions: the first size ({geo[2]} x {geo[3]}) leaves no band for the caption line")
+        # The picture above the strip is the program's, the strip is the
+        # picture darkened with the caption over it.
+        _, top, _, ph = picture(geo)
+        strip_rows = (geo[3] - strip[1]) * H // ph + 2
+        bottom = (0, H - strip_rows, W, H)
+        xdotool("mousemove", "--window", window, *to_window(geo, *PARK))
+        ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX, bottom), 60, process)
+        check(ok, "captions: board 1 shows above the caption strip")
+        shown = capture_screen()
+        over = window_part(shown, geo, strip)
+        check(inked(over) > 100, f"captions: board 1's caption is over the picture's bottom edge ({inked(over)} pixels "
+                                 "of ink)")
+
+        xdotool("key", "--window", window, "F12")
+        deadline = time.time() + 5
+        while time.time() < deadline and not glob.glob(os.path.join(saves, "mk3-*.png")):
+            time.sleep(0.1)
+        shots = glob.glob(os.path.join(saves, "mk3-*.png"))
+        check(len(shots) == 1 and same(Image.open(shots[0]).convert("RGB"), expected, (BANNER_BOX, PARK_BOX)),
+              "captions: a screenshot has the picture alone, no caption")
+
+        xdotool("key", "--window", window, "c")
+        ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 5, process)
+        check(ok, "captions: C takes the caption away, the whole picture is the program's")
+        xdotool("key", "--window", window, "c")
+        time.sleep(0.5)
+        check(inked(window_part(capture_screen(), geo, strip)) > 100, "captions: C brings the caption back")
+
+        # Taller than the picture needs: a band under it.
+        xdotool("windowmove", window, "0", "0")
+        xdotool("windowsize", window, "1280", "1100")
+        geo = settled_geometry(window, (1280, 1100))
+        strip, in_band = caption_strip(geo)
+        check(in_band, f"captions: the {geo[2]} x {geo[3]} window has a band under the picture")
+        ok, _ = wait_for_picture(expected, geo, (BANNER_BOX, PARK_BOX), 10, process)
+        check(ok, "captions: with a band, the whole picture is the program's")
+        band_board1 = window_part(capture_screen(), geo, strip)
+        check(inked(band_board1) > 100, "captions: board 1's caption is in the band under the picture")
+
+        # Board 2's panel (its progress row shows another outline than the
+        # reference's, which shaped its face).
+        click(window, geo, 382, 315)
+        panel = (168, 183, 168 + 304, 183 + 117)
+        expected2 = as_shown(board2)[0].crop(panel)
+        deadline = time.time() + 30
+        first = None
+        while time.time() < deadline and process.poll() is None:
+            screen = capture_screen()
+            if same(logical(screen, geo).crop(panel), expected2):
+                first = window_part(screen, geo, strip)
+                break
+        check(first is not None and inked(first) > 100 and ImageChops.difference(first, band_board1).getbbox(),
+              "captions: the first picture of board 2's panel shows board 2's caption, not board 1's")
+        chord(window, "ctrl+q")
+        process.communicate(timeout=10)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def captions_headless(mk3, data, workdir):
+    """Headless, --captions changes no snapshot, and burns the caption into
+    --record's pictures under the picture's bottom edge alone."""
+    cwd = os.path.join(workdir, "captions-headless")
+    os.makedirs(cwd)
+    script = os.path.join(cwd, "script.txt")
+    with open(script, "w") as f:
+        f.write(click_lines(BOARD_CLICKS + [FINALE_CLICK]))
+    moments = ",".join(str(t - 300) for t, _, _ in BOARD_CLICKS)
+    runs = {}
+    for name, extra in (("plain", []), ("captions", ["--captions"])):
+        snap = os.path.join(cwd, name)
+        gif = os.path.join(cwd, name + ".gif")
+        run = subprocess.run([mk3, "--headless", "--data", data, "--mouse", script, "--snap", snap, "--snap-at",
+                              moments, "--record", gif, "--record-from", "27000", "--record-to", "27500", *extra],
+                             capture_output=True)
+        if not check(run.returncode == 0, f"captions: the headless run {name} ends well ({run.stderr[-300:]!r})"):
+            return
+        runs[name] = (snap, gif)
+    plain, captioned = runs["plain"], runs["captions"]
+    names = sorted(os.listdir(plain[0]))
+    check(names == sorted(os.listdir(captioned[0])) and all(
+        open(os.path.join(plain[0], n), "rb").read() == open(os.path.join(captioned[0], n), "rb").read()
+        for n in names), f"captions: the {len(names)} snapshots of a --captions run are those of a run without")
+    a = Image.open(plain[1]).convert("RGB")
+    b = Image.open(captioned[1]).convert("RGB")
+    changed = ImageChops.difference(a, b).getbbox()
+    check(changed is not None and changed[1] >= H - 24,
+          f"captions: --record --captions burns the caption into the picture's bottom strip alone (changed {changed})")
+
+
+def captions(mk3, data, workdir, snaps, face_dat):
+    captions_in_the_window(mk3, data, workdir, snaps[1], snaps[5])
+    captions_headless(mk3, data, workdir)
+
+
 def keyboard_as_mouse(mk3, data, workdir, snaps):
     """Fast-forward held by F12 alone once Alt is let go, then let go; on
     the boards Space, Return and the keypad's Enter press where the pointer
@@ -1203,6 +1356,7 @@ GROUPS = {
     "session": session,
     "window-manager": window_manager,
     "screens": other_screens,
+    "captions": captions,
 }
 
 

@@ -3,11 +3,13 @@
 #include "text/draw_text.h"
 
 #include "platform/graphics.h"
+#include "platform/run_events.h"
 #include "text/fonts.h"
 #include "text/johab.h"
 
 void DrawText(int16_t& x, int16_t y, const std::string& text, int16_t colour, int16_t background) {
     const int16_t n = static_cast<int16_t>(text.size());
+    platform::NoteTextDrawn(text);
     // The box is one pixel wider than the text: its right edge is x + 8n.
     if (background != -1) FillBox(x, y, static_cast<int16_t>(x + 8 * n), static_cast<int16_t>(y + 15), background);
     int16_t p = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/display/window_signs.h"
 #include "host/ending/output_failures.h"
 #include "host/locale/translate.h"
 #include "platform/backend.h"
@@ -91,6 +92,7 @@ void ScreenRecording::Finish(uint64_t end_us, const platform::ScreenState& scree
 bool ScreenRecording::Changed(const platform::ScreenState& screen) const {
     const bool visible = PointerShown();
     if (screen.generation != taken_generation_ || visible != taken_visible_) return true;
+    if (request_.captions && request_.captions->Serial() != taken_caption_) return true;
     return visible && (pointer_->x != taken_pointer_.x || pointer_->y != taken_pointer_.y);
 }
 
@@ -101,6 +103,10 @@ const RecordPicture& ScreenRecording::Take(const platform::ScreenState& screen) 
     CaptureFrameSource(screen, taken_visible_, *source_);
     ComposeFrame(*source_, taken_pointer_.x, taken_pointer_.y, *frame_);
     PictureOf(*frame_, *picture_);
+    if (request_.captions) {
+        taken_caption_ = request_.captions->Serial();
+        BurnCaption(picture_->pixels.data(), picture_->colours, request_.captions->Text());
+    }
     return *picture_;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/capture/recording.h"
+#include "host/display/captions.h"
 #include "host/display/frame.h"
 #include "platform/backend.h"
 #include "platform/screen_state.h"
@@ -23,6 +24,8 @@ struct RecordRequest {
     std::string path;  // "" for no recording
     uint64_t from_us = 0;
     std::optional<uint64_t> to_us;
+    // The captions to burn into the pictures (--captions); nullptr for none.
+    std::shared_ptr<const CaptionBoard> captions;
 };
 
 class ScreenRecording {
@@ -64,6 +67,7 @@ private:
     uint64_t taken_generation_ = 0;
     bool taken_visible_ = false;
     PointerSeen taken_pointer_;
+    uint64_t taken_caption_ = 0;  // the caption's serial
     std::unique_ptr<FrameSource> source_ = std::make_unique<FrameSource>();
     std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
     std::unique_ptr<RecordPicture> picture_ = std::make_unique<RecordPicture>();  // the last taken

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/display/captions.h"
 #include "host/display/frame_layout.h"
 #include "platform/backend.h"
 
@@ -55,6 +56,10 @@ struct DisplaySettings {
     std::function<void(bool fullscreen)> fullscreen_changed;
     // Where the display says what the user changed of the run.
     std::shared_ptr<RunControls> controls;
+    // The caption of what the screen shows (nullptr: none kept), and
+    // whether the display shows it from the start.
+    std::shared_ptr<const CaptionBoard> captions;
+    bool captions_shown = false;
 };
 using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 

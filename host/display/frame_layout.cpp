@@ -186,4 +186,19 @@ FrameScaler::Box FrameScaler::Draw(const Frame& frame, const std::array<uint32_t
     return box;
 }
 
+int CaptionStripHeight(int lines, int scale) { return (16 * lines + 8) * scale; }
+
+CaptionPlace CaptionPlaceFor(const FrameLayout& layout, int lines) {
+    CaptionPlace place;
+    place.scale = std::max(1, std::min(layout.picture_width / kFrameWidth, layout.picture_height / kFrameHeight));
+    place.left = layout.left;
+    place.width = layout.picture_width;
+    place.columns = place.width / (8 * place.scale);
+    place.height = CaptionStripHeight(lines, place.scale);
+    const int bottom = layout.top + layout.picture_height;
+    place.over_picture = layout.height - bottom < place.height;
+    place.top = place.over_picture ? bottom - place.height : bottom;
+    return place;
+}
+
 }  // namespace host

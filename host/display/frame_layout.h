@@ -54,6 +54,27 @@ void FirstWindowSize(int usable_width, int usable_height, ScaleMode mode, int& w
 // edge).
 void ToFramePixel(const FrameLayout& layout, int x, int y, int16_t& frame_x, int16_t& frame_y);
 
+// Where the caption line goes in a drawable laid out so: the picture's
+// width, in the console font at scale (the largest whole number at most
+// the picture's own scale, at least 1), its lines (a caption too long for
+// one is broken into more) on a strip that lies in the free band under the
+// picture when the band is tall enough for it, else over the picture's
+// bottom edge, where it is drawn half transparent.
+struct CaptionPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+    int columns = 0;  // glyphs across
+    bool over_picture = false;
+    bool operator==(const CaptionPlace&) const = default;
+};
+// The height of a strip of lines lines at scale: the lines and a margin of
+// a quarter of a line above and below.
+int CaptionStripHeight(int lines, int scale);
+CaptionPlace CaptionPlaceFor(const FrameLayout& layout, int lines);
+
 // Draws frames into a 32-bit drawable of one layout, sharp as above. Made
 // once per layout: it holds, for each drawable column and row of the
 // picture, the two frame pixels it shows and how much of the second.

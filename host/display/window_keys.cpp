@@ -69,6 +69,12 @@ std::vector<WindowKey> MakeRows() {
          _("end the program, as the close button does (Ctrl+C in its terminal too)"),
          _("end the program"),
          ""},
+        {{{Key::kC}},
+         KeyTiming::kPress,
+         Do<&KeyActions::ToggleCaptions>,
+         _("show or hide the English captions of the Korean texts under the picture"),
+         _("English captions on or off"),
+         ""},
         {{{Key::kF1}},
          KeyTiming::kPress,
          Do<&KeyActions::ToggleHelp>,
@@ -105,6 +111,7 @@ const char* KeyName(Key key) {
         case Key::kF12: return "F12";
         case Key::kPrintScreen: return "PrintScreen";
         case Key::kQ: return "Q";
+        case Key::kC: return "C";
         case Key::kNone: break;
     }
     return "";

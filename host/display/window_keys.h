@@ -30,7 +30,8 @@ enum class Key {
     kF11,
     kF12,
     kPrintScreen,
-    kQ
+    kQ,
+    kC
 };
 
 // How far an arrow moves the pointer, in frame pixels, and with Shift.
@@ -63,6 +64,8 @@ public:
     // The help over the picture: shown or hidden, and hidden.
     virtual void ToggleHelp() = 0;
     virtual void HideHelp() = 0;
+    // The English caption line under the picture: shown or hidden.
+    virtual void ToggleCaptions() = 0;
 };
 
 // A key with Ctrl and Alt down or not (Shift plays no part in finding the

@@ -53,7 +53,8 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         std::unique_ptr<DisplayBackend> display;
         if (make_display) {
             display = make_display(DisplaySettings{options.scale, options.fullscreen.value_or(false),
-                                                   extras.fullscreen_changed, stack.controls});
+                                                   extras.fullscreen_changed, stack.controls, extras.captions,
+                                                   extras.captions_shown});
         } else {
             std::fprintf(stderr, "%s", _("mk3: this build has no window; use --headless\n"));
             display = std::make_unique<NoDisplay>();

@@ -44,6 +44,9 @@ struct StackExtras {
     std::optional<uint64_t> headless_deadline_us;
     // Given to the display (DisplaySettings::fullscreen_changed).
     std::function<void(bool fullscreen)> fullscreen_changed;
+    // Given to the display (DisplaySettings::captions, captions_shown).
+    std::shared_ptr<const CaptionBoard> captions;
+    bool captions_shown = false;
 };
 
 // make_display opens the display of a build; without one (nullptr) a run

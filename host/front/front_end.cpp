@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "host/capture/capture.h"
+#include "host/display/captions.h"
 #include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
 #include "host/front/run_files.h"
@@ -207,8 +208,14 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     platform::ResetPlatform();
     platform::SetDataFolders(run.read_dir, run.write_dir);
-    RunCapture capture(CaptureSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
-                                       RecordRequest{run.record_path, run.record_from_us, run.record_to_us}});
+    // The captions follow the run's events on their way to the capture; a
+    // recording burns them in only when asked.
+    const auto captions = std::make_shared<CaptionBoard>();
+    extras.captions = captions;
+    extras.captions_shown = run.captions || CaptionsOnByDefault([](const char* name) { return std::getenv(name); });
+    RunCapture capture(CaptureSettings{
+        run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
+        RecordRequest{run.record_path, run.record_from_us, run.record_to_us, run.captions ? captions : nullptr}});
     // Found writable a moment ago; failing now, it was changed since.
     if (const std::string error = capture.Open(); !error.empty()) return UsageError(error, hooks, run);
     if (keeper)
@@ -226,7 +233,8 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         [&capture](BackendStack& s) { s.backend = capture.WithPointerWatch(std::move(s.backend)); });
     BackendStack stack = BuildBackend(run, make_display, extras);
     InstallBackendStack(std::move(stack));
-    platform::SetRunEvents(&capture);
+    CaptionEvents caption_events(&capture, *captions);
+    platform::SetRunEvents(&caption_events);
 
     int status = kNormalEnd;
     std::string failure;

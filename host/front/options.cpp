@@ -166,6 +166,14 @@ const Option kOptions[] = {
          o.fullscreen = false;
          return std::string();
      }},
+    {"--captions", nullptr,
+     N_("English captions of the Korean texts: in the window's line under the picture, on from the start (C "
+        "switches them; without this, on unless the language is Korean), and burnt into --record's recording"),
+     false,
+     [](RunOptions& o, const std::string&) {
+         o.captions = true;
+         return std::string();
+     }},
     {"--save-session", "FILE",
      N_("write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
         "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes"),

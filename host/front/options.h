@@ -52,6 +52,7 @@ struct RunOptions {
     ScaleMode scale = ScaleMode::kFit;  // --scale
     bool scale_given = false;
     std::optional<bool> fullscreen;      // --fullscreen, --windowed; else as last time (host/front/settings_file.h)
+    bool captions = false;               // --captions
     std::string mouse_path;              // --mouse: a file, or a session link
     std::string save_session_path;       // --save-session
     bool demo = false;                   // --demo

@@ -80,6 +80,7 @@ Key TableKey(SDL_Keycode key) {
         case SDLK_F12: return Key::kF12;
         case SDLK_PRINTSCREEN: return Key::kPrintScreen;
         case SDLK_q: return Key::kQ;
+        case SDLK_c: return Key::kC;
         default: return Key::kNone;
     }
 }
@@ -168,7 +169,8 @@ extern "C" int OnDisplayConnectionLost(Display*) {
 
 class SdlWindow final : public SdlDisplay, private KeyActions {
 public:
-    SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings) : mailbox_(mailbox), settings_(settings) {}
+    SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings)
+        : mailbox_(mailbox), settings_(settings), captions_shown_(settings.captions_shown) {}
 
     void Run() override;
     void WakeLocked() override;
@@ -195,6 +197,14 @@ private:
         if (!help_shown_) return;
         help_shown_ = false;
         force_render_ = true;
+    }
+    void ToggleCaptions() override {
+        captions_shown_ = !captions_shown_;
+        force_render_ = true;
+    }
+    // The caption to show now: "" when they are off or there is none.
+    std::string CaptionShown() const {
+        return captions_shown_ && settings_.captions ? settings_.captions->Text() : std::string();
     }
 
     uint64_t DisplayMicros() const { return MonotonicMicros() - mailbox_.start_us; }
@@ -263,6 +273,9 @@ private:
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
     std::optional<uint64_t> recording_since_us_;  // the record key's recording runs
+
+    bool captions_shown_;          // the caption line is on (C switches it)
+    uint64_t caption_serial_ = 0;  // of the caption last drawn
 };
 
 void SdlWindow::WakeLocked() {
@@ -309,6 +322,9 @@ void SdlWindow::Run() {
         const PointerState arrow = ArrowPosition();
         const bool pointer_moved =
             source_.pointer_visible && (arrow.x != shown_pointer_x_ || arrow.y != shown_pointer_y_);
+        // A new caption redraws the whole window: its line may lie over
+        // the picture.
+        if (settings_.captions && settings_.captions->Serial() != caption_serial_) force_render_ = true;
         const uint64_t now = DisplayMicros();
         const bool want = force_render_ || pointer_moved || news;
         if (quit) {
@@ -608,8 +624,13 @@ void SdlWindow::Render() {
     if (new_layout) scaler_ = FrameScaler(layout);
     // A change of colours redraws only the pixels of the colours changed
     // (the boards' indicator cycles a few colours of the banner).
-    // With the help over it, the picture is drawn whole, the help after it.
-    const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_;
+    // With the help over it, the picture is drawn whole, the help after it;
+    // so too under a caption drawn over the picture's bottom edge.
+    if (settings_.captions) caption_serial_ = settings_.captions->Serial();
+    const std::string caption = CaptionShown();
+    std::vector<std::string> caption_lines;
+    const bool caption_over = !caption.empty() && CaptionPlaceOf(layout, caption, caption_lines).over_picture;
+    const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_ || caption_over;
     int x0 = 0, y0 = 0, x1 = kFrameWidth, y1 = kFrameHeight;
     if (!whole && !ChangedBox(shown_, next_, x0, y0, x1, y1)) return;
 
@@ -640,6 +661,10 @@ void SdlWindow::Render() {
         DrawHelpOverlay(reinterpret_cast<uint32_t*>(picture) + l.left, target->pitch, l.picture_width, l.picture_height,
                         SDL_MapRGB(target->format, 255, 255, 255));
     }
+    // Beside the program's frame too: under the picture, or over its edge.
+    if (whole && !caption.empty())
+        DrawCaptionLine(static_cast<uint32_t*>(target->pixels), target->pitch, scaler_.layout(), caption,
+                        SDL_MapRGB(target->format, 255, 255, 160));
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     SDL_Rect rect{0, 0, surface->w, surface->h};

@@ -264,9 +264,13 @@ def program_env(folder, base=None, message_boxes=False):
     settings in folder/config (none from the user's own, none left there).
     Unless message_boxes is set, MK3_NO_MESSAGE_BOX keeps a failure's
     message box away: a test that does not look for one would wait for its
-    click until its time runs out."""
+    click until its time runs out. MK3_NO_CAPTIONS keeps the captions off
+    unless asked for."""
     env = dict(os.environ if base is None else base)
     env["XDG_CONFIG_HOME"] = os.path.join(os.path.abspath(folder), "config")
+    # The English captions stay off: the pictures the tests compare are the
+    # program's alone (the captions' own test lets them on).
+    env["MK3_NO_CAPTIONS"] = "1"
     if message_boxes:
         env.pop("MK3_NO_MESSAGE_BOX", None)
     else:
