@@ -75,7 +75,8 @@ TEST(SettingsFile, ScaleAndSpeedTakeTheCommandLinesWords) {
         const std::string key = c.key;
         const bool taken = *c.written != '\0';
         host::RunOptions given;
-        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given).empty(), taken) << key << " " << c.word;
+        std::string error;
+        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given, error), taken) << key << " " << c.word;
         std::vector<std::string> warnings;
         const KeptSettings read = host::ParseSettings(key + " = " + c.word + "\n", "f", warnings);
         EXPECT_EQ(warnings.empty(), taken) << key << " " << c.word;
@@ -98,7 +99,8 @@ TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
     EXPECT_EQ(none.speed, Speed::kUnpaced);
 
     host::RunOptions given;
-    ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");
+    std::string error;
+    ASSERT_TRUE(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given, error)) << error;
     host::MergeSettings(file, given);
     EXPECT_EQ(given.fullscreen, false);
     EXPECT_EQ(given.scale, ScaleMode::kFit);

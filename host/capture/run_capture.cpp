@@ -13,10 +13,12 @@ RunCapture::~RunCapture() {
     if (trace_) std::fclose(trace_);
 }
 
-std::string RunCapture::Open() {
-    if (!settings_.trace_path.empty() && !(trace_ = std::fopen(settings_.trace_path.c_str(), "w")))
-        return "cannot write trace '" + settings_.trace_path + "': " + std::strerror(errno);
-    return recording_.Open();
+bool RunCapture::Open(std::string& error) {
+    if (!settings_.trace_path.empty() && !(trace_ = std::fopen(settings_.trace_path.c_str(), "w"))) {
+        error = "cannot write trace '" + settings_.trace_path + "': " + std::strerror(errno);
+        return false;
+    }
+    return recording_.Open(error);
 }
 
 void RunCapture::Event(uint64_t at_us, const std::string& event) {

@@ -32,9 +32,9 @@ public:
     explicit RunCapture(CaptureSettings settings) : settings_(std::move(settings)), recording_(settings_.record) {}
     ~RunCapture() override;
 
-    // Creates the trace file and the recording; "" or the line that says
-    // which cannot be written.
-    std::string Open();
+    // Creates the trace file and the recording; false, with the line that
+    // says which cannot be written in error, when one cannot.
+    bool Open(std::string& error);
     // inner, watched so that the recording's arrow goes where the
     // program's reads find the pointer (inner itself without a recording).
     std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner) {

@@ -36,12 +36,13 @@ ScreenRecording::ScreenRecording(RecordRequest request) : request_(std::move(req
 
 ScreenRecording::~ScreenRecording() = default;
 
-std::string ScreenRecording::Open() {
-    if (request_.path.empty()) return "";
+bool ScreenRecording::Open(std::string& error) {
+    if (request_.path.empty()) return true;
     const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
-    std::string error = "not a " + RecordExtensionList() + " name";
-    if (format) encoder_ = OpenRecording(request_.path, *format, error);
-    return encoder_ ? "" : "cannot write recording '" + request_.path + "': " + error;
+    std::string why = "not a " + RecordExtensionList() + " name";
+    if (format) encoder_ = OpenRecording(request_.path, *format, why);
+    if (!encoder_) error = "cannot write recording '" + request_.path + "': " + why;
+    return encoder_ != nullptr;
 }
 
 std::unique_ptr<platform::Backend> ScreenRecording::WithPointerWatch(std::unique_ptr<platform::Backend> inner) {

@@ -204,7 +204,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     RunCapture capture(CaptureSettings{run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
                                        RecordRequest{run.record_path, run.record_from_us, run.record_to_us}});
     // Found writable a moment ago; failing now, it was changed since.
-    if (const std::string error = capture.Open(); !error.empty()) return UsageError(error, hooks, run);
+    if (std::string error; !capture.Open(error)) return UsageError(error, hooks, run);
     if (keeper)
         extras.decorators.push_back([&keeper](BackendStack& s) { s.backend = keeper->Watch(std::move(s.backend)); });
     // A user's session leaves its face as a picture too; a headless run
@@ -263,8 +263,9 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
     HoldClosedStandardStreams();
     RunOptions options;
-    std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!error.empty()) return UsageError(error, hooks, options);
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+        return UsageError(error, hooks, options);
     if (options.request == Request::kHelp) {
         std::fputs(HelpText().c_str(), stdout);
         return kNormalEnd;
@@ -273,8 +274,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         std::printf("mk3 %s\n", MK3_VERSION);
         return kNormalEnd;
     }
-    error = ValidateOptions(options);
-    if (!error.empty()) return UsageError(error, hooks, options);
+    if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
     return RunProgram(options, program, make_display, hooks);
 }
 

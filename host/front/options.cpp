@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "host/capture/capture.h"
 #include "host/display/window_keys.h"
@@ -92,8 +93,9 @@ struct Option {
     const char* argument;  // nullptr for a flag
     const char* help;
     bool headless_only;
-    // Sets what the option means; returns "" or what is wrong with value.
-    std::string (*apply)(RunOptions& o, const std::string& value);
+    // Sets what the option means; false, with what is wrong with value in
+    // error, when it cannot.
+    bool (*apply)(RunOptions& o, const std::string& value, std::string& error);
 };
 
 // Every option, once: its name, its argument, its help line and what it sets.
@@ -102,93 +104,102 @@ const Option kOptions[] = {
      "folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
      "says otherwise (default: below)",
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.data_dir = v;
-         return std::string();
+         return true;
      }},
     {"--save-dir", "DIR", "folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)",
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.save_dir = v;
-         return std::string();
+         return true;
      }},
     {"--headless", nullptr, "no window: a virtual clock, as fast as the machine allows", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.headless = true;
-         return std::string();
+         return true;
      }},
     {"--mouse", "FILE|LINK",
      "play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
      "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it",
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.mouse_path = v;
-         return std::string();
+         return true;
      }},
     {"--demo", nullptr, "play a built-in session by itself", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.demo = true;
-         return std::string();
+         return true;
      }},
     {"--speed", kSpeedArgument.c_str(),
      "window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
      "kept (unpaced; 'instant' is an old name for it)",
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          const std::optional<Speed> speed = SpeedNamed(v);
-         if (!speed) return "bad --speed '" + v + "', want " + SpeedNames(" or ");
+         if (!speed) {
+             error = "bad --speed '" + v + "', want " + SpeedNames(" or ");
+             return false;
+         }
          o.speed = *speed;
          o.speed_given = true;
-         return std::string();
+         return true;
      }},
     {"--scale", kScaleArgument.c_str(),
      "window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)", false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          const std::optional<ScaleMode> scale = ScaleNamed(v);
-         if (!scale) return "bad --scale '" + v + "', want " + ScaleNames(" or ");
+         if (!scale) {
+             error = "bad --scale '" + v + "', want " + ScaleNames(" or ");
+             return false;
+         }
          o.scale = *scale;
          o.scale_given = true;
-         return std::string();
+         return true;
      }},
     {"--fullscreen", nullptr, "window: start this run in full screen (F11 leaves it)", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.fullscreen = true;
-         return std::string();
+         return true;
      }},
     {"--windowed", nullptr, "window: start this run in a window (F11 fills the screen)", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.fullscreen = false;
-         return std::string();
+         return true;
      }},
     {"--save-session", "FILE",
      "write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
      "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes",
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.save_session_path = v;
-         return std::string();
+         return true;
      }},
     {"--trace", "FILE", "write one line per event: 'MICROSECONDS EVENT ARGS'", false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.trace_path = v;
-         return std::string();
+         return true;
      }},
     {"--snap", "DIR", "write a PNG at every scene entry and at the end, and text.txt at the end", false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.snap_dir = v;
-         return std::string();
+         return true;
      }},
     {"--snap-at", "MS[,MS...]", "more PNGs at these times in milliseconds (needs --snap)", false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          std::stringstream list(v);
          std::string item;
          long long number = 0;
          while (std::getline(list, item, ',')) {
-             if (!ParseNumber(item, 0, 100000000000LL, number)) return "bad --snap-at time '" + item + "'";
+             if (!ParseNumber(item, 0, 100000000000LL, number)) {
+                 error = "bad --snap-at time '" + item + "'";
+                 return false;
+             }
              o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
          }
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
-         return std::string();
+         return true;
      }},
     {"--record", "FILE",
      [] {
@@ -196,55 +207,67 @@ const Option kOptions[] = {
          return help.c_str();
      }(),
      true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.record_path = v;
-         return std::string();
+         return true;
      }},
     {"--record-from", "MS", "start the recording this many milliseconds into the run (default 0)", false,
-     [](RunOptions& o, const std::string& v) {
-         if (!ParseMilliseconds(v, o.record_from_us)) return "bad --record-from time '" + v + "'";
+     [](RunOptions& o, const std::string& v, std::string& error) {
+         if (!ParseMilliseconds(v, o.record_from_us)) {
+             error = "bad --record-from time '" + v + "'";
+             return false;
+         }
          o.record_cut_given = true;
-         return std::string();
+         return true;
      }},
     {"--record-to", "MS", "end the recording at this time in milliseconds (default: at the end of the run)", false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          uint64_t us = 0;
-         if (!ParseMilliseconds(v, us)) return "bad --record-to time '" + v + "'";
+         if (!ParseMilliseconds(v, us)) {
+             error = "bad --record-to time '" + v + "'";
+             return false;
+         }
          o.record_to_us = us;
          o.record_cut_given = true;
-         return std::string();
+         return true;
      }},
     {"--clock", "HH:MM:SS", "headless: time of day at program start (default 12:00:00)", true,
-     [](RunOptions& o, const std::string& v) {
-         if (!ParseClock(v, o.headless_settings.clock_start_seconds)) return "bad --clock '" + v + "', want HH:MM:SS";
-         return std::string();
+     [](RunOptions& o, const std::string& v, std::string& error) {
+         if (!ParseClock(v, o.headless_settings.clock_start_seconds)) {
+             error = "bad --clock '" + v + "', want HH:MM:SS";
+             return false;
+         }
+         return true;
      }},
     {"--adapter", "NAME", "headless: the display adapter the start-up check sees (default VGA; '' for none)", true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.headless_settings.adapter = v;
-         return std::string();
+         return true;
      }},
     {"--no-mouse", nullptr, "headless: act as if no mouse driver were installed", true,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.headless_settings.mouse_installed = false;
-         return std::string();
+         return true;
      }},
     {"--free-memory", "BYTES", "headless: the free memory the start-up check sees", true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          long long number = 0;
-         if (!ParseNumber(v, 0, INT32_MAX, number)) return "bad --free-memory '" + v + "'";
+         if (!ParseNumber(v, 0, INT32_MAX, number)) {
+             error = "bad --free-memory '" + v + "'";
+             return false;
+         }
          o.headless_settings.free_memory = static_cast<int32_t>(number);
-         return std::string();
+         return true;
      }},
     {"--help", nullptr, "show this help", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kHelp;
-         return std::string();
+         return true;
      }},
     {"--version", nullptr, "show the version", false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kVersion;
-         return std::string();
+         return true;
      }},
 };
 
@@ -320,7 +343,11 @@ const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text
 std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
 std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
 
-std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
+    const auto fail = [&error](std::string why) {
+        error = std::move(why);
+        return false;
+    };
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.
     std::string answer_alone;
@@ -335,47 +362,53 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
             inline_value = true;
         }
         // The program takes no file or word of its own, only options.
-        if (arg.empty() || arg[0] != '-' || arg == "-") return "unexpected argument '" + arg + "'";
+        if (arg.empty() || arg[0] != '-' || arg == "-") return fail("unexpected argument '" + arg + "'");
         const Option* option = FindOption(arg);
         if (!option) {
             const std::string nearest = NearestOption(arg);
-            return "unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)");
+            return fail("unknown option '" + arg + "'" + (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
         }
         if (option->argument && !inline_value) {
-            if (i + 1 >= args.size()) return "option '" + arg + "' needs " + option->argument;
+            if (i + 1 >= args.size()) return fail("option '" + arg + "' needs " + option->argument);
             value = args[++i];
         } else if (!option->argument && inline_value) {
-            return "option '" + arg + "' takes no value";
+            return fail("option '" + arg + "' takes no value");
         }
-        const std::string error = option->apply(options, value);
-        if (!error.empty()) return error;
+        if (!option->apply(options, value, error)) return false;
         if (option->headless_only) options.headless_only_given = true;
         if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
     }
-    if (!answer_alone.empty() && args.size() > 1) return "'" + answer_alone + "' goes alone, without other arguments";
-    return "";
+    if (!answer_alone.empty() && args.size() > 1)
+        return fail("'" + answer_alone + "' goes alone, without other arguments");
+    return true;
 }
 
-std::string ValidateOptions(RunOptions& options) {
+bool ValidateOptions(RunOptions& options, std::string& error) {
+    const auto fail = [&error](std::string why) {
+        error = std::move(why);
+        return false;
+    };
     if (!options.record_path.empty() && !options.headless)
-        return "--record needs --headless; in the window, Ctrl+F12 records what it shows";
-    if (options.headless_only_given && !options.headless) return HeadlessOnlyNames() + " need --headless";
+        return fail("--record needs --headless; in the window, Ctrl+F12 records what it shows");
+    if (options.headless_only_given && !options.headless) return fail(HeadlessOnlyNames() + " need --headless");
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
-        return "--speed original needs the window; headless runs are always unpaced";
+        return fail("--speed original needs the window; headless runs are always unpaced");
     if (options.headless) options.speed = Speed::kUnpaced;
-    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return "--snap-at needs --snap";
-    if (options.demo && !options.mouse_path.empty()) return "--demo plays its own session; leave out --mouse";
-    if (options.record_cut_given && options.record_path.empty()) return "--record-from and --record-to need --record";
+    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return fail("--snap-at needs --snap");
+    if (options.demo && !options.mouse_path.empty()) return fail("--demo plays its own session; leave out --mouse");
+    if (options.record_cut_given && options.record_path.empty())
+        return fail("--record-from and --record-to need --record");
     if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
-        return "cannot tell how to record '" + options.record_path + "': give a " + RecordExtensionList() + " name";
+        return fail("cannot tell how to record '" + options.record_path + "': give a " + RecordExtensionList() +
+                    " name");
     if (options.record_to_us && *options.record_to_us <= options.record_from_us)
-        return "--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
-               std::to_string(options.record_from_us / 1000);
+        return fail("--record-to " + std::to_string(*options.record_to_us / 1000) + " is not after --record-from " +
+                    std::to_string(options.record_from_us / 1000));
     // With nothing to move the pointer, a headless run would only wait on
     // the first board until the overrun guard stops it.
     if (options.headless && options.mouse_path.empty() && !options.demo)
-        return "--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)";
-    return "";
+        return fail("--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)");
+    return true;
 }
 
 std::string FitHelpLines(const std::string& block, size_t width) {

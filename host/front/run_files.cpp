@@ -33,6 +33,12 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// False, with the reason for errno value `number` in error.
+bool Fail(int number, std::string& error) {
+    error = Reason(number);
+    return false;
+}
+
 // What a path is, without following it further than stat does.
 enum class Found { kFolder, kOther, kMissing, kUnreachable };
 
@@ -43,54 +49,54 @@ Found Look(const std::string& path, int& error) {
     return error == ENOENT ? Found::kMissing : Found::kUnreachable;
 }
 
-// Why no file can be made in an existing folder, "" when one can. Asking
-// the permissions is not enough (root, read-only mounts, network folders):
-// a file is made there and removed.
-std::string FolderTakesNoFiles(const std::string& folder) {
+// Whether a file can be made in an existing folder; why not in error.
+// Asking the permissions is not enough (root, read-only mounts, network
+// folders): a file is made there and removed.
+bool FolderTakesFiles(const std::string& folder, std::string& error) {
     const std::string probe = (fs::path(folder) / (".mk3-write-test." + std::to_string(::getpid()))).string();
     std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) return Reason(errno);
+    if (!f) return Fail(errno, error);
     std::fclose(f);
     std::remove(probe.c_str());
-    return "";
+    return true;
 }
 
-// Why a missing folder could not be made, "" when it could, making
-// nothing: the nearest folder above it that is there must take new ones.
-std::string FolderCannotBeMade(const std::string& folder) {
+// Whether a missing folder could be made, making nothing: the nearest
+// folder above it that is there must take new ones. Why not in error.
+bool FolderCanBeMade(const std::string& folder, std::string& error) {
     fs::path above = fs::path(folder).lexically_normal();
     if (!above.has_filename()) above = above.parent_path();  // "snap/"
     for (;;) {
         above = above.parent_path();
         const std::string at = above.empty() ? "." : above.string();
-        int error = 0;
-        switch (Look(at, error)) {
-            case Found::kFolder: return ::access(at.c_str(), W_OK | X_OK) == 0 ? "" : Reason(errno);
-            case Found::kOther: return Reason(ENOTDIR);
-            case Found::kUnreachable: return Reason(error);
+        int found_error = 0;
+        switch (Look(at, found_error)) {
+            case Found::kFolder: return ::access(at.c_str(), W_OK | X_OK) == 0 || Fail(errno, error);
+            case Found::kOther: return Fail(ENOTDIR, error);
+            case Found::kUnreachable: return Fail(found_error, error);
             case Found::kMissing:
-                if (above.empty() || above == above.root_path()) return Reason(ENOENT);
+                if (above.empty() || above == above.root_path()) return Fail(ENOENT, error);
                 break;
         }
     }
 }
 
-// Why a file could not be written at path, "" when it could, leaving it as
-// it was: an existing file is asked (opening it could stop a pipe's reader),
-// a missing one is made and removed.
-std::string FileCannotBeWritten(const std::string& path) {
-    int error = 0;
-    switch (Look(path, error)) {
-        case Found::kFolder: return Reason(EISDIR);
-        case Found::kOther: return ::access(path.c_str(), W_OK) == 0 ? "" : Reason(errno);
-        case Found::kUnreachable: return Reason(error);
+// Whether a file could be written at path, leaving it as it was: an
+// existing file is asked (opening it could stop a pipe's reader), a
+// missing one is made and removed. Why not in error.
+bool FileCanBeWritten(const std::string& path, std::string& error) {
+    int found_error = 0;
+    switch (Look(path, found_error)) {
+        case Found::kFolder: return Fail(EISDIR, error);
+        case Found::kOther: return ::access(path.c_str(), W_OK) == 0 || Fail(errno, error);
+        case Found::kUnreachable: return Fail(found_error, error);
         case Found::kMissing: break;
     }
     std::FILE* f = std::fopen(path.c_str(), "wx");
-    if (!f) return Reason(errno);
+    if (!f) return Fail(errno, error);
     std::fclose(f);
     std::remove(path.c_str());
-    return "";
+    return true;
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -201,12 +207,12 @@ Refusal PrepareRunFiles(RunOptions& o) {
         std::string why;
         switch (Look(o.snap_dir, error)) {
             case Found::kFolder:
-                if (!(why = FolderTakesNoFiles(o.snap_dir)).empty())
+                if (!FolderTakesFiles(o.snap_dir, why))
                     refusal.Add(kUsage, "cannot write snapshots in '" + o.snap_dir + "': " + why);
                 break;
             case Found::kMissing:
                 make_snap_dir = true;
-                if (!(why = FolderCannotBeMade(o.snap_dir)).empty())
+                if (!FolderCanBeMade(o.snap_dir, why))
                     refusal.Add(kUsage, "cannot make snapshot directory '" + o.snap_dir + "': " + why);
                 break;
             case Found::kOther:
@@ -232,8 +238,9 @@ Refusal PrepareRunFiles(RunOptions& o) {
         out.waits_for_snap_dir = make_snap_dir && Look(ParentFolder(out.path), error) == Found::kMissing &&
                                  MadeWith(ParentFolder(out.path), o.snap_dir);
         if (out.waits_for_snap_dir) continue;
-        const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
+        std::string why;
+        if (!FileCanBeWritten(out.path, why))
+            refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
     }
 
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
@@ -242,13 +249,13 @@ Refusal PrepareRunFiles(RunOptions& o) {
         std::string why;
         const Found found = Look(o.write_dir, error);
         if (found == Found::kFolder) {
-            if (!(why = FolderTakesNoFiles(o.write_dir)).empty())
+            if (!FolderTakesFiles(o.write_dir, why))
                 refusal.Add(kFailedStart, "cannot write FACE.DAT in '" + o.write_dir + "': " + why);
         } else if (found == Found::kMissing && (o.save_dir || !o.data_dir)) {
             // The user's own folder and a --save-dir one are made, never a
             // --data one: a mistyped data folder is said, not made.
             make_write_dir = true;
-            if (!(why = FolderCannotBeMade(o.write_dir)).empty())
+            if (!FolderCanBeMade(o.write_dir, why))
                 refusal.Add(kFailedStart, "cannot make the folder '" + o.write_dir + "': " + why);
         } else {
             refusal.Add(kFailedStart, "cannot make the folder '" + o.write_dir +
@@ -264,8 +271,9 @@ Refusal PrepareRunFiles(RunOptions& o) {
     }
     for (const OutputFile& out : outputs) {
         if (!out.waits_for_snap_dir || ec) continue;
-        const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
+        std::string why;
+        if (!FileCanBeWritten(out.path, why))
+            refusal.Add(kUsage, std::string("cannot write ") + out.what + " '" + out.path + "': " + why);
     }
     std::string made_error;
     if (make_write_dir && !refusal.Refused() && !MakeFolder(o.write_dir, made_error))

@@ -26,24 +26,34 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Sets the key's value. Returns "" or why the line is ignored. The scale's
-// and the speed's words are the command line's.
-std::string SetSetting(const std::string& key, const std::string& value, KeptSettings& settings) {
+// Sets the key's value; false, with why the line is ignored in error, when
+// it cannot. The scale's and the speed's words are the command line's.
+bool SetSetting(const std::string& key, const std::string& value, KeptSettings& settings, std::string& error) {
     if (key == "fullscreen") {
-        if (value != "yes" && value != "no") return "bad value for fullscreen, want yes or no";
+        if (value != "yes" && value != "no") {
+            error = "bad value for fullscreen, want yes or no";
+            return false;
+        }
         settings.fullscreen = value == "yes";
     } else if (key == "scale") {
         const std::optional<ScaleMode> scale = ScaleNamed(value);
-        if (!scale) return "bad value for scale, want " + ScaleNames(" or ");
+        if (!scale) {
+            error = "bad value for scale, want " + ScaleNames(" or ");
+            return false;
+        }
         settings.scale = scale;
     } else if (key == "speed") {
         const std::optional<Speed> speed = SpeedNamed(value);
-        if (!speed) return "bad value for speed, want " + SpeedNames(" or ");
+        if (!speed) {
+            error = "bad value for speed, want " + SpeedNames(" or ");
+            return false;
+        }
         settings.speed = speed;
     } else {
-        return "not a setting";
+        error = "not a setting";
+        return false;
     }
-    return "";
+    return true;
 }
 
 }  // namespace
@@ -66,10 +76,9 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
         const std::string content = Trim(line);
         if (content.empty() || content[0] == '#') continue;
         const size_t eq = content.find('=');
-        const std::string why = eq == std::string::npos
-                                    ? "not a setting"
-                                    : SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings);
-        if (!why.empty())
+        std::string why = "not a setting";
+        if (eq == std::string::npos ||
+            !SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings, why))
             warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
     }
     return settings;
