@@ -216,9 +216,9 @@ TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
 // does: with 128 + the signal, the trace's exit line and the text screen.
 TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
     const std::string data = testing_support::CopyOfData();
-    // The script's one line comes more than a virtual day in: board 1
-    // waits for it far longer than the test takes.
-    std::ofstream(data + "/late.mouse") << "100000000 320 240 0\n";
+    // The script's one line comes nearly an hour in, the longest a script
+    // may run: board 1 waits for it far longer than the test takes.
+    std::ofstream(data + "/late.mouse") << "3590000 320 240 0\n";
     const std::pair<int, int> cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
     for (const auto& [sig, status] : cases) {
         SCOPED_TRACE(strsignal(sig));
@@ -238,9 +238,10 @@ TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
         ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
 
-        // The signal goes once the run is in board 1.
+        // The signal goes once the run is in board 1. Until the run's end
+        // the trace is written beside its name, and only then put in place.
         const auto started = std::chrono::steady_clock::now();
-        while (!testing_support::Holds(testing_support::ReadFile(trace), " scene Board1Scene\n") &&
+        while (!testing_support::Holds(testing_support::ReadFile(trace + ".part"), " scene Board1Scene\n") &&
                std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(pid, sig);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/capture/screen_recording.h"
+#include "host/ending/output_file.h"
 #include "platform/backend.h"
 #include "platform/run_events.h"
 
@@ -49,12 +50,16 @@ public:
     // The trace's last line, "exit STATUS", at end_us, and the pictures of
     // the end, of screen.
     void Finish(int status, uint64_t end_us, const platform::ScreenState& screen);
+    // Ends the trace where it is, without an exit line, and puts it in
+    // place: the trace of a part of a run (a test's). Finish does it too.
+    void CloseTrace();
 
 private:
     void Snap(const std::string& file_name, const platform::ScreenState& screen);
     void TraceFailed(int error);
 
     CaptureSettings settings_;
+    OutputFile trace_file_;  // put in place whole at the end, or given up
     std::FILE* trace_ = nullptr;
     size_t next_snap_at_ = 0;
     ScreenRecording recording_;

@@ -1,5 +1,6 @@
 #include "host/front/run_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "host/backends/demo_session.h"
 #include "host/backends/mouse_script.h"
 #include "host/backends/share_link.h"
+#include "host/ending/output_file.h"
 #include "host/front/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -81,27 +83,37 @@ bool FolderCanBeMade(const std::string& folder, std::string& error) {
     }
 }
 
-// Whether a file could be written at path, leaving it as it was: an
-// existing file is asked (opening it could stop a pipe's reader), a
-// missing one is made and removed. Why not in error.
+std::string ParentFolder(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+// Whether an output could be written at path (host/ending/output_file.h),
+// leaving it as it was: a device or a FIFO, written through, is asked
+// (opening it could stop a pipe's reader); a file, or a missing one, is
+// written beside itself and renamed, so its folder must take a new file.
+// Why not in error.
 bool FileCanBeWritten(const std::string& path, std::string& error) {
     int found_error = 0;
     switch (Look(path, found_error)) {
         case Found::kFolder: return Fail(EISDIR, error);
-        case Found::kOther: return ::access(path.c_str(), W_OK) == 0 || Fail(errno, error);
+        case Found::kOther:
+            // A file that may not be written is not replaced either.
+            if (::access(path.c_str(), W_OK) != 0) return Fail(errno, error);
+            if (WrittenThrough(path)) return true;
+            break;
         case Found::kUnreachable: return Fail(found_error, error);
         case Found::kMissing: break;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wx");
-    if (!f) return Fail(errno, error);
-    std::fclose(f);
-    std::remove(path.c_str());
-    return true;
-}
-
-std::string ParentFolder(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
+    const std::string target = OutputTarget(path);
+    if (target.empty()) return Fail(errno, error);
+    const std::string folder = ParentFolder(target);
+    int folder_error = 0;
+    switch (Look(folder, folder_error)) {
+        case Found::kFolder: return FolderTakesFiles(folder, error);
+        case Found::kOther: return Fail(ENOTDIR, error);
+        default: return Fail(folder_error, error);
+    }
 }
 
 // Whether making `made` (and the folders above it) makes `folder`.
@@ -112,18 +124,29 @@ bool MadeWith(const std::string& folder, const std::string& made) {
     return !ec && !rest.empty() && *rest.begin() != "..";
 }
 
+// A script is read whole, from a regular file no larger than a script can
+// sensibly be (kMaxScriptBytes): a FIFO or a device (/dev/zero) would keep
+// the run reading, or waiting, for ever.
 bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = Reason(errno);
-        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(errno, error);
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 || Fail(errno, error);
+    if (ok && S_ISDIR(st.st_mode)) {
+        ok = Fail(EISDIR, error);
+    } else if (ok && !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ok = false;
     }
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    if (!ok) error = Reason(errno);
-    std::fclose(f);
+    ssize_t n = 0;
+    while (ok && (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxScriptBytes) text.append(buffer, n);
+    if (ok && n < 0) ok = Fail(errno, error);
+    if (ok && text.size() > kMaxScriptBytes) {
+        error = "larger than a script can be (" + std::to_string(kMaxScriptBytes >> 20) + " MiB)";
+        ok = false;
+    }
+    ::close(fd);
     return ok;
 }
 

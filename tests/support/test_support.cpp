@@ -194,6 +194,7 @@ bool StartTrace(const std::string& path) {
 
 void StopTrace() {
     platform::SetRunEvents(nullptr);
+    if (trace_recorder) trace_recorder->CloseTrace();
     trace_recorder.reset();
 }
 
