@@ -5,6 +5,24 @@
 
 namespace host {
 
+std::string QuotedExcerpt(std::string_view text) {
+    constexpr size_t kMost = 40;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\\') {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMost) out += "...";
+    return out;
+}
+
 bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error) {
     out.clear();
     // A byte-order mark is what some editors put at the start of a UTF-8
@@ -22,16 +40,21 @@ bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out
         long long delay_ms = -1, x = -1, y = -1, buttons = -1;
         std::string rest;
         if (!(fields >> delay_ms >> x >> y >> buttons) || (fields >> rest)) {
-            error = "line " + std::to_string(number) + ": expected DELAY_MS X Y BUTTONS: " + line;
+            error = "line " + std::to_string(number) + ": expected DELAY_MS X Y BUTTONS: " + QuotedExcerpt(line);
             return false;
         }
         if (delay_ms < 0 || delay_ms > 100000000 || x < 0 || x > 639 || y < 0 || y > 479 || buttons < 0 ||
             buttons > 7) {
             error = "line " + std::to_string(number) +
-                    ": values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): " + line;
+                    ": values out of range (DELAY_MS >= 0, X 0..639, Y 0..479, BUTTONS 0..7): " + QuotedExcerpt(line);
             return false;
         }
         moment_us += static_cast<uint64_t>(delay_ms) * 1000;
+        if (moment_us > kMaxScriptLengthMs * 1000) {
+            error = "line " + std::to_string(number) + ": the script runs past " +
+                    std::to_string(kMaxScriptLengthMs / 60000) + " minutes, the longest a session may be";
+            return false;
+        }
         out.push_back({moment_us, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(buttons)});
     }
     return true;

@@ -181,9 +181,15 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    // First of all: reading the run's files and settings may take a while,
+    // and a signal meanwhile must end the run as it would end the play.
+    const EndSignalHandling end_signals;
     RunOptions run = options;
     const Refusal refusal = PrepareRunFiles(run);
-    if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
+    if (refusal.Refused()) {
+        const int status = RefuseShown(refusal, hooks, run);
+        return PendingEndSignal() != 0 ? SignalExitStatus(TakeEndSignal()) : status;
+    }
     StackExtras extras;
     std::unique_ptr<SettingsKeeper> settings;
     if (hooks.keep_settings && !run.headless) {
@@ -191,7 +197,6 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         extras.fullscreen_changed = settings->Teller();
         extras.decorators.push_back(settings->Writer());
     }
-    const EndSignalHandling end_signals;
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
 

@@ -1,6 +1,7 @@
 #include "host/front/settings_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/backends/mouse_script.h"
 #include "host/front/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,11 @@ namespace fs = std::filesystem;
 namespace host {
 
 namespace {
+
+// The warnings said for one file, at most; the rest are counted.
+constexpr size_t kMostWarnings = 5;
+// The largest settings file read: a few lines are all it holds.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -70,6 +77,8 @@ std::string DefaultSettingsPath() { return SettingsPath(std::getenv("XDG_CONFIG_
 
 KeptSettings ParseSettings(const std::string& text, const std::string& path, std::vector<std::string>& warnings) {
     KeptSettings settings;
+    const size_t first = warnings.size();
+    size_t unsaid = 0;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -77,10 +86,17 @@ KeptSettings ParseSettings(const std::string& text, const std::string& path, std
         if (content.empty() || content[0] == '#') continue;
         const size_t eq = content.find('=');
         std::string why = "not a setting";
-        if (eq == std::string::npos ||
-            !SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings, why))
-            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" + content + "'");
+        if (eq != std::string::npos &&
+            SetSetting(Trim(content.substr(0, eq)), Trim(content.substr(eq + 1)), settings, why))
+            continue;
+        // A file of a thousand bad lines is said in a few, and a count.
+        if (warnings.size() - first < kMostWarnings)
+            warnings.push_back(path + ":" + std::to_string(number) + ": ignored, " + why + ": '" +
+                               QuotedExcerpt(content) + "'");
+        else
+            ++unsaid;
     }
+    if (unsaid > 0) warnings.push_back(path + ": " + std::to_string(unsaid) + " more lines ignored");
     return settings;
 }
 
@@ -96,12 +112,30 @@ std::string FormatSettings(const KeptSettings& settings) {
 
 KeptSettings ReadSettingsFile(const std::string& path) {
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Not waiting on a FIFO nobody writes to, and reading no further than a
+    // settings file can be: anything else is not a settings file.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st;
+    std::string text;
+    const char* refused = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        refused = "it is not a regular file";
+    } else if (st.st_size > static_cast<off_t>(kMaxSettingsBytes)) {
+        refused = "it is larger than a settings file can be (64 KiB)";
+    } else {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxSettingsBytes) text.append(buffer, n);
+        if (text.size() > kMaxSettingsBytes) refused = "it is larger than a settings file can be (64 KiB)";
+    }
+    close(fd);
+    if (refused) {
+        std::fprintf(stderr, "mk3: %s: ignored, %s\n", path.c_str(), refused);
+        return {};
+    }
     std::vector<std::string> warnings;
-    KeptSettings settings = ParseSettings(text.str(), path, warnings);
+    KeptSettings settings = ParseSettings(text, path, warnings);
     for (const std::string& warning : warnings) std::fprintf(stderr, "mk3: %s\n", warning.c_str());
     return settings;
 }
