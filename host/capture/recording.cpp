@@ -74,10 +74,11 @@ class PlacedRecording final : public RecordingEncoder {
 public:
     bool Open(const std::string& path, RecordFormat format, std::string& error) {
         if (!file_.Open(path, error)) return false;
-        // The encoders open their files by name.
-        file_.ReleaseDescriptor();
+        // The encoders open their files by name; the file is held open
+        // meanwhile, so that a FIFO's reader does not see it end between.
         inner_ = format == RecordFormat::kGif ? OpenGifRecording(file_.WritePath(), error)
                                               : OpenVideoRecording(file_.WritePath(), format, error);
+        file_.ReleaseDescriptor();
         if (!inner_) file_.Abandon();
         return inner_ != nullptr;
     }
