@@ -53,6 +53,31 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
     EXPECT_TRUE(warnings.empty());
 }
 
+// A file of many bad lines is said in five warnings and a count, each
+// line quoted short and escaped.
+TEST(SettingsFile, ManyBadLinesAreSaidInAFewWarnings) {
+    std::string text = "colour = \x1b]0;title\x07" + std::string(100, 'x') + "\n";
+    for (int i = 0; i < 200000; ++i) text += "no\n";
+    std::vector<std::string> warnings;
+    host::ParseSettings(text, "f", warnings);
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[0], "f:1: ignored, not a setting: 'colour = \\x1b]0;title\\x07" + std::string(21, 'x') + "...'");
+    EXPECT_EQ(warnings[5], "f: 199996 more lines ignored");
+}
+
+// A settings file that is no regular file (a FIFO nobody writes, /dev/zero)
+// or is larger than one can be is ignored whole, without a wait.
+TEST(SettingsFile, OnlyASmallRegularFileIsRead) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string fifo = dir + "/fifo.conf", big = dir + "/big.conf", zero = dir + "/zero.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+    std::ofstream(big) << "fullscreen = yes\n" << std::string(100000, '#') << "\n";
+    for (const std::string& path : {fifo, zero, big}) EXPECT_EQ(host::ReadSettingsFile(path), KeptSettings{}) << path;
+    std::ofstream(dir + "/good.conf") << "fullscreen = yes\n";
+    EXPECT_EQ(host::ReadSettingsFile(dir + "/good.conf").fullscreen, true);
+}
+
 // The file's scale and speed take the words the command line takes, the
 // old name "instant" too, and each value is written by its one name.
 TEST(SettingsFile, ScaleAndSpeedTakeTheCommandLinesWords) {
