@@ -452,7 +452,14 @@ std::string HelpText() {
         "line before, X 0..639, Y 0..479, BUTTONS the sum of 1 (left), 2 (right) and 4 (middle) held down; a # "
         "starts a comment, on a line of its own or after a pointer line. The program reads the pointer now and then, "
         "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds each, "
-        "is safe.\n");
+        "is safe. A script runs an hour at most (its delays added up); a longer one, or a file that is not a regular "
+        "file "
+        "of at most 8 MiB, is refused.\n");
+    out += FitHelpLines(
+        "\nOutputs (--trace, --record, --save-session, --snap):\n"
+        "  An existing file of the name is replaced, whole, once the new one is complete; through a symbolic link, the "
+        "file it names is replaced and the link stays. One that fails leaves the old file as it was. A device or a "
+        "FIFO (/dev/stdout, /dev/null) is written through, never replaced.\n");
     out += FitHelpLines("\nKeys in the window:\n" + WindowKeysHelp());
     out += FitHelpLines(
         "\nKept between runs:\n"
