@@ -148,7 +148,8 @@ bool WriteSettingsFile(const std::string& path, const KeptSettings& settings, st
     if (!MakeFolder(fs::path(path).parent_path().string(), error)) return false;
     const std::string text = FormatSettings(settings);
     const std::string temporary = path + ".new-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Made anew, never over a file that happens to have the name.
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write '" + temporary + "': " + std::strerror(errno);
         return false;

@@ -716,11 +716,13 @@ CASES = [
     dict(name="a link of 1 000 long waits", needs=set(), deadline=10, command=headless_with(lambda r: LONG_WAIT_LINK),
          status=2, stderr=r"^mk3: session link refused: its script's line 1: the script runs past 60 minutes",
          face="before"),
-    dict(name="a script of an hour's waits plays out at once", needs=set(), deadline=10,
+    # About a third of a second natively, most of it the drawing before
+    # board 1; the bound leaves room for the sanitizer build.
+    dict(name="a script of an hour's waits plays out at once", needs=set(), deadline=20,
          command=headless_with(lambda r: (open(os.path.join(r.work, "hour.txt"), "w").write(HOUR_SCRIPT),
                                           os.path.join(r.work, "hour.txt"))[1]),
          status=3, stderr=r"^mk3: the run is still going 120 virtual seconds after", once=True, face="before",
-         took_under=2.0),
+         took_under=5.0),
     dict(name="/dev/zero as a mouse script", needs=set(), deadline=10, command=headless_with(lambda r: "/dev/zero"),
          status=2, stderr=r"^mk3: cannot read mouse script '/dev/zero': not a regular file$", face="before"),
     dict(name="a link with escape codes in a line", needs=set(), deadline=10,
