@@ -73,7 +73,7 @@ TEST(MouseScript, RefusalsQuoteAShortEscapedStart) {
     std::vector<host::ScriptedPointer> points;
     std::string error;
     EXPECT_FALSE(host::ParseMouseScript("1 2 3 \x1b[2J" + std::string(100000, 'x') + "\n", points, error));
-    EXPECT_EQ(error, "line 1: expected DELAY_MS X Y BUTTONS: 1 2 3 \\x1b[2J" + std::string(30, 'x') + "...");
+    EXPECT_EQ(error, "line 1: expected DELAY_MS X Y BUTTONS: 1 2 3 \\x1b[2J" + std::string(27, 'x') + "...");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(SettingsFile, ManyBadLinesAreSaidInAFewWarnings) {
     std::vector<std::string> warnings;
     host::ParseSettings(text, "f", warnings);
     ASSERT_EQ(warnings.size(), 6u);
-    EXPECT_EQ(warnings[0], "f:1: ignored, not a setting: 'colour = \\x1b]0;title\\x07" + std::string(21, 'x') + "...'");
+    EXPECT_EQ(warnings[0], "f:1: ignored, not a setting: 'colour = \\x1b]0;title\\x07" + std::string(15, 'x') + "...'");
     EXPECT_EQ(warnings[5], "f: 199996 more lines ignored");
 }
 

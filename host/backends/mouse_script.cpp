@@ -8,18 +8,16 @@ namespace host {
 std::string QuotedExcerpt(std::string_view text) {
     constexpr size_t kMost = 40;
     std::string out;
-    for (size_t i = 0; i < text.size() && i < kMost; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    for (const char byte : text) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        std::string piece(1, byte);
         if (c < 0x20 || c >= 0x7f || c == '\\') {
             static const char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
+            piece = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
         }
+        if (out.size() + piece.size() > kMost) return out + "...";
+        out += piece;
     }
-    if (text.size() > kMost) out += "...";
     return out;
 }
 

@@ -31,9 +31,9 @@ inline constexpr size_t kMaxScriptBytes = 8u << 20;
 // no moments.
 bool ParseMouseScript(const std::string& text, std::vector<ScriptedPointer>& out, std::string& error);
 
-// A line of someone else's text as a message may quote it: its first 40
-// bytes, each control byte, backslash and byte past ASCII as \xNN, and
-// "..." after a line cut short. Quoted so, a line cannot move a terminal's
+// A line of someone else's text as a message may quote it: its start, at
+// most 40 characters once each control byte, backslash and byte past ASCII
+// is written as \xNN, and "..." after a line cut short. Quoted so, a line cannot move a terminal's
 // cursor, set its title or fill a screen.
 std::string QuotedExcerpt(std::string_view text);
 
