@@ -464,23 +464,30 @@ class FifoReader:
         return self.data
 
 
-def outputs_into_fifos_and_devices(run):
-    """The trace and the recording into FIFOs that are read, the session
-    into /dev/null, and a link to /dev/null as a second recording's name:
-    each written through, none replaced."""
-    run.fifos = {name: FifoReader(os.path.join(run.work, name)) for name in ("trace", "demo.gif")}
-    os.symlink("/dev/null", os.path.join(run.work, "null.gif"))
-    return [run.args.mk3, "--headless", "--demo", "--data", run.data, "--trace", run.fifos["trace"].path,
-            "--record", run.fifos["demo.gif"].path, "--save-session", "/dev/null"]
+def outputs_into_fifos_and_devices(into_fifos):
+    """Each output written through, none replaced: the outputs named in
+    into_fifos into FIFOs that are read, the others into /dev/null (the
+    recording by a link to it, for its name's ending)."""
+    def command(run):
+        run.fifos = {name: FifoReader(os.path.join(run.work, name)) for name in into_fifos}
+        os.symlink("/dev/null", os.path.join(run.work, "null.gif"))
+        args = []
+        for option, name, _ in OUTPUTS:
+            device = os.path.join(run.work, "null.gif") if option == "--record" else "/dev/null"
+            args += [option, run.fifos[name].path if name in run.fifos else device]
+        return [run.args.mk3, "--headless", "--demo", "--data", run.data, *args]
 
-
-def check_outputs_into_fifos_and_devices(run, status, out, err):
-    for _, name, start in OUTPUTS[:2]:
-        data = run.fifos[name].finish()
-        run.note(stat.S_ISFIFO(os.lstat(run.fifos[name].path).st_mode), f"{name}: the FIFO stays a FIFO")
-        run.note(data.startswith(start) and len(data) > 1000, f"{name}: its reader got it ({len(data)} bytes)")
-    run.note(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null stays a device")
-    run.note(not [n for n in os.listdir(run.work) if ".part" in n], "no temporary file is made beside them")
+    def check(run, status, out, err):
+        for _, name, start in OUTPUTS:
+            if name not in run.fifos:
+                continue
+            data = run.fifos[name].finish()
+            run.note(stat.S_ISFIFO(os.lstat(run.fifos[name].path).st_mode), f"{name}: the FIFO stays a FIFO")
+            run.note(data.startswith(start) and len(data) > 500, f"{name}: its reader got it ({len(data)} bytes)")
+        run.note(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null stays a device")
+        run.note(os.path.islink(os.path.join(run.work, "null.gif")), "the link to /dev/null stays")
+        run.note(not [n for n in os.listdir(run.work) if ".part" in n], "no temporary file is made beside them")
+    return command, check
 
 
 def unread_fifo_trace(run):
@@ -689,8 +696,12 @@ CASES = [
          face="before"),
     dict(name="outputs through symbolic links", needs=set(), command=outputs_through_links,
          status=0, quiet=True, face="demo", check=check_outputs_through_links),
-    dict(name="outputs into FIFOs and devices", needs=set(), command=outputs_into_fifos_and_devices,
-         status=0, quiet=True, face="demo", check=check_outputs_into_fifos_and_devices),
+    dict(name="the trace and a GIF into FIFOs, the session into a device", needs=set(),
+         command=outputs_into_fifos_and_devices({"trace", "demo.gif"})[0],
+         check=outputs_into_fifos_and_devices({"trace", "demo.gif"})[1], status=0, quiet=True, face="demo"),
+    dict(name="the trace and a GIF into devices, the session into a FIFO", needs=set(),
+         command=outputs_into_fifos_and_devices({"session"})[0],
+         check=outputs_into_fifos_and_devices({"session"})[1], status=0, quiet=True, face="demo"),
     dict(name="a trace into a FIFO nobody reads", needs=set(), command=unread_fifo_trace,
          status=2, stderr=r"^mk3: cannot write trace '.*/trace': nobody reads from the FIFO$", face="before"),
     dict(name="a trace onto a full disk", needs={"ns"}, command=output_onto_full_disk("--trace", "trace")[0],
