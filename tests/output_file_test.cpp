@@ -103,6 +103,33 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReaderOrNotAtAll) {
     fs::remove_all(dir);
 }
 
+// Standard output redirected into a file is written through as the stream
+// it is: the same file, the same place in it, so that what the program
+// prints after it follows rather than overwrites.
+TEST(OutputFile, StandardOutputIsWrittenThroughAsItself) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string file = dir + "/out.txt";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int redirected = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(redirected, 0);
+    dup2(redirected, STDOUT_FILENO);
+    close(redirected);
+    struct stat before, after;
+    fstat(STDOUT_FILENO, &before);
+    std::string error;
+    const bool written = host::WriteOutputFile("/dev/stdout", "trace\n", error);
+    const bool printed = write(STDOUT_FILENO, "screen\n", 7) == 7;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_TRUE(written) << error;
+    EXPECT_TRUE(printed);
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file is not replaced";
+    EXPECT_EQ(ReadFile(file), "trace\nscreen\n");
+    fs::remove_all(dir);
+}
+
 // An output that fails leaves the old file as it was and nothing beside it.
 TEST(OutputFile, AFailedOutputLeavesTheOldFile) {
     const std::string dir = testing_support::MakeTempDir();

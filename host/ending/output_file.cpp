@@ -18,17 +18,17 @@ bool Fail(int number, std::string& error) {
     return false;
 }
 
-// Whether st is one of the program's standard streams: written into by the
-// program itself (the text screen), so never to be replaced under it.
-bool IsStandardStream(const struct stat& st) {
-    for (int fd = 0; fd <= 2; ++fd) {
+// Which of the program's standard streams st is (written into by the
+// program itself, the text screen, so never to be replaced under it), or -1.
+int StandardStream(const struct stat& st) {
+    for (int fd = 1; fd <= 2; ++fd) {
         struct stat stream;
-        if (fstat(fd, &stream) == 0 && stream.st_dev == st.st_dev && stream.st_ino == st.st_ino) return true;
+        if (fstat(fd, &stream) == 0 && stream.st_dev == st.st_dev && stream.st_ino == st.st_ino) return fd;
     }
-    return false;
+    return -1;
 }
 
-bool ThroughKind(const struct stat& st) { return !S_ISREG(st.st_mode) || IsStandardStream(st); }
+bool ThroughKind(const struct stat& st) { return !S_ISREG(st.st_mode) || StandardStream(st) >= 0; }
 
 }  // namespace
 
@@ -68,14 +68,20 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
         // Appended to, so that a stream the program shares with its caller
         // is not written over; a FIFO is opened without waiting for a
         // reader (none is an error), then written to as any file.
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        // One of the program's own streams is written through the stream
+        // itself, so that the two share their place in a file.
+        const int stream = StandardStream(st);
+        fd_ = stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 3)
+                          : ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0 && errno == ENXIO && S_ISFIFO(st.st_mode)) {
             error = "nobody reads from the FIFO";
             return false;
         }
         if (fd_ < 0) return Fail(errno, error);
-        const int flags = fcntl(fd_, F_GETFL);
-        if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        if (stream < 0) {
+            const int flags = fcntl(fd_, F_GETFL);
+            if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        }
         through_ = true;
         open_ = true;
         target_ = write_path_ = path;
