@@ -1,6 +1,8 @@
 // The file channel and block file loads, over the data directory.
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,11 +47,48 @@ const char* ModeName(int16_t mode) {
     return "?";
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The largest file the program reads: its largest data file is a sixteenth
+// of it. A larger one, or one that is no regular file (a FIFO, /dev/zero),
+// is not one of its files, and is not read at all: it could fill the
+// memory or keep the run waiting for ever.
+constexpr size_t kMaxFileBytes = 1u << 20;
+
+enum class Read { kWhole, kMissing, kNotAFile, kTooLarge };
+
+Read ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Read::kMissing;
+    struct stat st;
+    Read result = Read::kWhole;
+    if (::fstat(fd, &st) != 0) {
+        result = Read::kMissing;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = Read::kNotAFile;
+    } else {
+        bytes.clear();
+        uint8_t buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= kMaxFileBytes)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n < 0)
+            result = Read::kMissing;
+        else if (bytes.size() > kMaxFileBytes)
+            result = Read::kTooLarge;
+    }
+    ::close(fd);
+    return result;
+}
+
+// Reads the file at path, found by name; a fatal error when it cannot be.
+void ReadProgramFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    switch (ReadWholeFile(path, bytes)) {
+        case Read::kWhole: return;
+        case Read::kMissing: FatalError("File not found", "File not found: " + path);
+        case Read::kNotAFile: FatalError("Not a regular file", "Not a regular file: " + path);
+        case Read::kTooLarge:
+            FatalError("File too large",
+                       "File too large: " + path + " (more than " + std::to_string(kMaxFileBytes >> 20) + " MiB)");
+    }
 }
 
 // The screen names the file as the program did; standard error names its
@@ -123,8 +162,8 @@ void OpenFile(const std::string& name, int16_t mode) {
     if (mode == ForInput || mode == ForBytes) {
         const std::string path = platform::FindDataFile(name);
         channel.path = path.empty() ? MissingDataPath(name) : path;
-        if (path.empty() || !ReadWholeFile(path, channel.bytes))
-            FatalError("File not found", "File not found: " + channel.path);
+        if (path.empty()) FatalError("File not found", "File not found: " + channel.path);
+        ReadProgramFile(path, channel.bytes);
     } else if (mode == ForOutput) {
         const std::string path = platform::OutputFilePath(name);
         if (path.empty()) FatalError("Bad file name: " + name);
@@ -272,8 +311,8 @@ void LoadBlockFile(const std::string& name, std::span<int16_t> target) {
     PollPoint();
     std::vector<uint8_t> bytes;
     const std::string path = platform::FindDataFile(name);
-    if (path.empty() || !ReadWholeFile(path, bytes))
-        FatalError("File not found", "File not found: " + (path.empty() ? MissingDataPath(name) : path));
+    if (path.empty()) FatalError("File not found", "File not found: " + MissingDataPath(name));
+    ReadProgramFile(path, bytes);
     platform::ChargePeriod(platform::PeriodOp::kFileLoad, bytes.size());
     if (bytes.size() < 7) BlockFileError(name, path, "Broken block file ", ": shorter than its header");
     const size_t length = bytes[5] | (bytes[6] << 8);

@@ -243,9 +243,9 @@ TEST_F(FrontEnd, EveryEndPrintsTheTextScreen) {
 // does: with 128 + the signal, the trace's exit line and the text screen.
 TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
     const std::string data = testing_support::CopyOfData();
-    // The script's one line comes more than a virtual day in: board 1
-    // waits for it far longer than the test takes.
-    std::ofstream(data + "/late.mouse") << "100000000 320 240 0\n";
+    // The script's one line comes nearly an hour in, the longest a script
+    // may run: board 1 waits for it far longer than the test takes.
+    std::ofstream(data + "/late.mouse") << "3590000 320 240 0\n";
     const std::pair<int, int> cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
     for (const auto& [sig, status] : cases) {
         SCOPED_TRACE(strsignal(sig));
@@ -265,9 +265,10 @@ TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
         ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
 
-        // The signal goes once the run is in board 1.
+        // The signal goes once the run is in board 1. Until the run's end
+        // the trace is written beside its name, and only then put in place.
         const auto started = std::chrono::steady_clock::now();
-        while (!testing_support::Holds(testing_support::ReadFile(trace), " scene Board1Scene\n") &&
+        while (!testing_support::Holds(testing_support::ReadFile(trace + ".part"), " scene Board1Scene\n") &&
                std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kill(pid, sig);
@@ -291,10 +292,10 @@ TEST_F(FrontEnd, EndSignalsEndAHeadlessRunWithItsClosingSteps) {
     fs::remove_all(data);
 }
 
-// A signal that comes before the play, while the run's files are checked,
-// ends the run with its status all the same: here the mouse script is a
-// FIFO nobody writes, whose opening waits for good.
-TEST_F(FrontEnd, AnEndSignalWhileTheFilesAreCheckedEndsTheRunWithItsStatus) {
+// A mouse script that is a FIFO nobody writes once held the run in its
+// opening for good, where only a signal ended it: it is now refused at
+// once, without waiting on it, as anything not a regular file is.
+TEST_F(FrontEnd, AFifoGivenAsTheMouseScriptIsRefusedWithoutWaiting) {
     const std::string dir = testing_support::MakeTempDir();
     const std::string fifo = dir + "/script.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -304,22 +305,19 @@ TEST_F(FrontEnd, AnEndSignalWhileTheFilesAreCheckedEndsTheRunWithItsStatus) {
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, MK3_BINARY, nullptr, nullptr, argv.data(), environ), 0);
-    // Well past the program's start, into the opening of the FIFO.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(pid, SIGTERM);
-    const auto sent = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
     int raw = 0;
     while (waitpid(pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(10)) {
+        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(10)) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
-            ADD_FAILURE() << "the run did not end on the signal";
+            ADD_FAILURE() << "the run waited on the FIFO";
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(WIFEXITED(raw)) << "ended by the signal itself, not by the program";
-    EXPECT_EQ(WEXITSTATUS(raw), 143);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
     fs::remove_all(dir);
 }
 

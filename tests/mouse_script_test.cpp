@@ -42,4 +42,38 @@ TEST(MouseScript, ParsesMomentsAndRejectsMalformedLinesByNumber) {
     }
 }
 
+// A script's delays may add up to an hour and no more, however they are
+// spread over its lines: a short script (or link) cannot keep a run going
+// for days.
+TEST(MouseScript, RunsAnHourAtMost) {
+    std::vector<host::ScriptedPointer> points;
+    std::string error;
+    std::string hour;
+    for (int i = 0; i < 1000; ++i) hour += "3600 1 1 0\n";
+    ASSERT_TRUE(host::ParseMouseScript(hour, points, error)) << error;
+    EXPECT_EQ(points.back().at_us, host::kMaxScriptLengthMs * 1000);
+    EXPECT_FALSE(host::ParseMouseScript(hour + "1 1 1 0\n", points, error));
+    EXPECT_EQ(error, "line 1001: the script runs past 60 minutes, the longest a session may be");
+    EXPECT_FALSE(host::ParseMouseScript("100000000 1 1 0\n", points, error));
+    EXPECT_EQ(error.rfind("line 1: the script runs past", 0), 0u) << error;
+}
+
+// A refused line is quoted by its start alone, with nothing in it a
+// terminal would act on.
+TEST(MouseScript, RefusalsQuoteAShortEscapedStart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain words", "plain words"},
+        {"\x1b]0;PWNED\x07\x1b[2J", "\\x1b]0;PWNED\\x07\\x1b[2J"},
+        {"back\\slash \xc2\x9b\xff", "back\\x5cslash \\xc2\\x9b\\xff"},
+        {std::string(40, 'x'), std::string(40, 'x')},
+        {std::string(41, 'x'), std::string(40, 'x') + "..."},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(host::QuotedExcerpt(text), quoted) << text;
+
+    std::vector<host::ScriptedPointer> points;
+    std::string error;
+    EXPECT_FALSE(host::ParseMouseScript("1 2 3 \x1b[2J" + std::string(100000, 'x') + "\n", points, error));
+    EXPECT_EQ(error, "line 1: expected DELAY_MS X Y BUTTONS: 1 2 3 \\x1b[2J" + std::string(27, 'x') + "...");
+}
+
 }  // namespace

@@ -31,7 +31,8 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
         words >> name;
         if (name.size() == 3 && name.back() == ',') {
             host::RunOptions o;
-            EXPECT_EQ(host::ParseOptions({name.substr(0, 2)}, o), "") << line;
+            std::string error;
+            EXPECT_TRUE(host::ParseOptions({name.substr(0, 2)}, o, error)) << line << ": " << error;
             words >> name;
         }
         words >> argument;
@@ -42,12 +43,16 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
                            : name == "--clock" ? "10:00:00"
                                                : "1");
         host::RunOptions o;
-        EXPECT_EQ(host::ParseOptions(args, o), "") << line;
+        std::string error;
+        EXPECT_TRUE(host::ParseOptions(args, o, error)) << line << ": " << error;
+        EXPECT_EQ(error, "") << "set only on failure";
         ++options;
     }
     EXPECT_GE(options, 14);
     host::RunOptions o;
-    EXPECT_NE(host::ParseOptions({"--not-in-the-table"}, o), "");
+    std::string error;
+    EXPECT_FALSE(host::ParseOptions({"--not-in-the-table"}, o, error));
+    EXPECT_NE(error, "");
 }
 
 // -h is --help, and the --snap-at moments are taken in time order. (What
@@ -55,9 +60,10 @@ TEST_F(Options, HelpAndParsingComeFromOneTable) {
 // tests/frontend_test.cpp.)
 TEST_F(Options, ShortHelpAndMomentsInOrder) {
     host::RunOptions o;
-    ASSERT_EQ(host::ParseOptions({"-h"}, o), "");
+    std::string error;
+    ASSERT_TRUE(host::ParseOptions({"-h"}, o, error)) << error;
     EXPECT_EQ(o.request, host::Request::kHelp);
-    ASSERT_EQ(host::ParseOptions({"--snap-at=300,100"}, o = {}), "");
+    ASSERT_TRUE(host::ParseOptions({"--snap-at=300,100"}, o = {}, error)) << error;
     EXPECT_EQ(o.snap_at_us, (std::vector<uint64_t>{100000, 300000}));
 }
 
@@ -79,12 +85,13 @@ TEST_F(Options, HelpLinesFitEightyColumns) {
 TEST_F(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
     const std::string dir = testing_support::MakeTempDir();
     host::RunOptions o;
+    std::string error;
     // The trace may go into the snapshot folder the run makes.
-    ASSERT_EQ(host::ParseOptions({"--headless", "--demo", "--data", dir + "/nowhere", "--snap", dir + "/snap",
-                                  "--trace", dir + "/snap/t"},
-                                 o),
-              "");
-    ASSERT_EQ(host::ValidateOptions(o), "");
+    ASSERT_TRUE(host::ParseOptions(
+        {"--headless", "--demo", "--data", dir + "/nowhere", "--snap", dir + "/snap", "--trace", dir + "/snap/t"}, o,
+        error))
+        << error;
+    ASSERT_TRUE(host::ValidateOptions(o, error)) << error;
     EXPECT_EQ(o.speed, host::Speed::kUnpaced);
     EXPECT_TRUE(o.script.empty());
     EXPECT_FALSE(fs::exists(dir + "/snap"));

@@ -39,18 +39,45 @@ TEST(SettingsFile, BadLinesAreIgnoredWithAWarningNamingThem) {
     std::vector<std::string> warnings;
     const KeptSettings read = host::ParseSettings(text, "/c/mk3.conf", warnings);
     EXPECT_EQ(read, (KeptSettings{true, ScaleMode::kInteger, Speed::kUnpaced}));
-    // A known key with a bad value is said as such, with the good values.
+    // A known key with a bad value is said as such, with the good values; a
+    // line that is no KEY = VALUE at all is not quoted, since it may be any
+    // other file's (a settings file linked to /etc/shadow by mistake).
     EXPECT_EQ(warnings,
               (std::vector<std::string>{"/c/mk3.conf:4: ignored, bad value for scale, want fit or integer: 'scale = "
                                         "sideways'",
                                         "/c/mk3.conf:5: ignored, not a setting: 'colour = blue'",
-                                        "/c/mk3.conf:7: ignored, not a setting: 'just words'",
+                                        "/c/mk3.conf:7: ignored, not a setting",
                                         "/c/mk3.conf:9: ignored, bad value for speed, want original or unpaced: "
                                         "'speed = Unpaced'"}));
     // What is written reads back the same, with no warning.
     warnings.clear();
     EXPECT_EQ(host::ParseSettings(host::FormatSettings(read), "f", warnings), read);
     EXPECT_TRUE(warnings.empty());
+}
+
+// A file of many bad lines is said in five warnings and a count, each
+// line quoted short and escaped.
+TEST(SettingsFile, ManyBadLinesAreSaidInAFewWarnings) {
+    std::string text = "colour = \x1b]0;title\x07" + std::string(100, 'x') + "\n";
+    for (int i = 0; i < 200000; ++i) text += "no\n";
+    std::vector<std::string> warnings;
+    host::ParseSettings(text, "f", warnings);
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[0], "f:1: ignored, not a setting: 'colour = \\x1b]0;title\\x07" + std::string(15, 'x') + "...'");
+    EXPECT_EQ(warnings[5], "f: 199996 more lines ignored");
+}
+
+// A settings file that is no regular file (a FIFO nobody writes, /dev/zero)
+// or is larger than one can be is ignored whole, without a wait.
+TEST(SettingsFile, OnlyASmallRegularFileIsRead) {
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string fifo = dir + "/fifo.conf", big = dir + "/big.conf", zero = dir + "/zero.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+    std::ofstream(big) << "fullscreen = yes\n" << std::string(100000, '#') << "\n";
+    for (const std::string& path : {fifo, zero, big}) EXPECT_EQ(host::ReadSettingsFile(path), KeptSettings{}) << path;
+    std::ofstream(dir + "/good.conf") << "fullscreen = yes\n";
+    EXPECT_EQ(host::ReadSettingsFile(dir + "/good.conf").fullscreen, true);
 }
 
 // The file's scale and speed take the words the command line takes, the
@@ -75,7 +102,8 @@ TEST(SettingsFile, ScaleAndSpeedTakeTheCommandLinesWords) {
         const std::string key = c.key;
         const bool taken = *c.written != '\0';
         host::RunOptions given;
-        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given).empty(), taken) << key << " " << c.word;
+        std::string error;
+        EXPECT_EQ(host::ParseOptions({"--" + key, c.word}, given, error), taken) << key << " " << c.word;
         std::vector<std::string> warnings;
         const KeptSettings read = host::ParseSettings(key + " = " + c.word + "\n", "f", warnings);
         EXPECT_EQ(warnings.empty(), taken) << key << " " << c.word;
@@ -98,7 +126,8 @@ TEST(SettingsFile, TheCommandLineWinsOverTheFile) {
     EXPECT_EQ(none.speed, Speed::kUnpaced);
 
     host::RunOptions given;
-    ASSERT_EQ(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given), "");
+    std::string error;
+    ASSERT_TRUE(host::ParseOptions({"--windowed", "--scale", "fit", "--speed", "original"}, given, error)) << error;
     host::MergeSettings(file, given);
     EXPECT_EQ(given.fullscreen, false);
     EXPECT_EQ(given.scale, ScaleMode::kFit);

@@ -5,6 +5,7 @@
 
 #include "host/capture/snapshot.h"
 #include "host/display/frame.h"
+#include "host/ending/output_file.h"
 #include "host/locale/translate.h"
 #include "host/png/png_file.h"
 #include "host/png/png_io.h"
@@ -75,7 +76,7 @@ std::string WriteFacePicture(const FaceShot& shot, const std::string& folder, st
         return "";
     }
     const std::string path = NextScreenshotPath(faces.string(), when, ".png", "mk3-face-");
-    if (!png::WritePngFile(path, png, error)) return "";
+    if (!WriteOutputFile(path, std::string(png.begin(), png.end()), error)) return "";
     return path;
 }
 

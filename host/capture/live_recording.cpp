@@ -23,12 +23,14 @@ constexpr RecordFormat kFormat = RecordFormat::kWebm;
 
 }  // namespace
 
-std::string LiveRecording::Start(const std::string& path, const Frame& first, uint64_t now_us) {
+bool LiveRecording::Start(const std::string& path, const Frame& first, uint64_t now_us, std::string& error) {
     std::lock_guard control(control_);
-    if (worker_.joinable()) return _("a recording runs already");
-    std::string error;
+    if (worker_.joinable()) {
+        error = _("a recording runs already");
+        return false;
+    }
     std::unique_ptr<RecordingEncoder> encoder = OpenRecording(path, kFormat, error);
-    if (!encoder) return error;
+    if (!encoder) return false;
     {
         std::lock_guard lock(mutex_);
         encoder_ = std::move(encoder);
@@ -44,7 +46,7 @@ std::string LiveRecording::Start(const std::string& path, const Frame& first, ui
         queue_.push_back({std::make_unique<RecordPicture>(*last_), 0});
     }
     worker_ = std::thread([this] { Work(); });
-    return "";
+    return true;
 }
 
 void LiveRecording::Show(const Frame& frame, uint64_t now_us) {

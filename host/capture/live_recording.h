@@ -32,8 +32,9 @@ public:
     LiveRecording& operator=(const LiveRecording&) = delete;
 
     // Starts a recording into path with `first` on show from now_us (the
-    // caller's clock, in microseconds); "" or why the file cannot be made.
-    std::string Start(const std::string& path, const Frame& first, uint64_t now_us);
+    // caller's clock, in microseconds); false, with why the file cannot be
+    // made in error, when it cannot.
+    bool Start(const std::string& path, const Frame& first, uint64_t now_us, std::string& error);
     // The window shows `frame` from now_us on. Cheap, and never waits for
     // the encoder; nothing happens when no recording runs.
     void Show(const Frame& frame, uint64_t now_us);

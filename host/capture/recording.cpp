@@ -7,6 +7,7 @@
 
 #include "host/capture/gif_recording.h"
 #include "host/capture/video_recording.h"
+#include "host/ending/output_file.h"
 
 namespace host {
 
@@ -69,9 +70,55 @@ void PictureOf(const Frame& frame, RecordPicture& picture) {
         for (int c = 0; c < 3; ++c) picture.colours[i][c] = Level8(frame.palette[i][c]);
 }
 
+namespace {
+
+// An encoder over the file of an OutputFile: the recording goes into the
+// temporary file and is put in place when it is complete, so that one that
+// fails half-way (a full disk) leaves the file that was there, and no cut
+// one under its name.
+class PlacedRecording final : public RecordingEncoder {
+public:
+    bool Open(const std::string& path, RecordFormat format, std::string& error) {
+        if (!file_.Open(path, error)) return false;
+        // The encoders open their files by name; the file is held open
+        // meanwhile, so that a FIFO's reader does not see it end between.
+        inner_ = format == RecordFormat::kGif ? OpenGifRecording(file_.WritePath(), error)
+                                              : OpenVideoRecording(file_.WritePath(), format, error);
+        file_.ReleaseDescriptor();
+        if (!inner_) file_.Abandon();
+        return inner_ != nullptr;
+    }
+
+    bool Show(const RecordPicture& picture, uint64_t at_us) override {
+        if (inner_ && inner_->Show(picture, at_us)) return true;
+        return Failed();
+    }
+
+    bool Finish(const RecordPicture& last, uint64_t end_us) override {
+        if (!inner_ || !inner_->Finish(last, end_us)) return Failed();
+        inner_.reset();  // closed before it is put in place
+        if (file_.Commit(error_)) return true;
+        return false;
+    }
+
+private:
+    bool Failed() {
+        if (inner_) error_ = inner_->Error();
+        inner_.reset();
+        file_.Abandon();
+        return false;
+    }
+
+    OutputFile file_;  // declared first: the encoder closes its file before this removes it
+    std::unique_ptr<RecordingEncoder> inner_;
+};
+
+}  // namespace
+
 std::unique_ptr<RecordingEncoder> OpenRecording(const std::string& path, RecordFormat format, std::string& error) {
-    if (format == RecordFormat::kGif) return OpenGifRecording(path, error);
-    return OpenVideoRecording(path, format, error);
+    auto recording = std::make_unique<PlacedRecording>();
+    if (!recording->Open(path, format, error)) return nullptr;
+    return recording;
 }
 
 }  // namespace host

@@ -10,14 +10,17 @@
 
 namespace host {
 
-RunCapture::~RunCapture() {
-    if (trace_) std::fclose(trace_);
-}
+RunCapture::~RunCapture() = default;
 
-std::string RunCapture::Open() {
-    if (!settings_.trace_path.empty() && !(trace_ = std::fopen(settings_.trace_path.c_str(), "w")))
-        return Format(_("cannot write trace '%s': %s"), settings_.trace_path.c_str(), std::strerror(errno));
-    return recording_.Open();
+bool RunCapture::Open(std::string& error) {
+    std::string why;
+    if (!settings_.trace_path.empty() &&
+        (!trace_file_.Open(settings_.trace_path, why) || !(trace_ = trace_file_.Stream()))) {
+        if (why.empty()) why = std::strerror(errno);
+        error = Format(_("cannot write trace '%s': %s"), settings_.trace_path.c_str(), why.c_str());
+        return false;
+    }
+    return recording_.Open(error);
 }
 
 void RunCapture::Event(uint64_t at_us, const std::string& event) {
@@ -29,7 +32,7 @@ void RunCapture::TraceFailed(int error) {
     // A trace with lines missing in the middle would mislead whoever reads
     // it: the first failure ends it, and the play goes on.
     ReportOutputFailure(OutputKind::kTrace, settings_.trace_path, std::strerror(error));
-    std::fclose(trace_);
+    trace_file_.Abandon();
     trace_ = nullptr;
 }
 
@@ -58,19 +61,20 @@ void RunCapture::OutputCommitted(const std::string& path) {
 void RunCapture::Finish(int status, uint64_t end_us, const platform::ScreenState& screen) {
     recording_.Finish(end_us, screen);
     Event(end_us, "exit " + std::to_string(status));
-    if (trace_) {
-        // The buffered end of the trace meets a full disk here.
-        const bool written = std::fflush(trace_) == 0;
-        const int error = errno;
-        if (std::fclose(trace_) != 0 || !written)
-            ReportOutputFailure(OutputKind::kTrace, settings_.trace_path, std::strerror(written ? errno : error));
-        trace_ = nullptr;
-    }
+    CloseTrace();
     if (settings_.snap_dir.empty()) return;
     Snap("end.png", screen);
     const std::string path = settings_.snap_dir + "/text.txt";
     std::string error;
     if (!WriteTextScreenFile(path, screen, error)) ReportOutputFailure(OutputKind::kSnapshot, path, error);
+}
+
+void RunCapture::CloseTrace() {
+    if (!trace_) return;
+    // The buffered end of the trace meets a full disk here.
+    std::string error;
+    if (!trace_file_.Commit(error)) ReportOutputFailure(OutputKind::kTrace, settings_.trace_path, error);
+    trace_ = nullptr;
 }
 
 void RunCapture::Snap(const std::string& file_name, const platform::ScreenState& screen) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/capture/screen_recording.h"
+#include "host/ending/output_file.h"
 #include "platform/backend.h"
 #include "platform/run_events.h"
 
@@ -32,9 +33,9 @@ public:
     explicit RunCapture(CaptureSettings settings) : settings_(std::move(settings)), recording_(settings_.record) {}
     ~RunCapture() override;
 
-    // Creates the trace file and the recording; "" or the line that says
-    // which cannot be written.
-    std::string Open();
+    // Creates the trace file and the recording; false, with the line that
+    // says which cannot be written in error, when one cannot.
+    bool Open(std::string& error);
     // inner, watched so that the recording's arrow goes where the
     // program's reads find the pointer (inner itself without a recording).
     std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner) {
@@ -49,12 +50,16 @@ public:
     // The trace's last line, "exit STATUS", at end_us, and the pictures of
     // the end, of screen.
     void Finish(int status, uint64_t end_us, const platform::ScreenState& screen);
+    // Ends the trace where it is, without an exit line, and puts it in
+    // place: the trace of a part of a run (a test's). Finish does it too.
+    void CloseTrace();
 
 private:
     void Snap(const std::string& file_name, const platform::ScreenState& screen);
     void TraceFailed(int error);
 
     CaptureSettings settings_;
+    OutputFile trace_file_;  // put in place whole at the end, or given up
     std::FILE* trace_ = nullptr;
     size_t next_snap_at_ = 0;
     ScreenRecording recording_;

@@ -38,12 +38,13 @@ ScreenRecording::ScreenRecording(RecordRequest request) : request_(std::move(req
 
 ScreenRecording::~ScreenRecording() = default;
 
-std::string ScreenRecording::Open() {
-    if (request_.path.empty()) return "";
+bool ScreenRecording::Open(std::string& error) {
+    if (request_.path.empty()) return true;
     const std::optional<RecordFormat> format = RecordFormatOf(request_.path);
-    std::string error = Format(_("not a %s name"), RecordExtensionList().c_str());
-    if (format) encoder_ = OpenRecording(request_.path, *format, error);
-    return encoder_ ? "" : Format(_("cannot write recording '%s': %s"), request_.path.c_str(), error.c_str());
+    std::string why = Format(_("not a %s name"), RecordExtensionList().c_str());
+    if (format) encoder_ = OpenRecording(request_.path, *format, why);
+    if (!encoder_) error = Format(_("cannot write recording '%s': %s"), request_.path.c_str(), why.c_str());
+    return encoder_ != nullptr;
 }
 
 std::unique_ptr<platform::Backend> ScreenRecording::WithPointerWatch(std::unique_ptr<platform::Backend> inner) {

@@ -33,8 +33,9 @@ public:
     explicit ScreenRecording(RecordRequest request);
     ~ScreenRecording();
 
-    // Creates the file; "" or the line that says why it cannot be.
-    std::string Open();
+    // Creates the file (nothing to do without a recording); false, with the
+    // line that says why in error, when it cannot.
+    bool Open(std::string& error);
     // inner with a watcher of the pointer on top: the arrow goes where the
     // program's reads find the pointer. Without a recording, inner itself.
     std::unique_ptr<platform::Backend> WithPointerWatch(std::unique_ptr<platform::Backend> inner);

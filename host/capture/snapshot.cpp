@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/ending/output_file.h"
 #include "host/png/png_io.h"
 #include "platform/console.h"
 #include "platform/screen_state.h"
@@ -26,7 +27,9 @@ png::IndexedImage FrameImage(const std::array<uint8_t, kFrameWidth * kFrameHeigh
 
 bool WriteFramePng(const std::string& path, const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
                    const DacLevels& palette, std::string& error) {
-    return png::WriteIndexedPng(path, FrameImage(pixels, palette), 8, error);
+    std::vector<uint8_t> png;
+    return png::EncodeIndexedPng(FrameImage(pixels, palette), 8, png, error) &&
+           WriteOutputFile(path, std::string(png.begin(), png.end()), error);
 }
 
 std::vector<uint8_t> EncodeFramePng(const std::array<uint8_t, kFrameWidth * kFrameHeight>& pixels,
@@ -53,20 +56,7 @@ std::string TextScreenAsText(const platform::ScreenState& s) {
 }
 
 bool WriteTextScreenFile(const std::string& path, const platform::ScreenState& screen, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const std::string text = TextScreenAsText(screen);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    const int write_error = errno;
-    if (std::fclose(f) != 0 || !written) {
-        error = std::strerror(written ? errno : write_error);
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, TextScreenAsText(screen), error);
 }
 
 std::string TextScreenForTerminal(const platform::ScreenState& s, bool ansi) {

@@ -184,13 +184,19 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    // First of all: reading the run's files and settings may take a while,
+    // and a signal meanwhile must end the run as it would end the play.
+    const EndSignalHandling end_signals;
     RunOptions run = options;
     const Refusal refusal = PrepareRunFiles(run);
     // A signal while the files were checked (a FIFO named may hold that up
     // for good) ends the run before its play, with the signal's status: a
     // check it broke off is no refusal.
     if (PendingEndSignal() != 0) return SignalExitStatus(TakeEndSignal());
-    if (refusal.Refused()) return RefuseShown(refusal, hooks, run);
+    if (refusal.Refused()) {
+        const int status = RefuseShown(refusal, hooks, run);
+        return PendingEndSignal() != 0 ? SignalExitStatus(TakeEndSignal()) : status;
+    }
     StackExtras extras;
     std::unique_ptr<SettingsKeeper> settings;
     if (hooks.keep_settings && !run.headless) {
@@ -198,7 +204,6 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         extras.fullscreen_changed = settings->Teller();
         extras.decorators.push_back(settings->Writer());
     }
-    const EndSignalHandling end_signals;
     const IgnoreBrokenPipes broken_pipes;
     ResetOutputFailures();
 
@@ -217,7 +222,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         run.trace_path, run.snap_dir, run.snap_at_us, hooks.on_output_committed,
         RecordRequest{run.record_path, run.record_from_us, run.record_to_us, run.captions ? captions : nullptr}});
     // Found writable a moment ago; failing now, it was changed since.
-    if (const std::string error = capture.Open(); !error.empty()) return UsageError(error, hooks, run);
+    if (std::string error; !capture.Open(error)) return UsageError(error, hooks, run);
     if (keeper)
         extras.decorators.push_back([&keeper](BackendStack& s) { s.backend = keeper->Watch(std::move(s.backend)); });
     // A user's session leaves its face as a picture too; a headless run
@@ -281,8 +286,9 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     HoldClosedStandardStreams();
     SetUpLanguage(CatalogueFolder(LocaleFolderCandidates(ExecutablePath())));
     RunOptions options;
-    std::string error = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!error.empty()) return UsageError(error, hooks, options);
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+        return UsageError(error, hooks, options);
     if (options.request == Request::kHelp) {
         std::fputs(HelpText().c_str(), stdout);
         return kNormalEnd;
@@ -291,8 +297,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         std::printf("mk3 %s\n", MK3_VERSION);
         return kNormalEnd;
     }
-    error = ValidateOptions(options);
-    if (!error.empty()) return UsageError(error, hooks, options);
+    if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
     return RunProgram(options, program, make_display, hooks);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "host/capture/capture.h"
 #include "host/display/window_keys.h"
@@ -17,6 +18,12 @@ namespace host {
 const char kProgramTitle[] = MK3_TITLE;
 
 namespace {
+
+// A refusal: says why in error, and answers false.
+bool Refuse(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
+}
 
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty()) return false;
@@ -93,8 +100,9 @@ struct Option {
     const char* argument;  // nullptr for a flag
     const char* help;
     bool headless_only;
-    // Sets what the option means; returns "" or what is wrong with value.
-    std::string (*apply)(RunOptions& o, const std::string& value);
+    // Sets what the option means; false, with what is wrong with value in
+    // error, when it cannot.
+    bool (*apply)(RunOptions& o, const std::string& value, std::string& error);
     // Whether an empty value means something (no adapter); for every other
     // option it names nothing and is refused, rather than taken as the
     // option left out.
@@ -107,158 +115,162 @@ const Option kOptions[] = {
      N_("folder to read the data files from; FACE.DAT, screenshots and recordings go there too unless --save-dir "
         "says otherwise (default: below)"),
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.data_dir = v;
-         return std::string();
+         return true;
      }},
     {"--save-dir", "DIR",
      N_("folder to write FACE.DAT, screenshots and recordings to, made if missing (default: below)"), false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.save_dir = v;
-         return std::string();
+         return true;
      }},
     {"--headless", nullptr, N_("no window: a virtual clock, as fast as the machine allows"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.headless = true;
-         return std::string();
+         return true;
      }},
     {"--mouse", "FILE|LINK",
      N_("play the pointer script FILE (see Mouse scripts below), or the session of a share link (the page's whole "
         "address ending in #s=..., or the part from #s=); in a window the mouse takes over after it"),
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.mouse_path = v;
-         return std::string();
+         return true;
      }},
     {"--demo", nullptr, N_("play a built-in session by itself"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.demo = true;
-         return std::string();
+         return true;
      }},
     {"--speed", kSpeedArgument.c_str(),
      N_("window: drawing takes the period hardware's time (original, the default) or none, the program's own pauses "
         "kept (unpaced; 'instant' is an old name for it)"),
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          const std::optional<Speed> speed = SpeedNamed(v);
-         if (!speed) return Format(_("bad --speed '%s', want %s"), v.c_str(), SpeedNames(_(" or ")).c_str());
+         if (!speed)
+             return Refuse(error, Format(_("bad --speed '%s', want %s"), v.c_str(), SpeedNames(_(" or ")).c_str()));
          o.speed = *speed;
          o.speed_given = true;
-         return std::string();
+         return true;
      }},
     {"--scale", kScaleArgument.c_str(),
      N_("window: the picture as large as fits, sharp (fit, the default), or at whole-number scales only (integer)"),
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          const std::optional<ScaleMode> scale = ScaleNamed(v);
-         if (!scale) return Format(_("bad --scale '%s', want %s"), v.c_str(), ScaleNames(_(" or ")).c_str());
+         if (!scale)
+             return Refuse(error, Format(_("bad --scale '%s', want %s"), v.c_str(), ScaleNames(_(" or ")).c_str()));
          o.scale = *scale;
          o.scale_given = true;
-         return std::string();
+         return true;
      }},
     {"--fullscreen", nullptr, N_("window: start this run in full screen (F11 leaves it)"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.fullscreen = true;
-         return std::string();
+         return true;
      }},
     {"--windowed", nullptr, N_("window: start this run in a window (F11 fills the screen)"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.fullscreen = false;
-         return std::string();
+         return true;
      }},
     {"--captions", nullptr,
      N_("English captions of the Korean texts: in the window's line under the picture, on from the start (C "
         "switches them; without this, on unless the language is Korean), and burnt into --record's recording"),
      false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.captions = true;
-         return std::string();
+         return true;
      }},
     {"--save-session", "FILE",
      N_("write the session played, the pointer as the program read it, to FILE as a pointer script that --headless "
         "--mouse FILE replays; a window keeps each session as last-session.txt where FACE.DAT goes"),
      false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.save_session_path = v;
-         return std::string();
+         return true;
      }},
     {"--trace", "FILE", N_("write one line per event: 'MICROSECONDS EVENT ARGS'"), false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.trace_path = v;
-         return std::string();
+         return true;
      }},
     {"--snap", "DIR", N_("write a PNG at every scene entry and at the end, and text.txt at the end"), false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.snap_dir = v;
-         return std::string();
+         return true;
      }},
     {"--snap-at", "MS[,MS...]", N_("more PNGs at these times in milliseconds (needs --snap)"), false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          std::stringstream list(v);
          std::string item;
          long long number = 0;
          while (std::getline(list, item, ',')) {
              if (!ParseNumber(item, 0, 100000000000LL, number))
-                 return Format(_("bad --snap-at time '%s'"), item.c_str());
+                 return Refuse(error, Format(_("bad --snap-at time '%s'"), item.c_str()));
              o.snap_at_us.push_back(static_cast<uint64_t>(number) * 1000);
          }
          std::sort(o.snap_at_us.begin(), o.snap_at_us.end());
-         return std::string();
+         return true;
      }},
     {"--record", "FILE",
      // The formats are filled in where the help is written.
      N_("headless: record the run's pictures to FILE: %s"), true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.record_path = v;
-         return std::string();
+         return true;
      }},
     {"--record-from", "MS", N_("start the recording this many milliseconds into the run (default 0)"), false,
-     [](RunOptions& o, const std::string& v) {
-         if (!ParseMilliseconds(v, o.record_from_us)) return Format(_("bad --record-from time '%s'"), v.c_str());
+     [](RunOptions& o, const std::string& v, std::string& error) {
+         if (!ParseMilliseconds(v, o.record_from_us))
+             return Refuse(error, Format(_("bad --record-from time '%s'"), v.c_str()));
          o.record_cut_given = true;
-         return std::string();
+         return true;
      }},
     {"--record-to", "MS", N_("end the recording at this time in milliseconds (default: at the end of the run)"), false,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          uint64_t us = 0;
-         if (!ParseMilliseconds(v, us)) return Format(_("bad --record-to time '%s'"), v.c_str());
+         if (!ParseMilliseconds(v, us)) return Refuse(error, Format(_("bad --record-to time '%s'"), v.c_str()));
          o.record_to_us = us;
          o.record_cut_given = true;
-         return std::string();
+         return true;
      }},
     {"--clock", "HH:MM:SS", N_("headless: time of day at program start (default 12:00:00)"), true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          if (!ParseClock(v, o.headless_settings.clock_start_seconds))
-             return Format(_("bad --clock '%s', want HH:MM:SS"), v.c_str());
-         return std::string();
+             return Refuse(error, Format(_("bad --clock '%s', want HH:MM:SS"), v.c_str()));
+         return true;
      }},
     {"--adapter", "NAME", N_("headless: the display adapter the start-up check sees (default VGA; '' for none)"), true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string&) {
          o.headless_settings.adapter = v;
-         return std::string();
+         return true;
      },
      true},
     {"--no-mouse", nullptr, N_("headless: act as if no mouse driver were installed"), true,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.headless_settings.mouse_installed = false;
-         return std::string();
+         return true;
      }},
     {"--free-memory", "BYTES", N_("headless: the free memory the start-up check sees"), true,
-     [](RunOptions& o, const std::string& v) {
+     [](RunOptions& o, const std::string& v, std::string& error) {
          long long number = 0;
-         if (!ParseNumber(v, 0, INT32_MAX, number)) return Format(_("bad --free-memory '%s'"), v.c_str());
+         if (!ParseNumber(v, 0, INT32_MAX, number))
+             return Refuse(error, Format(_("bad --free-memory '%s'"), v.c_str()));
          o.headless_settings.free_memory = static_cast<int32_t>(number);
-         return std::string();
+         return true;
      }},
     {"--help", nullptr, N_("show this help"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kHelp;
-         return std::string();
+         return true;
      }},
     {"--version", nullptr, N_("show the version"), false,
-     [](RunOptions& o, const std::string&) {
+     [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kVersion;
-         return std::string();
+         return true;
      }},
 };
 
@@ -335,7 +347,7 @@ const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text
 std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
 std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
 
-std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options) {
+bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.
     std::string answer_alone;
@@ -350,55 +362,58 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& optio
             inline_value = true;
         }
         // The program takes no file or word of its own, only options.
-        if (arg.empty() || arg[0] != '-' || arg == "-") return Format(_("unexpected argument '%s'"), arg.c_str());
+        if (arg.empty() || arg[0] != '-' || arg == "-")
+            return Refuse(error, Format(_("unexpected argument '%s'"), arg.c_str()));
         const Option* option = FindOption(arg);
         if (!option) {
             const std::string nearest = NearestOption(arg);
-            return nearest.empty() ? Format(_("unknown option '%s'"), arg.c_str())
-                                   : Format(_("unknown option '%s' (did you mean %s?)"), arg.c_str(), nearest.c_str());
+            return Refuse(error, nearest.empty() ? Format(_("unknown option '%s'"), arg.c_str())
+                                                 : Format(_("unknown option '%s' (did you mean %s?)"), arg.c_str(),
+                                                          nearest.c_str()));
         }
         if (option->argument && !inline_value) {
-            if (i + 1 >= args.size()) return Format(_("option '%s' needs %s"), arg.c_str(), option->argument);
+            if (i + 1 >= args.size())
+                return Refuse(error, Format(_("option '%s' needs %s"), arg.c_str(), option->argument));
             value = args[++i];
         } else if (!option->argument && inline_value) {
-            return Format(_("option '%s' takes no value"), arg.c_str());
+            return Refuse(error, Format(_("option '%s' takes no value"), arg.c_str()));
         }
         if (option->argument && value.empty() && !option->empty_value_means)
-            return Format(_("option '%s' needs %s, not an empty value"), arg.c_str(), option->argument);
-        const std::string error = option->apply(options, value);
-        if (!error.empty()) return error;
+            return Refuse(error, Format(_("option '%s' needs %s, not an empty value"), arg.c_str(), option->argument));
+        if (!option->apply(options, value, error)) return false;
         if (option->headless_only) options.headless_only_given = true;
         if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
     }
     if (!answer_alone.empty() && args.size() > 1)
-        return Format(_("'%s' goes alone, without other arguments"), answer_alone.c_str());
-    return "";
+        return Refuse(error, Format(_("'%s' goes alone, without other arguments"), answer_alone.c_str()));
+    return true;
 }
 
-std::string ValidateOptions(RunOptions& options) {
+bool ValidateOptions(RunOptions& options, std::string& error) {
     if (!options.record_path.empty() && !options.headless)
-        return _("--record needs --headless; in the window, Ctrl+F12 records what it shows");
+        return Refuse(error, _("--record needs --headless; in the window, Ctrl+F12 records what it shows"));
     if (options.headless_only_given && !options.headless)
-        return Format(_("%s need --headless"), HeadlessOnlyNames().c_str());
+        return Refuse(error, Format(_("%s need --headless"), HeadlessOnlyNames().c_str()));
     if (options.headless && options.speed_given && options.speed == Speed::kOriginal)
-        return _("--speed original needs the window; headless runs are always unpaced");
+        return Refuse(error, _("--speed original needs the window; headless runs are always unpaced"));
     if (options.headless) options.speed = Speed::kUnpaced;
-    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return _("--snap-at needs --snap");
-    if (options.demo && !options.mouse_path.empty()) return _("--demo plays its own session; leave out --mouse");
+    if (!options.snap_at_us.empty() && options.snap_dir.empty()) return Refuse(error, _("--snap-at needs --snap"));
+    if (options.demo && !options.mouse_path.empty())
+        return Refuse(error, _("--demo plays its own session; leave out --mouse"));
     if (options.record_cut_given && options.record_path.empty())
-        return _("--record-from and --record-to need --record");
+        return Refuse(error, _("--record-from and --record-to need --record"));
     if (!options.record_path.empty() && !RecordFormatOf(options.record_path))
-        return Format(_("cannot tell how to record '%s': give a %s name"), options.record_path.c_str(),
-                      RecordExtensionList().c_str());
+        return Refuse(error, Format(_("cannot tell how to record '%s': give a %s name"), options.record_path.c_str(),
+                                    RecordExtensionList().c_str()));
     if (options.record_to_us && *options.record_to_us <= options.record_from_us)
-        return Format(_("--record-to %llu is not after --record-from %llu"),
-                      static_cast<unsigned long long>(*options.record_to_us / 1000),
-                      static_cast<unsigned long long>(options.record_from_us / 1000));
+        return Refuse(error, Format(_("--record-to %llu is not after --record-from %llu"),
+                                    static_cast<unsigned long long>(*options.record_to_us / 1000),
+                                    static_cast<unsigned long long>(options.record_from_us / 1000)));
     // With nothing to move the pointer, a headless run would only wait on
     // the first board until the overrun guard stops it.
     if (options.headless && options.mouse_path.empty() && !options.demo)
-        return _("--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)");
-    return "";
+        return Refuse(error, _("--headless needs --mouse FILE (a pointer script) or --demo (the built-in session)"));
+    return true;
 }
 
 std::string FitHelpLines(const std::string& block, size_t width) {
@@ -453,7 +468,13 @@ std::string HelpText() {
                 "then, "
                 "not at every change, so a press must be held until it is read: 300 ms, as the built-in session holds "
                 "each, "
-                "is safe.")));
+                "is safe. A script runs an hour at most (its delays added up); a longer one, or a file that is not a "
+                "regular file of at most 8 MiB, is refused.")));
+    out += "\n" + FitHelpLines(_("Outputs (--trace, --record, --save-session, --snap):")) +
+           FitHelpLines("  " + std::string(_("An existing file of the name is replaced, whole, once the new one is "
+                                             "complete; through a symbolic link, the file it names is replaced and the "
+                                             "link stays. One that fails leaves the old file as it was. A device or a "
+                                             "FIFO (/dev/stdout, /dev/null) is written through, never replaced.")));
     out += "\n" + FitHelpLines(_("Keys in the window:")) + FitHelpLines(WindowKeysHelp());
     out +=
         "\n" + FitHelpLines(_("Kept between runs:")) +

@@ -67,13 +67,15 @@ struct RunOptions {
     std::vector<ScriptedPointer> script;
 };
 
-// Reads the arguments into options. Returns "" or what is wrong.
-std::string ParseOptions(const std::vector<std::string>& args, RunOptions& options);
+// Reads the arguments into options; false, with what is wrong in error,
+// when they are not a command line of the program.
+bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 
 // Checks the options against each other, by their values alone: it looks
 // at no file (what the files and folders named allow is PrepareRunFiles's
-// to find). Makes a headless run unpaced. Returns "" or what is wrong.
-std::string ValidateOptions(RunOptions& options);
+// to find). Makes a headless run unpaced. False, with what is wrong in
+// error, when they do not go together.
+bool ValidateOptions(RunOptions& options, std::string& error);
 
 // The program's title, which --help and the window's title bar show. The
 // build sets it (cmake/title.cmake), and the page, the menu entry and the

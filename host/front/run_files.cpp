@@ -1,5 +1,6 @@
 #include "host/front/run_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "host/backends/demo_session.h"
 #include "host/backends/mouse_script.h"
 #include "host/backends/share_link.h"
+#include "host/ending/output_file.h"
 #include "host/front/user_folders.h"
 #include "host/locale/translate.h"
 
@@ -34,6 +36,12 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// False, with the reason for errno value `number` in error.
+bool Fail(int number, std::string& error) {
+    error = Reason(number);
+    return false;
+}
+
 std::string SnapFolderRefused(const std::string& folder, const std::string& why) {
     return Format(_("cannot make snapshot directory '%s': %s"), folder.c_str(), why.c_str());
 }
@@ -53,59 +61,69 @@ Found Look(const std::string& path, int& error) {
     return error == ENOENT ? Found::kMissing : Found::kUnreachable;
 }
 
-// Why no file can be made in an existing folder, "" when one can. Asking
-// the permissions is not enough (root, read-only mounts, network folders):
-// a file is made there and removed.
-std::string FolderTakesNoFiles(const std::string& folder) {
+// Whether a file can be made in an existing folder; why not in error.
+// Asking the permissions is not enough (root, read-only mounts, network
+// folders): a file is made there and removed.
+bool FolderTakesFiles(const std::string& folder, std::string& error) {
     const std::string probe = (fs::path(folder) / (".mk3-write-test." + std::to_string(::getpid()))).string();
     std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) return Reason(errno);
+    if (!f) return Fail(errno, error);
     std::fclose(f);
     std::remove(probe.c_str());
-    return "";
+    return true;
 }
 
-// Why a missing folder could not be made, "" when it could, making
-// nothing: the nearest folder above it that is there must take new ones.
-std::string FolderCannotBeMade(const std::string& folder) {
+// Whether a missing folder could be made, making nothing: the nearest
+// folder above it that is there must take new ones. Why not in error.
+bool FolderCanBeMade(const std::string& folder, std::string& error) {
     fs::path above = fs::path(folder).lexically_normal();
     if (!above.has_filename()) above = above.parent_path();  // "snap/"
     for (;;) {
         above = above.parent_path();
         const std::string at = above.empty() ? "." : above.string();
-        int error = 0;
-        switch (Look(at, error)) {
-            case Found::kFolder: return ::access(at.c_str(), W_OK | X_OK) == 0 ? "" : Reason(errno);
-            case Found::kOther: return Reason(ENOTDIR);
-            case Found::kUnreachable: return Reason(error);
+        int found_error = 0;
+        switch (Look(at, found_error)) {
+            case Found::kFolder: return ::access(at.c_str(), W_OK | X_OK) == 0 || Fail(errno, error);
+            case Found::kOther: return Fail(ENOTDIR, error);
+            case Found::kUnreachable: return Fail(found_error, error);
             case Found::kMissing:
-                if (above.empty() || above == above.root_path()) return Reason(ENOENT);
+                if (above.empty() || above == above.root_path()) return Fail(ENOENT, error);
                 break;
         }
     }
 }
 
-// Why a file could not be written at path, "" when it could, leaving it as
-// it was: an existing file is asked (opening it could stop a pipe's reader),
-// a missing one is made and removed.
-std::string FileCannotBeWritten(const std::string& path) {
-    int error = 0;
-    switch (Look(path, error)) {
-        case Found::kFolder: return Reason(EISDIR);
-        case Found::kOther: return ::access(path.c_str(), W_OK) == 0 ? "" : Reason(errno);
-        case Found::kUnreachable: return Reason(error);
-        case Found::kMissing: break;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wx");
-    if (!f) return Reason(errno);
-    std::fclose(f);
-    std::remove(path.c_str());
-    return "";
-}
-
 std::string ParentFolder(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? "." : parent.string();
+}
+
+// Whether an output could be written at path (host/ending/output_file.h),
+// leaving it as it was: a device or a FIFO, written through, is asked
+// (opening it could stop a pipe's reader); a file, or a missing one, is
+// written beside itself and renamed, so its folder must take a new file.
+// Why not in error.
+bool FileCanBeWritten(const std::string& path, std::string& error) {
+    int found_error = 0;
+    switch (Look(path, found_error)) {
+        case Found::kFolder: return Fail(EISDIR, error);
+        case Found::kOther:
+            // A file that may not be written is not replaced either.
+            if (::access(path.c_str(), W_OK) != 0) return Fail(errno, error);
+            if (WrittenThrough(path)) return true;
+            break;
+        case Found::kUnreachable: return Fail(found_error, error);
+        case Found::kMissing: break;
+    }
+    const std::string target = OutputTarget(path);
+    if (target.empty()) return Fail(errno, error);
+    const std::string folder = ParentFolder(target);
+    int folder_error = 0;
+    switch (Look(folder, folder_error)) {
+        case Found::kFolder: return FolderTakesFiles(folder, error);
+        case Found::kOther: return Fail(ENOTDIR, error);
+        default: return Fail(folder_error, error);
+    }
 }
 
 // Whether making `made` (and the folders above it) makes `folder`.
@@ -116,18 +134,29 @@ bool MadeWith(const std::string& folder, const std::string& made) {
     return !ec && !rest.empty() && *rest.begin() != "..";
 }
 
+// A script is read whole, from a regular file no larger than a script can
+// sensibly be (kMaxScriptBytes): a FIFO or a device (/dev/zero) would keep
+// the run reading, or waiting, for ever.
 bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = Reason(errno);
-        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(errno, error);
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 || Fail(errno, error);
+    if (ok && S_ISDIR(st.st_mode)) {
+        ok = Fail(EISDIR, error);
+    } else if (ok && !S_ISREG(st.st_mode)) {
+        error = _("not a regular file");
+        ok = false;
     }
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    if (!ok) error = Reason(errno);
-    std::fclose(f);
+    ssize_t n = 0;
+    while (ok && (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxScriptBytes) text.append(buffer, n);
+    if (ok && n < 0) ok = Fail(errno, error);
+    if (ok && text.size() > kMaxScriptBytes) {
+        error = Format(_("larger than a script can be (%d MiB)"), static_cast<int>(kMaxScriptBytes >> 20));
+        ok = false;
+    }
+    ::close(fd);
     return ok;
 }
 
@@ -220,14 +249,13 @@ Refusal PrepareRunFiles(RunOptions& o) {
         std::string why;
         switch (Look(o.snap_dir, error)) {
             case Found::kFolder:
-                if (!(why = FolderTakesNoFiles(o.snap_dir)).empty())
+                if (!FolderTakesFiles(o.snap_dir, why))
                     refusal.Add(kUsage,
                                 Format(_("cannot write snapshots in '%s': %s"), o.snap_dir.c_str(), why.c_str()));
                 break;
             case Found::kMissing:
                 make_snap_dir = true;
-                if (!(why = FolderCannotBeMade(o.snap_dir)).empty())
-                    refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, why));
+                if (!FolderCanBeMade(o.snap_dir, why)) refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, why));
                 break;
             case Found::kOther: refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, Reason(ENOTDIR))); break;
             case Found::kUnreachable: refusal.Add(kUsage, SnapFolderRefused(o.snap_dir, Reason(error))); break;
@@ -249,8 +277,8 @@ Refusal PrepareRunFiles(RunOptions& o) {
         out.waits_for_snap_dir = make_snap_dir && Look(ParentFolder(out.path), error) == Found::kMissing &&
                                  MadeWith(ParentFolder(out.path), o.snap_dir);
         if (out.waits_for_snap_dir) continue;
-        const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
+        std::string why;
+        if (!FileCanBeWritten(out.path, why)) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
     }
 
     // Board 1 writes FACE.DAT well into a session: a folder that cannot
@@ -259,15 +287,14 @@ Refusal PrepareRunFiles(RunOptions& o) {
         std::string why;
         const Found found = Look(o.write_dir, error);
         if (found == Found::kFolder) {
-            if (!(why = FolderTakesNoFiles(o.write_dir)).empty())
+            if (!FolderTakesFiles(o.write_dir, why))
                 refusal.Add(kFailedStart,
                             Format(_("cannot write FACE.DAT in '%s': %s"), o.write_dir.c_str(), why.c_str()));
         } else if (found == Found::kMissing && (o.save_dir || !o.data_dir)) {
             // The user's own folder and a --save-dir one are made, never a
             // --data one: a mistyped data folder is said, not made.
             make_write_dir = true;
-            if (!(why = FolderCannotBeMade(o.write_dir)).empty())
-                refusal.Add(kFailedStart, FolderRefused(o.write_dir, why));
+            if (!FolderCanBeMade(o.write_dir, why)) refusal.Add(kFailedStart, FolderRefused(o.write_dir, why));
         } else {
             refusal.Add(kFailedStart, FolderRefused(o.write_dir, Reason(found == Found::kOther ? ENOTDIR : error)));
         }
@@ -281,8 +308,8 @@ Refusal PrepareRunFiles(RunOptions& o) {
     }
     for (const OutputFile& out : outputs) {
         if (!out.waits_for_snap_dir || ec) continue;
-        const std::string why = FileCannotBeWritten(out.path);
-        if (!why.empty()) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
+        std::string why;
+        if (!FileCanBeWritten(out.path, why)) refusal.Add(kUsage, OutputRefused(out.what, out.path, why));
     }
     std::string made_error;
     if (make_write_dir && !refusal.Refused() && !MakeFolder(o.write_dir, made_error))

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/ending/exit_status.h"
+#include "host/ending/output_file.h"
 #include "host/front/backend_stack.h"
 #include "host/locale/translate.h"
 #include "platform/file_names.h"
@@ -239,25 +240,7 @@ std::string SessionScriptText(const std::vector<ScriptedPointer>& moments) {
 }
 
 bool WriteSessionFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (f == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int write_errno = errno;
-    if (std::fclose(f) != 0 || !written) {
-        error = std::strerror(written ? errno : write_errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, text, error);
 }
 
 uint64_t SessionKeeper::ReadCount() const {

@@ -199,7 +199,7 @@ public:
     // the snapshots' writer; empty when it cannot be.
     std::vector<uint8_t> Screenshot() const;
     // Starts a GIF of what the canvas shows from now on; "" or why not.
-    std::string StartGif();
+    bool StartGif(std::string& error);
     // Ends it with the picture on show now; the file goes to the page
     // (mk3_page_gif). Nothing when none runs.
     void StopGif();
@@ -441,19 +441,25 @@ void WebBackend::Present(bool always) {
 
 std::vector<uint8_t> WebBackend::Screenshot() const { return host::EncodeFramePng(shown_->pixels, shown_->palette); }
 
-std::string WebBackend::StartGif() {
-    if (gif_) return "a recording runs already";
-    if (!presented_) return "nothing is shown yet";
-    std::string error;
+bool WebBackend::StartGif(std::string& error) {
+    if (gif_) {
+        error = "a recording runs already";
+        return false;
+    }
+    if (!presented_) {
+        error = "nothing is shown yet";
+        return false;
+    }
     gif_ = host::OpenRecording(kGifPath, host::RecordFormat::kGif, error);
-    if (!gif_) return error;
+    if (!gif_) return false;
     gif_start_ms_ = emscripten_get_now();
     if (!gif_->Show(ShownPicture(), 0)) {
         error = gif_->Error();
         gif_.reset();
         ::unlink(kGifPath);
+        return false;
     }
-    return error;
+    return true;
 }
 
 void WebBackend::StopGif() {
@@ -505,7 +511,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mk3_screenshot(const uint8_t** data) {
 // page (mk3_page_gif).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mk3_gif_start() {
     static std::string error;
-    error = host::web::g_backend == nullptr ? "the program is not running" : host::web::g_backend->StartGif();
+    error.clear();
+    if (host::web::g_backend == nullptr)
+        error = "the program is not running";
+    else
+        host::web::g_backend->StartGif(error);
     return error.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void mk3_gif_stop() {

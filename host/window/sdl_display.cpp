@@ -787,8 +787,8 @@ void SdlWindow::ToggleRecording() {
     }
     // From the picture the window shows now, into the screenshots' folder.
     const std::string path = NextRecordingPath(ShowNewestForSaving(), std::time(nullptr));
-    const std::string error = mailbox_.recording.Start(path, shown_, DisplayMicros());
-    if (error.empty()) {
+    std::string error;
+    if (mailbox_.recording.Start(path, shown_, DisplayMicros(), error)) {
         std::fprintf(stderr, _("mk3: recording to %s (%s again to stop)\n"), path.c_str(), RecordingKeyNames().c_str());
         recording_since_us_ = DisplayMicros();
     } else {

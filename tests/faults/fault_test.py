@@ -24,6 +24,7 @@ import pty
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -411,6 +412,203 @@ def read_only_later(run):
     return in_namespace(script, run.data, run.work, run.args.mk3)
 
 
+# --- outputs given what is not a plain file, and inputs from someone else -----
+
+# The outputs a headless run can be given a name for, with a word of what
+# each must hold: --trace, --record (a GIF) and --save-session.
+OUTPUTS = (("--trace", "trace", b"0 scene StartupCheck"), ("--record", "demo.gif", b"GIF89a"),
+           ("--save-session", "session", b"# mk3 session"))
+
+
+def outputs_through_links(run):
+    """Each output a symbolic link to an old file, with a file of the
+    temporary file's name beside that: the old file is replaced whole, the
+    link stays, the other file is not touched."""
+    args = []
+    for option, name, _ in OUTPUTS:
+        victim = os.path.join(run.work, "old-" + name)
+        for path in (victim, victim + ".part"):
+            with open(path, "wb") as f:
+                f.write(b"old\n")
+        os.symlink(victim, os.path.join(run.work, name))
+        args += [option, os.path.join(run.work, name)]
+    return [run.args.mk3, "--headless", "--demo", "--data", run.data, *args]
+
+
+def check_outputs_through_links(run, status, out, err):
+    for _, name, start in OUTPUTS:
+        link, victim = os.path.join(run.work, name), os.path.join(run.work, "old-" + name)
+        run.note(os.path.islink(link) and os.readlink(link) == victim, f"{name}: the link stays")
+        run.note(open(victim, "rb").read().startswith(start), f"{name}: the file it names is the new {name}")
+        run.note(open(victim + ".part", "rb").read() == b"old\n", f"{name}: the file named {name}.part is untouched")
+    left = [n for n in os.listdir(run.work) if ".part" in n and not n.endswith(".part")]
+    run.note(not left, f"no temporary file is left (got {left})")
+
+
+class FifoReader:
+    """A FIFO with a reader from before the run to its end: a write end is
+    held too, so that the reader never sees an end between two writers."""
+
+    def __init__(self, path):
+        os.mkfifo(path)
+        self.path = path
+        self.read_end = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        self.write_end = os.open(path, os.O_WRONLY)
+        self.data = b""
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        import select
+        while True:
+            ready, _, _ = select.select([self.read_end], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.read_end, 65536)
+                except BlockingIOError:
+                    chunk = b""
+                self.data += chunk
+            elif self.stop.is_set():
+                break
+
+    def finish(self):
+        self.stop.set()
+        self.thread.join(timeout=10)
+        os.close(self.write_end)
+        os.close(self.read_end)
+        return self.data
+
+
+def outputs_into_fifos_and_devices(into_fifos):
+    """Each output written through, none replaced: the outputs named in
+    into_fifos into FIFOs that are read, the others into /dev/null (the
+    recording by a link to it, for its name's ending)."""
+    def command(run):
+        run.fifos = {name: FifoReader(os.path.join(run.work, name)) for name in into_fifos}
+        os.symlink("/dev/null", os.path.join(run.work, "null.gif"))
+        args = []
+        for option, name, _ in OUTPUTS:
+            device = os.path.join(run.work, "null.gif") if option == "--record" else "/dev/null"
+            args += [option, run.fifos[name].path if name in run.fifos else device]
+        return [run.args.mk3, "--headless", "--demo", "--data", run.data, *args]
+
+    def check(run, status, out, err):
+        for _, name, start in OUTPUTS:
+            if name not in run.fifos:
+                continue
+            data = run.fifos[name].finish()
+            run.note(stat.S_ISFIFO(os.lstat(run.fifos[name].path).st_mode), f"{name}: the FIFO stays a FIFO")
+            run.note(data.startswith(start) and len(data) > 500, f"{name}: its reader got it ({len(data)} bytes)")
+        run.note(stat.S_ISCHR(os.stat("/dev/null").st_mode), "/dev/null stays a device")
+        run.note(os.path.islink(os.path.join(run.work, "null.gif")), "the link to /dev/null stays")
+        run.note(not [n for n in os.listdir(run.work) if ".part" in n], "no temporary file is made beside them")
+    return command, check
+
+
+def unread_fifo_trace(run):
+    os.mkfifo(os.path.join(run.work, "trace"))
+    return [run.args.mk3, "--headless", "--demo", "--data", run.data, "--trace", os.path.join(run.work, "trace")]
+
+
+def output_onto_full_disk(option, name):
+    """The output's folder a small tmpfs, an old file of the output's name
+    in it, then filled to its last byte: the output fails, the old file is
+    as it was and nothing else is left beside it."""
+    def command(run):
+        full = os.path.join(run.work, "full")
+        os.makedirs(full)
+        script = ('mount -t tmpfs -o size=256k tmpfs "$1" && printf "old\\n" > "$1/$2" && ' + FILL +
+                  'd="$1"; out="$3"; name="$2"; shift 3; "$@"; s=$?; cp "$d/$name" "$out/old-kept"; '
+                  'ls -a "$d" > "$out/left-in-folder.txt"; exit $s')
+        return in_namespace(script, full, name, run.work, run.args.mk3, "--headless", "--demo", "--data", run.data,
+                            option, os.path.join(full, name))
+
+    def check(run, status, out, err):
+        run.note(open(os.path.join(run.work, "old-kept"), "rb").read() == b"old\n", f"the old {name} is as it was")
+        listing = sorted(open(os.path.join(run.work, "left-in-folder.txt")).read().split())
+        run.note(listing == sorted([".", "..", ".fill", ".fill2", name]), f"nothing else is left ({listing})")
+    return command, check
+
+
+def link_of(script):
+    """A session link that carries script (raw DEFLATE, base64url)."""
+    import base64
+    import zlib
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(script) + packer.flush()
+    return "#s=" + base64.urlsafe_b64encode(packed).decode().rstrip("=")
+
+
+def headless_with(mouse):
+    return lambda run: [run.args.mk3, "--headless", "--data", run.data, "--mouse", mouse(run)]
+
+
+def data_file_as(name, target):
+    def command(run):
+        os.remove(os.path.join(run.data, name))
+        os.symlink(target, os.path.join(run.data, name))
+        return [run.args.mk3, "--headless", "--demo", "--data", run.data]
+    return command
+
+
+def data_file_of(name, size):
+    def command(run):
+        with open(os.path.join(run.data, name), "r+b") as f:
+            f.truncate(size)
+        return [run.args.mk3, "--headless", "--demo", "--data", run.data]
+    return command
+
+
+def settings_file_as(kind):
+    """The window's mk3.conf a FIFO nobody writes or a link to /dev/zero."""
+    def command(run):
+        folder = os.path.join(run.env["XDG_CONFIG_HOME"], "mk3")
+        os.makedirs(folder)
+        path = os.path.join(folder, "mk3.conf")
+        if kind == "fifo":
+            os.mkfifo(path)
+        else:
+            os.symlink("/dev/zero", path)
+        return run.mk3("--demo")
+    return command
+
+
+def end_at_scene(scene):
+    def act(run):
+        if run.wait_for_scene(scene):
+            run.process.send_signal(signal.SIGTERM)
+    return act
+
+
+def no_raw_escapes(run, status, out, err):
+    run.note("\x1b" not in err and "\x07" not in err, "standard error holds no escape or bell byte")
+    run.note(len(err) < 400, f"standard error is short ({len(err)} characters)")
+
+
+def replace_face_dat_by(make):
+    """Between board 1 and the reveal: FACE.DAT replaced by what make puts
+    at a path (a link to /dev/zero, a file of a gigabyte)."""
+    def act(run):
+        if not run.wait_for_face_dat():
+            return
+        temp = os.path.join(run.data, "face.new")
+        make(temp)
+        os.rename(temp, os.path.join(run.data, "FACE.DAT"))
+    return act
+
+
+def sparse_gigabyte(path):
+    with open(path, "wb") as f:
+        f.truncate(1 << 30)
+
+
+# A link of 1 000 lines that each wait 100 000 000 ms (the issue's own).
+LONG_WAIT_LINK = "#s=7ccxDQAACMCwHxVIAP_mSAgu6Ha168o9mpmZmZmZmZmZmZmZmZmZmZmZmZmZmZmZmZmZmZmZmV96AA"
+# A script of the longest allowed: an hour of waits, 3.6 s a line.
+HOUR_SCRIPT = "".join("3600 320 240 0\n" for _ in range(1000))
+
+
 # --- the table -----------------------------------------------------------------
 #
 # name      the row
@@ -428,7 +626,8 @@ def read_only_later(run):
 #           (the session the window keeps, in the same read-only folder)
 # screen    words the closing text screen must hold
 # face      "before": FACE.DAT is the one before the run, byte for byte;
-#           "demo": the demo's, whole; "replaced": what the row put there
+#           "demo": the demo's, whole; "replaced": what the row put there;
+#           None: not looked at (the row put something there not to read)
 # recorded  a recording of the record key in the data folder, completed:
 #           it plays at least this many seconds
 # box       the failure is shown in a message box, which the row closes
@@ -436,6 +635,9 @@ def read_only_later(run):
 #           the kill, and no message box is shown (there is no screen)
 # alone     no process of the run is left once it has ended (a message
 #           box's included)
+# check     (run, status, out, err): the row's own checks, noted on the run
+# took_under  the run ends within this many seconds of its start
+# deadline  the row's own deadline in seconds (default ROW_DEADLINE)
 
 CASES = [
     dict(name="display killed during the logo's fade", needs={"x"}, act=kill_display("LogoScene", 0.6),
@@ -517,6 +719,70 @@ CASES = [
          act=record_then("LogoScene", 4.0, "close"),
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*No space left on device$",
          face="before"),
+    dict(name="outputs through symbolic links", needs=set(), command=outputs_through_links,
+         status=0, quiet=True, face="demo", check=check_outputs_through_links),
+    dict(name="the trace and a GIF into FIFOs, the session into a device", needs=set(),
+         command=outputs_into_fifos_and_devices({"trace", "demo.gif"})[0],
+         check=outputs_into_fifos_and_devices({"trace", "demo.gif"})[1], status=0, quiet=True, face="demo"),
+    dict(name="the trace and a GIF into devices, the session into a FIFO", needs=set(),
+         command=outputs_into_fifos_and_devices({"session"})[0],
+         check=outputs_into_fifos_and_devices({"session"})[1], status=0, quiet=True, face="demo"),
+    dict(name="a trace into a FIFO nobody reads", needs=set(), command=unread_fifo_trace,
+         status=2, stderr=r"^mk3: cannot write trace '.*/trace': nobody reads from the FIFO$", face="before"),
+    dict(name="a trace onto a full disk", needs={"ns"}, command=output_onto_full_disk("--trace", "trace")[0],
+         check=output_onto_full_disk("--trace", "trace")[1],
+         status=4, stderr=r"^mk3: cannot write .*/trace: No space left on device$", once=True, face="demo"),
+    dict(name="a kept session onto a full disk", needs={"ns"},
+         command=output_onto_full_disk("--save-session", "session")[0],
+         check=output_onto_full_disk("--save-session", "session")[1],
+         status=4, stderr=r"^mk3: cannot write .*/session: No space left on device$", once=True, face="demo"),
+    dict(name="a WebM recording onto a full disk", needs={"ns"},
+         command=output_onto_full_disk("--record", "demo.webm")[0],
+         check=output_onto_full_disk("--record", "demo.webm")[1],
+         status=4, stderr=r"^mk3: cannot write .*/demo\.webm: .*No space left on device", once=True, face="demo"),
+    # The MP4's header is written as it is opened: refused before the play.
+    dict(name="an MP4 recording onto a full disk", needs={"ns"},
+         command=output_onto_full_disk("--record", "demo.mp4")[0],
+         check=output_onto_full_disk("--record", "demo.mp4")[1],
+         status=2, stderr=r"^mk3: cannot write recording '.*/demo\.mp4': No space left on device$", face="before"),
+    dict(name="a GIF recording onto a full disk, an old one there", needs={"ns"},
+         command=output_onto_full_disk("--record", "demo.gif")[0],
+         check=output_onto_full_disk("--record", "demo.gif")[1],
+         status=4, stderr=r"^mk3: cannot write .*/demo\.gif: No space left on device$", once=True, face="demo"),
+    dict(name="a link of 1 000 long waits", needs=set(), deadline=10, command=headless_with(lambda r: LONG_WAIT_LINK),
+         status=2, stderr=r"^mk3: session link refused: its script's line 1: the script runs past 60 minutes",
+         face="before"),
+    # About a third of a second natively, most of it the drawing before
+    # board 1; the bound leaves room for the sanitizer build.
+    dict(name="a script of an hour's waits plays out at once", needs=set(), deadline=20,
+         command=headless_with(lambda r: (open(os.path.join(r.work, "hour.txt"), "w").write(HOUR_SCRIPT),
+                                          os.path.join(r.work, "hour.txt"))[1]),
+         status=3, stderr=r"^mk3: the run is still going 120 virtual seconds after", once=True, face="before",
+         took_under=5.0),
+    dict(name="/dev/zero as a mouse script", needs=set(), deadline=10, command=headless_with(lambda r: "/dev/zero"),
+         status=2, stderr=r"^mk3: cannot read mouse script '/dev/zero': not a regular file$", face="before"),
+    dict(name="a link with escape codes in a line", needs=set(), deadline=10,
+         command=headless_with(lambda r: link_of(b"100 10 10 0\n\x1b]0;PWNED\x07\x1b[2J" + b"x" * 20000 + b"\n")),
+         status=2, stderr=r"^mk3: session link refused: its script's line 2: expected DELAY_MS X Y BUTTONS: "
+                          r"\\x1b\]0;PWNED\\x07\\x1b\[2Jxxx+\.\.\.$", face="before", check=no_raw_escapes),
+    dict(name="a data file that is /dev/zero", needs=set(), deadline=20, command=data_file_as("ANI1.SPR", "/dev/zero"),
+         status=1, stderr=r"^mk3: start-up check: ANI1\.SPR not found in ", once=True, face="before"),
+    dict(name="a data file of 2 MiB", needs=set(), deadline=20, command=data_file_of("ANI1.SPR", 2 << 20),
+         status=1, stderr=r"^mk3: File too large: /\S*/ANI1\.SPR \(more than 1 MiB\)$", once=True,
+         screen="File too large", face="demo"),
+    dict(name="mk3.conf a FIFO nobody writes", needs={"x"}, command=settings_file_as("fifo"),
+         act=end_at_scene("LogoScene"), status=143, stderr=r"mk3\.conf: ignored, it is not a regular file$",
+         once=True, screen="", face="before"),
+    dict(name="mk3.conf a link to /dev/zero", needs={"x"}, command=settings_file_as("zero"),
+         act=end_at_scene("LogoScene"), status=143, stderr=r"mk3\.conf: ignored, it is not a regular file$",
+         once=True, screen="", face="before"),
+    dict(name="FACE.DAT replaced by a link to /dev/zero before the reveal", needs={"x"},
+         act=replace_face_dat_by(lambda p: os.symlink("/dev/zero", p)), box=True,
+         status=1, stderr=r"^mk3: File not found: /\S*/FACE\.DAT$", screen="File not found", face=None),
+    dict(name="FACE.DAT replaced by a gigabyte before the reveal", needs={"x"},
+         act=replace_face_dat_by(sparse_gigabyte), box=True,
+         status=1, stderr=r"^mk3: File too large: /\S*/FACE\.DAT \(more than 1 MiB\)$", screen="File too large",
+         face=None),
 ]
 
 
@@ -588,10 +854,16 @@ def run_row(row, args, demo_face):
             run.note(row["screen"] in out, f"the closing text screen holds {row['screen']!r}")
             run.note("\n" in out and len(out.splitlines()) >= 20, "the closing text screen is printed whole")
 
-        with open(os.path.join(run.data, "FACE.DAT"), "rb") as f:
-            face = f.read()
-        expected = {"before": SENTINEL, "demo": demo_face, "replaced": run.expected_face}[row["face"]]
-        run.note(face == expected, f"FACE.DAT is {row['face']} ({len(face)} bytes, byte for byte)")
+        if row["face"] is not None:
+            with open(os.path.join(run.data, "FACE.DAT"), "rb") as f:
+                face = f.read()
+            expected = {"before": SENTINEL, "demo": demo_face, "replaced": run.expected_face}[row["face"]]
+            run.note(face == expected, f"FACE.DAT is {row['face']} ({len(face)} bytes, byte for byte)")
+        if row.get("check"):
+            row["check"](run, status, out, err)
+        if row.get("took_under"):
+            took = run.ended_at - run.started
+            run.note(took < row["took_under"], f"the run ends within {row['took_under']} s (took {took:.2f} s)")
         left = [n for n in os.listdir(run.data) if ".tmp" in n]
         run.note(not left, f"no half-written file left in the data folder (got {left})")
         if row.get("nothing_left"):

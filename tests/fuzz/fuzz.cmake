@@ -7,7 +7,7 @@ include(ExternalProject)
 option(MK3_FUZZ "Build the fuzz targets when clang and libFuzzer are there" ON)
 set(MK3_FUZZ_SECONDS 45 CACHE STRING "How long CTest runs each fuzz target")
 
-set(MK3_FUZZ_TARGETS block_file picture text_items fonts mouse_script share_link)
+set(MK3_FUZZ_TARGETS block_file picture text_items fonts mouse_script share_link settings_file)
 set(MK3_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(MK3_FUZZ_PROGRAM_DIR ${MK3_FUZZ_DIR}/../.. ABSOLUTE)
 set(MK3_FUZZ_BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz)

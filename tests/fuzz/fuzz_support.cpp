@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 
 namespace fuzz_support {
 
+bool ShortAndPlain(const std::string& message) {
+    if (message.size() > 200) return false;
+    for (const char c : message)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
+    return true;
+}
+
 namespace {
 
 // The temporary data folder, removed when the process ends.

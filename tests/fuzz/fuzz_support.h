@@ -11,6 +11,10 @@
 
 namespace fuzz_support {
 
+// Whether a message is one line of at most 200 bytes with no control byte
+// in it: what a refusal may say of someone else's text.
+bool ShortAndPlain(const std::string& message);
+
 // Once per process: the temporary data folder and the headless backend. Every call after the first only puts the
 // program back in its starting state for the next input: no file open, graphics mode, a clear screen.
 void StartInput();

@@ -1,6 +1,7 @@
 // The pointer-script parser. The input is a script;
-// a script it accepts must give moments that never go back and pointer
-// values inside the screen, and one it refuses must say which line.
+// a script it accepts must give moments that never go back, end within
+// the hour a script may run, and pointer values inside the screen; one it
+// refuses must say which line, in a short line with no control byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!host::ParseMouseScript(text, script, error)) {
         if (error.rfind("line ", 0) != 0) fuzz_support::Finding("refusal that names no line: " + error);
+        if (!fuzz_support::ShortAndPlain(error)) fuzz_support::Finding("refusal not short and escaped: " + error);
         return 0;
     }
     uint64_t last = 0;
@@ -24,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz_support::Finding("script value out of range");
         last = p.at_us;
     }
+    if (last > host::kMaxScriptLengthMs * 1000) fuzz_support::Finding("a script runs past its hour");
     return 0;
 }

@@ -186,13 +186,15 @@ std::string FatalMessageOf(const std::function<void()>& routine) {
 
 bool StartTrace(const std::string& path) {
     trace_recorder = std::make_unique<host::RunCapture>(host::CaptureSettings{path, "", {}, nullptr, {}});
-    if (!trace_recorder->Open().empty()) return false;
+    std::string error;
+    if (!trace_recorder->Open(error)) return false;
     platform::SetRunEvents(trace_recorder.get());
     return true;
 }
 
 void StopTrace() {
     platform::SetRunEvents(nullptr);
+    if (trace_recorder) trace_recorder->CloseTrace();
     trace_recorder.reset();
 }
 

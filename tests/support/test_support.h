@@ -76,7 +76,7 @@ std::optional<platform::RunEnd> EndOf(const std::function<void()>& routine);
 std::string FatalMessageOf(const std::function<void()>& routine);
 
 // Records the trace of what follows in path, as --trace does, until
-// StopTrace.
+// StopTrace, which puts it in place.
 bool StartTrace(const std::string& path);
 void StopTrace();
 
