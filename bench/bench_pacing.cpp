@@ -39,6 +39,7 @@
 #include "host/front/front_end.h"
 #include "host/window/window_backend.h"
 #include "platform/backend.h"
+#include "platform/builtin_data.h"
 #include "platform/graphics.h"
 #include "platform/period_costs.h"
 #include "platform/periodic_event.h"
@@ -275,8 +276,10 @@ private:
 
 Ledger* g_ledger = nullptr;
 
+// The run's twin (host/front/session_keeper.h), forked before the ledger is
+// made, ticks without one.
 void CountedTick() {
-    g_ledger->ticks.emplace_back(g_ledger->Now(), platform::CurrentSceneName());
+    if (g_ledger != nullptr) g_ledger->ticks.emplace_back(g_ledger->Now(), platform::CurrentSceneName());
     IndicatorTick();
 }
 
@@ -318,7 +321,12 @@ bool RunOnce(const std::string& data_dir, bool original, bool model, const std::
         stack.costs = ledger.get();
         stack.backend = std::move(ledger);
     });
+    // The program's own tables as a fresh process has them: the second run
+    // would otherwise read on where the first left the built-in data.
+    RewindBuiltinData();
+    ResetPeriodicEvent();
     SetTickHandlerForTest(CountedTick);
+    g_ledger = nullptr;
     const int status = host::RunProgram(options, StartupSequence, model ? nullptr : host::CreateWindowBackend, hooks);
     fs::remove_all(run_dir, ec);
     if (status != 0) return false;
@@ -332,6 +340,7 @@ bool RunOnce(const std::string& data_dir, bool original, bool model, const std::
     const auto& ticks = g_ledger->ticks;
     for (size_t i = 1; i < ticks.size(); ++i)
         if (ticks[i].second == ticks[i - 1].second) run.ticks.push_back(ticks[i].first - ticks[i - 1].first);
+    g_ledger = nullptr;  // gone with the run's backend
     return true;
 }
 

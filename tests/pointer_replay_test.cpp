@@ -65,9 +65,13 @@ class ArrowWatcher final : public host::DisplayBackend {
 public:
     uint64_t now_us = 0;
     std::vector<std::optional<PointerState>> shown;
+    std::vector<uint32_t> delays;
 
     uint64_t NowMicros() override { return now_us; }
-    void Delay(uint32_t us) override { now_us += us; }
+    void Delay(uint32_t us) override {
+        now_us += us;
+        delays.push_back(us);
+    }
     PointerState ReadPointer() override { return PointerState{1, 2, 0}; }
     int ReadClockSeconds() override { return 0; }
     void Poll() override {}
@@ -110,6 +114,42 @@ TEST_F(PointerReplay, TheArrowFollowsTheScriptThenTheMouseAgain) {
             }
         }
     }
+}
+
+// In a display the replay keeps the headless clock for the program, whatever
+// the display's own clock does: a millisecond a read of the pointer or the
+// time of day, and the pauses; the display is asked to wait that time out
+// (the reads' gathered into rests of 10 ms, or with the next pause). Once
+// the mouse has the pointer, the display's clock carries on from there.
+TEST_F(PointerReplay, InADisplayKeepsTheHeadlessClockWhateverTheDisplaysDoes) {
+    auto watcher = std::make_unique<ArrowWatcher>();
+    ArrowWatcher* w = watcher.get();
+    host::ReplaySettings settings{
+        {{3000, 100, 200, 1}, {19000, 110, 210, 0}}, host::AfterScript::kRealPointer, {}, w, true};
+    auto replay = host::CreatePointerReplay(std::move(watcher), settings);
+    std::vector<std::array<int, 3>> seen;
+    for (int read = 1; read <= 4; ++read) {
+        w->now_us += 777777;  // the display's clock goes its own way
+        const PointerState p = replay->ReadPointer();
+        seen.push_back({p.x, p.y, p.buttons});
+        EXPECT_EQ(replay->NowMicros(), read * 1000u);
+    }
+    EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{320, 240, 0}, {320, 240, 0}, {100, 200, 1}, {100, 200, 1}}));
+    EXPECT_TRUE(w->delays.empty());
+    replay->Delay(2000);
+    EXPECT_EQ(replay->NowMicros(), 6000u);
+    EXPECT_EQ(w->delays, std::vector<uint32_t>{6000});
+    for (int read = 0; read < 10; ++read) EXPECT_EQ(replay->ReadClockSeconds(), 0);
+    EXPECT_EQ(replay->NowMicros(), 16000u);
+    EXPECT_EQ(w->delays, (std::vector<uint32_t>{6000, 10000}));
+    replay->Delay(2000);
+    // The script's last line, seen once at 19 ms; then the mouse's pointer,
+    // on the display's clock carried on from the program's.
+    EXPECT_EQ(replay->ReadPointer().buttons, 0);
+    EXPECT_EQ(replay->NowMicros(), 19000u);
+    w->now_us += 500;
+    EXPECT_EQ(replay->NowMicros(), 19500u);
+    EXPECT_EQ(replay->ReadPointer().x, 1);
 }
 
 // A scripted user waits for paced drawing as a person would: the script's

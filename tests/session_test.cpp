@@ -14,6 +14,7 @@
 #include "app/startup_sequence.h"
 #include "host/backends/demo_session.h"
 #include "host/backends/headless_backend.h"
+#include "host/backends/mouse_script.h"
 #include "host/backends/share_link.h"
 #include "host/capture/face_picture.h"
 #include "host/front/front_end.h"
@@ -53,6 +54,7 @@ struct Replayed {
     int status;
     std::string face_dat;
     std::vector<std::string> scenes;
+    std::string trace;
 };
 
 Replayed ReplayHeadless(const std::string& mouse) {
@@ -60,16 +62,21 @@ Replayed ReplayHeadless(const std::string& mouse) {
     const std::string trace = data + "/trace";
     const testing_support::RunResult r = RunMk3({"--headless", "--data", data, "--mouse", mouse, "--trace", trace});
     EXPECT_EQ(r.err.find("session link refused"), std::string::npos) << r.err;
-    return {r.status, ReadFile(data + "/FACE.DAT"), Scenes(trace)};
+    return {r.status, ReadFile(data + "/FACE.DAT"), Scenes(trace), ReadFile(trace)};
 }
 
 // A display whose clock goes its own way: every read of the pointer takes
 // 3.7 ms and every reading of the time of day 2.3 ms, so the one-second
 // ticks and the waits on the time of day fall elsewhere among the reads
-// than in a headless run. After end_us it ends the run as Ctrl+Q would.
+// than in a headless run. Its mouse is moved by a script on that clock, as
+// a user's hand would move it. After end_us it ends the run as Ctrl+Q would.
 class SlowDisplay final : public host::DisplayBackend {
 public:
     static inline uint64_t end_us = UINT64_MAX;
+    static inline std::vector<host::ScriptedPointer> hand;
+
+    // Fast-forward held from the start, for the stacks made meanwhile.
+    static inline bool fast_forward = false;
 
     SlowDisplay() : inner_(host::CreateHeadlessBackend({})) {}
     uint64_t NowMicros() override { return inner_->NowMicros(); }
@@ -77,7 +84,11 @@ public:
     platform::PointerState ReadPointer() override {
         inner_->Delay(2700);
         if (inner_->NowMicros() > end_us) platform::EndRun(0);
-        return inner_->ReadPointer();
+        inner_->ReadPointer();
+        platform::PointerState state;
+        for (const host::ScriptedPointer& p : hand)
+            if (p.at_us <= inner_->NowMicros()) state = platform::PointerState{p.x, p.y, p.buttons};
+        return state;
     }
     int ReadClockSeconds() override {
         inner_->Delay(1300);
@@ -91,7 +102,8 @@ public:
     void Shutdown() override {}
     void ShowScriptedPointer(std::optional<platform::PointerState>) override {}
 
-    static std::unique_ptr<host::DisplayBackend> Make(const host::DisplaySettings&) {
+    static std::unique_ptr<host::DisplayBackend> Make(const host::DisplaySettings& settings) {
+        if (settings.controls) settings.controls->HoldFastForward(fast_forward);
         return std::make_unique<SlowDisplay>();
     }
 
@@ -103,19 +115,23 @@ struct LiveRun {
     int status;
     std::string face_dat;
     std::vector<std::string> scenes;
+    std::string trace;
     std::string kept;                // the data folder's last-session.txt
     std::vector<std::string> faces;  // the pictures in its faces/
 };
 
-// The program played in this process on the slow display, its pointer
-// from script (a display hands the pointer back to the mouse after it).
-LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
+// The program played in this process on the slow display, its mouse moved
+// by script; or, given a --mouse script (a file or a link), played by that.
+LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us, const std::string& mouse = "",
+                          host::Speed speed = host::Speed::kUnpaced) {
     const std::string data = CopyOfData();
     host::RunOptions options;
     options.data_dir = data;
-    options.speed = host::Speed::kUnpaced;
-    options.mouse_path = Write(data + "/script.txt", script);
+    options.speed = speed;
     options.trace_path = data + "/trace";
+    options.mouse_path = mouse;
+    std::string error;
+    EXPECT_TRUE(host::ParseMouseScript(script, SlowDisplay::hand, error)) << error;
     // The program's own tables as a fresh process has them.
     RewindBuiltinData();
     ResetPeriodicEvent();
@@ -128,8 +144,12 @@ LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
     std::vector<std::string> faces;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(data) / "faces", ec)) faces.push_back(entry.path());
-    return {status, ReadFile(data + "/FACE.DAT"), Scenes(data + "/trace"),
-            ReadFile(data + "/" + host::kLastSessionName), faces};
+    return {status,
+            ReadFile(data + "/FACE.DAT"),
+            Scenes(data + "/trace"),
+            ReadFile(data + "/trace"),
+            ReadFile(data + "/" + host::kLastSessionName),
+            faces};
 }
 
 TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
@@ -203,6 +223,59 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     EXPECT_EQ(differing, 0);
     // Not a box of one colour: the face is in it.
     EXPECT_GT(std::set<uint8_t>(face.pixels.begin(), face.pixels.end()).size(), 3u);
+}
+
+// The lines of a trace before the moment at_us of its clock.
+std::string TraceBefore(const std::string& trace, uint64_t at_us) {
+    std::string kept;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line) && std::stoull(line) < at_us;) kept += line + "\n";
+    return kept;
+}
+
+// A script played in a display takes every step the headless replay of it
+// takes, however the display's own clock goes, at either speed and with
+// fast-forward held: the same trace (up to the script's end, where the
+// display's mouse takes over), the same scenes, the same FACE.DAT. The
+// scripts: a kept session, whose presses last as long as the program took
+// to see them (a few milliseconds, as in the page's links), given as a
+// link; and the demo's, with presses of 300 ms.
+TEST_F(SavedSession, AScriptPlaysInADisplayAsItPlaysHeadless) {
+    const std::string data = CopyOfData();
+    const std::string kept = data + "/kept.txt";
+    ASSERT_EQ(RunMk3({"--headless", "--data", data, "--mouse",
+                      std::string(MK3_SOURCE_DIR) + "/tests/sessions/picks-2.txt", "--save-session", kept})
+                  .status,
+              0);
+    const std::string link = "http://localhost:8000/mk3.html" + host::EncodeShareLink(ReadFile(kept));
+    const std::string demo = Write(MakeTempDir() + "/demo.txt", host::DemoSessionScript());
+    for (const std::string& mouse : {link, demo}) {
+        const Replayed headless = ReplayHeadless(mouse);
+        ASSERT_EQ(headless.status, 0);
+        std::string text, error;
+        if (!host::LooksLikeShareLink(mouse) || !host::DecodeShareLink(mouse, text, error)) text = ReadFile(mouse);
+        std::vector<host::ScriptedPointer> script;
+        ASSERT_TRUE(host::ParseMouseScript(text, script, error)) << error;
+        ASSERT_FALSE(script.empty());
+        for (const host::Speed speed : {host::Speed::kUnpaced, host::Speed::kOriginal}) {
+            for (const bool fast_forward : {false, true}) {
+                SlowDisplay::fast_forward = fast_forward;
+                // The display's own mouse, once it has the pointer, stays
+                // away; a run lost on the way is ended after ten minutes.
+                const LiveRun shown = PlayOnSlowDisplay("", 600'000'000, mouse, speed);
+                SlowDisplay::fast_forward = false;
+                const std::string what = mouse.substr(0, 40) +
+                                         (speed == host::Speed::kOriginal ? " original" : " unpaced") +
+                                         (fast_forward ? ", fast-forward" : "");
+                EXPECT_EQ(shown.status, 0) << what;
+                EXPECT_EQ(shown.face_dat, headless.face_dat) << what;
+                EXPECT_EQ(shown.scenes, headless.scenes) << what;
+                EXPECT_EQ(TraceBefore(shown.trace, script.back().at_us),
+                          TraceBefore(headless.trace, script.back().at_us))
+                    << what;
+            }
+        }
+    }
 }
 
 TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {

@@ -36,7 +36,8 @@ if(MK3_XVFB AND MK3_XDOTOOL AND MK3_XWD AND MK3_CONVERT AND EXISTS /usr/bin/pyth
   foreach(group IN LISTS _window_groups)
     add_test(NAME window_under_xvfb_${group}
       COMMAND /usr/bin/python3 ${_window_test} --xvfb 1400x1100
-        --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} --only ${group})
+        --mk3 $<TARGET_FILE:mk3> --data ${MK3_DATA_DIR} --link-maker $<TARGET_FILE:share_link_maker>
+        --only ${group})
     # The display libraries (libdbus, the X and GL drivers SDL loads) keep
     # allocations to the end of the process; in a sanitizer build those
     # would count as our leaks. The program's own code is leak-checked by

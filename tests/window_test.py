@@ -54,7 +54,16 @@
 #    --captions leaves the snapshots as they are and burns the caption into
 #    --record's pictures alone;
 #
+#  - scripts played in the window (a page's link of a whole session, whose
+#    presses last a few milliseconds; a hand-written script with presses
+#    of 300 ms, in full screen too; the demo; the session the window kept
+#    of the link's run), unpaced and at the original speed, and the link
+#    with Alt+F12 held throughout: each goes through the headless run's
+#    scenes in its order to its FACE.DAT, its trace the headless one to the
+#    script's end;
+#
 # usage: window_test.py --mk3 PATH --data DIR [--xvfb WxH] [--only GROUP]
+#                       [--link-maker PATH]
 #        window_test.py --list-groups   (the groups' names, one a line, for
 #                                        tests/window.cmake's tests)
 import argparse
@@ -813,6 +822,168 @@ def message_box_on_refusal(mk3, workdir):
             process.wait()
 
 
+# --- scripts played in the window ---------------------------------------------
+
+def script_moments(text):
+    """A pointer script's lines as (absolute ms, x, y, buttons)."""
+    moments, at = [], 0
+    for line in text.splitlines():
+        words = line.split("#", 1)[0].split()
+        if words:
+            at += int(words[0])
+            moments.append((at, int(words[1]), int(words[2]), int(words[3])))
+    return moments
+
+
+def script_text(moments):
+    lines, previous = [], 0
+    for t, x, y, b in moments:
+        lines.append(f"{t - previous} {x} {y} {b}")
+        previous = t
+    return "\n".join(lines) + "\n"
+
+
+def quick_presses(text, hold_ms):
+    """The script with each press but the last (the finale's prompt wants a
+    longer one) let go hold_ms after it, as a quick hand would; every other
+    line keeps its moment."""
+    moments = script_moments(text)
+    last_press = max(i for i, m in enumerate(moments) if m[3] != 0)
+    for i in range(1, last_press):
+        t, x, y, b = moments[i]
+        if b == 0 and moments[i - 1][3] != 0:
+            moments[i] = (moments[i - 1][0] + hold_ms, x, y, b)
+    return script_text(moments)
+
+
+def played_headless(mk3, data, workdir, name, mouse):
+    """mouse (a script's path or a link, or --demo) played headless: (status,
+    FACE.DAT, the trace's lines)."""
+    copy = fresh_data(data, os.path.join(workdir, "headless-" + name))
+    trace = os.path.join(copy, "trace.txt")
+    played = ["--demo"] if mouse == "--demo" else ["--mouse", mouse]
+    run = subprocess.run([mk3, "--headless", "--data", copy, *played, "--trace", trace], capture_output=True)
+    face = os.path.join(copy, "FACE.DAT")
+    return run.returncode, open(face, "rb").read() if os.path.exists(face) else None, open(trace).read().splitlines()
+
+
+class WindowReplay:
+    """mouse played in a window of its own, with its own data folder."""
+
+    def __init__(self, mk3, data, workdir, name, mouse, extra=()):
+        self.name = name
+        self.cwd = os.path.join(workdir, "window-" + name)
+        os.makedirs(self.cwd)
+        self.data = fresh_data(data, self.cwd)
+        self.trace = os.path.join(self.cwd, "trace.txt")
+        played = ["--demo"] if mouse == "--demo" else ["--mouse", mouse]
+        self.process = start_mk3(mk3, self.data, self.cwd, [*played, "--trace", self.trace, *extra])
+        self.started = time.time()
+
+    def wait(self, timeout):
+        try:
+            self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.communicate()
+            return None
+        self.took = time.time() - self.started
+        face = os.path.join(self.data, "FACE.DAT")
+        return (self.process.returncode, open(face, "rb").read() if os.path.exists(face) else None,
+                open(self.trace).read().splitlines() if os.path.exists(self.trace) else [])
+
+
+def scenes_of(lines):
+    return [line.split(" ", 2)[2] for line in lines if line.split(" ", 2)[1:2] == ["scene"]]
+
+
+def before(lines, end_ms):
+    """The trace's lines before the script's last moment: after it the real
+    mouse has the pointer, and the window's clock goes on from there."""
+    return [line for line in lines if int(line.split(" ", 1)[0]) < end_ms * 1000]
+
+
+def check_replayed(name, window, headless, end_ms):
+    if not check(window is not None, f"{name}: the window plays the script to its end by itself"):
+        return False
+    status, face, lines = window
+    h_status, h_face, h_lines = headless
+    check(status == 0 and h_status == 0, f"{name}: the window's run ends with status 0 (got {status}), "
+                                         f"as the headless one ({h_status})")
+    check(scenes_of(lines) == scenes_of(h_lines), f"{name}: the window goes through the headless run's scenes "
+                                                  f"in its order ({len(scenes_of(lines))} of "
+                                                  f"{len(scenes_of(h_lines))})")
+    check(face is not None and face == h_face, f"{name}: FACE.DAT is the headless run's, byte for byte")
+    if end_ms is not None:
+        same = before(lines, end_ms) == before(h_lines, end_ms)
+        check(same, f"{name}: up to the script's end the window's trace is the headless one, line for line")
+    return True
+
+
+def replays(mk3, data, workdir, link_maker):
+    """Scripts played in the window, at both speeds: each goes through the
+    headless run's scenes in its order to its FACE.DAT (and, to the script's
+    end, its very trace): a page's link of a whole session (presses of a few
+    milliseconds, as the program read them), a hand-written script with
+    presses of 300 ms (in full screen too), the demo, and the session the
+    window kept of the link's run; fast-forward held all through changes
+    nothing but the time."""
+    if not check(bool(link_maker) and os.path.exists(link_maker), "the test has the program's link maker"):
+        return
+    session = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sessions", "picks-2.txt")).read()
+    quick = os.path.join(workdir, "quick.txt")
+    with open(quick, "w") as f:
+        f.write(quick_presses(session, 8))
+    # The page keeps a session as the program read it, and so links it.
+    read = os.path.join(workdir, "as-read.txt")
+    copy = fresh_data(data, os.path.join(workdir, "as-read"))
+    subprocess.run([mk3, "--headless", "--data", copy, "--mouse", quick, "--save-session", read], check=True,
+                   capture_output=True)
+    link = "http://localhost:8000/mk3.html" + subprocess.run([link_maker, read], check=True, capture_output=True,
+                                                             text=True).stdout.strip()
+    presses = [b[0] - a[0] for a, b in zip(script_moments(open(read).read()), script_moments(open(read).read())[1:])
+               if a[3] != 0 and b[3] == 0]
+    check(presses and max(presses) <= 20, f"the link's presses are short, as the page's are ({presses} ms)")
+    handwritten = os.path.join(workdir, "handwritten.txt")
+    with open(handwritten, "w") as f:
+        f.write(quick_presses(click_lines(BOARD_CLICKS + [FINALE_CLICK]), 300))
+    end_of = {"link": script_moments(open(read).read())[-1][0],
+              "handwritten": script_moments(open(handwritten).read())[-1][0], "demo": None}
+    headless = {name: played_headless(mk3, data, workdir, name, mouse)
+                for name, mouse in (("link", link), ("handwritten", handwritten), ("demo", "--demo"))}
+
+    # Fast-forward held from the window's first moment to its end, alone on
+    # the display so that the key reaches its window.
+    ff = WindowReplay(mk3, data, workdir, "link-fast-forward", link, ["--speed", "original"])
+    window, ff.process = opened_window(ff.process, "link, fast-forward: the window opens")
+    if window is not None:
+        xdotool("keydown", "--window", window, "alt+F12")
+        result = ff.wait(300)
+        if check_replayed("link at the original speed, Alt+F12 held", result, headless["link"], end_of["link"]):
+            print(f"     the fast-forwarded replay took {ff.took:.1f} s")
+
+    runs = [WindowReplay(mk3, data, workdir, f"{name}-{speed}", mouse, ["--speed", speed, *extra])
+            for name, mouse, extra in (("link", link, []), ("handwritten", handwritten, ["--fullscreen"]),
+                                       ("demo", "--demo", []))
+            for speed in ("unpaced", "original")]
+    results = [(run, run.wait(300)) for run in runs]
+    for run, result in results:
+        check_replayed(run.name, result, headless[run.name.rsplit("-", 1)[0]], end_of[run.name.rsplit("-", 1)[0]])
+
+    # The session the window kept of the link's run, played in the window.
+    kept = os.path.join(runs[0].data, "last-session.txt")
+    if not check(os.path.exists(kept), "the window keeps the link's session as last-session.txt"):
+        return
+    kept_headless = played_headless(mk3, data, workdir, "kept", kept)
+    check(kept_headless[1] == headless["link"][1] and scenes_of(kept_headless[2]) == scenes_of(headless["link"][2]),
+          "the kept session replays headless to the link's FACE.DAT through its scenes")
+    kept_end = script_moments(open(kept).read())[-1][0]
+    runs = [WindowReplay(mk3, data, workdir, f"kept-{speed}", kept, ["--speed", speed])
+            for speed in ("unpaced", "original")]
+    for run in runs:
+        check_replayed(run.name, run.wait(300), kept_headless, kept_end)
+
+
 # --- the record key ------------------------------------------------------------
 
 def logo_fades(trace):
@@ -1331,6 +1502,10 @@ def session(mk3, data, workdir, snaps, face_dat):
     fast_forward_opening(mk3, data, workdir, snaps[1], opening)
 
 
+def replay(mk3, data, workdir, snaps, face_dat):
+    replays(mk3, data, workdir, LINK_MAKER[0])
+
+
 def window_manager(mk3, data, workdir, snaps, face_dat):
     fullscreen_under_a_window_manager(mk3, data, workdir, snaps[1])
     kept_fullscreen(mk3, data, workdir)
@@ -1346,6 +1521,9 @@ def other_screens(mk3, data, workdir, snaps, face_dat):
             one_screen(mk3, data, workdir, size, with_wm, snaps[1])
 
 
+# The share link maker the replays make their link with (--link-maker).
+LINK_MAKER = [None]
+
 # The cases in groups that share nothing but the headless reference: each
 # group can run as a process of its own, on an X server of its own, beside
 # the others (--only GROUP). Without --only every group runs, in this order.
@@ -1354,6 +1532,7 @@ GROUPS = {
     "signs": signs,
     "recording": recording,
     "session": session,
+    "replay": replay,
     "window-manager": window_manager,
     "screens": other_screens,
     "captions": captions,
@@ -1369,7 +1548,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--only", choices=GROUPS, help="run one group of the cases")
     parser.add_argument("--xvfb", metavar="WxH", help="run on an X server of its own of that size, not on DISPLAY")
+    parser.add_argument("--link-maker", help="the program's share link maker (tests/support/share_link_maker)")
     args = parser.parse_args()
+    LINK_MAKER[0] = args.link_maker and os.path.abspath(args.link_maker)
     if args.list_groups:
         print("\n".join(GROUPS))
         return 0

@@ -12,11 +12,6 @@ namespace host {
 
 namespace {
 
-// Virtual time charged for the queries that a busy-waiting loop makes, so
-// that such loops move the clock and always end.
-constexpr uint64_t kMouseStatusCost_us = 1000;
-constexpr uint64_t kClockReadCost_us = 1000;
-
 class HeadlessBackend final : public platform::Backend {
 public:
     explicit HeadlessBackend(HeadlessSettings settings) : settings_(std::move(settings)) {}
@@ -25,13 +20,13 @@ public:
     void Delay(uint32_t us) override { Advance(us); }
 
     platform::PointerState ReadPointer() override {
-        Advance(kMouseStatusCost_us);
+        Advance(kPointerReadCostUs);
         return platform::PointerState{};
     }
 
     int ReadClockSeconds() override {
-        Advance(kClockReadCost_us);
-        return static_cast<int>((settings_.clock_start_seconds + now_us_ / 1'000'000) % 60);
+        Advance(kClockReadCostUs);
+        return VirtualClockSeconds(settings_.clock_start_seconds, now_us_);
     }
 
     // An end signal ends a headless run as it does a window's, at a poll

@@ -10,6 +10,17 @@
 
 namespace host {
 
+// Virtual time charged for the queries that a busy-waiting loop makes, so
+// that such loops move the clock and always end. A replay in a display
+// keeps its program's clock by the same charges (host/backends/pointer_replay.h).
+inline constexpr uint64_t kPointerReadCostUs = 1000;
+inline constexpr uint64_t kClockReadCostUs = 1000;
+
+// The seconds field of the time of day at a moment of the virtual clock.
+inline int VirtualClockSeconds(int clock_start_seconds, uint64_t now_us) {
+    return static_cast<int>((clock_start_seconds + now_us / 1'000'000) % 60);
+}
+
 struct HeadlessSettings {
     int clock_start_seconds = 12 * 3600;  // time of day at program start
     std::string adapter = "VGA";

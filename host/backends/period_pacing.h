@@ -21,8 +21,11 @@
 // pause lengthens it, as it did on the period hardware.
 //
 // The pacing also keeps the time it added (rests and pauses made longer),
-// so that a pointer script, played on the clock without it, waits for the
-// paced drawing as a person watching it would.
+// so that a pointer script played headless on a paced clock (a benchmark's
+// model of the window) plays on the clock without it, and waits for the
+// paced drawing as a person watching it would. A display's replay needs
+// none of that: it keeps the program's clock itself, which the pacing
+// never moves (host/backends/pointer_replay.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -45,7 +48,7 @@ public:
         : ForwardingBackend(std::move(inner)), controls_(std::move(controls)) {}
 
     // The wrapped backend's clock without the time the pacing added: the
-    // clock a pointer script plays on.
+    // clock a pointer script plays on headless.
     uint64_t ScriptClockMicros();
 
     void Delay(uint32_t us) override;

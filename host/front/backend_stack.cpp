@@ -69,7 +69,7 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         stack.backend = std::move(pacing);
     }
     // Above the pacing, so that what the pacing owes and rests stays in
-    // real time; below the replay, whose script keeps the real clock.
+    // real time; below the replay, whose clock it never moves.
     if (stack.display != nullptr) stack.backend = CreateFastForward(std::move(stack.backend), stack.controls);
     if (!options.script.empty()) {
         ReplaySettings replay;
@@ -78,7 +78,13 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         // is over; headless the pointer stays where the session left it.
         replay.after = options.headless ? AfterScript::kKeepLastState : AfterScript::kRealPointer;
         replay.display = stack.display;
-        if (PeriodPacing* pacing = stack.pacing) replay.script_clock = [pacing] { return pacing->ScriptClockMicros(); };
+        // In a display the replay keeps the headless clock for the program,
+        // so that it plays the session exactly as headless, at the display's
+        // pace; headless the clock is the backend's own.
+        replay.own_clock = !options.headless;
+        replay.clock_start_seconds = options.headless_settings.clock_start_seconds;
+        if (PeriodPacing* pacing = stack.pacing; pacing != nullptr && options.headless)
+            replay.script_clock = [pacing] { return pacing->ScriptClockMicros(); };
         stack.backend = CreatePointerReplay(std::move(stack.backend), std::move(replay));
     }
     for (const Decorator& decorate : extras.decorators) decorate(stack);

@@ -322,7 +322,7 @@ def with_faked_wall_clock(run):
     preload = [p for p in (sanitizer_runtime(run.args.mk3), FAKETIME_LIBRARY) if p]
     run.env.update(LD_PRELOAD=":".join(preload), FAKETIME_TIMESTAMP_FILE=run.clock_file, FAKETIME_NO_CACHE="1",
                    FAKETIME_DONT_FAKE_MONOTONIC="1")
-    return run.mk3("--demo")
+    return run.mk3()
 
 
 def jump_wall_clock(scene, after_s):
@@ -677,7 +677,10 @@ CASES = [
     dict(name="SIGTERM while a fatal error's message box is up", needs={"x"},
          act=lambda run: (remove_data_file("Board1Scene", "ANI1.SPR")(run), signal_while_box_shown(signal.SIGTERM)(run)),
          alone=True, status=143, stderr=r"^mk3: File not found: /\S*/ANI1\.SPR$", screen="File not found", face="demo"),
+    # These two read the wall's time in the trace: a run of the user's, not
+    # the demo, whose trace is on the replay's own clock.
     dict(name="stopped 3 s and continued in the window", needs={"x"}, act=stop_and_continue("LogoScene", 3.0),
+         command=lambda run: run.mk3(),
          status=143, screen="", face="before", paced_after_stop=True),
     dict(name="the wall clock jumping a day forward and back in the window", needs={"x", "faketime"},
          command=with_faked_wall_clock, act=jump_wall_clock("LogoScene", 4.0),
