@@ -9,7 +9,7 @@ import { gifDone, recordControls, recordEnded } from './record.js';
 import { kFolder, mountSaved, loadSaved, persist } from './storage.js';
 import { applySpeed, barControls, releaseFastForward, barEnded, fileWritten, faceWritten } from './bar.js';
 import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './share.js';
-import { twinPreRun, twinExit } from './twin.js';
+import { twinProgram } from './twin.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -46,10 +46,8 @@ function programPreRun() {
   });
   loadSaved();
 }
-// The twin waits for its request, and a shared session is read, before
-// the rest.
+// A shared session is read, and timed by the twin, before the rest.
 var preRun = [programPreRun];
-if (params.has('twin')) preRun.unshift(twinPreRun);
 if (sharedFragment !== null) preRun.unshift(sharedPreRun);
 
 // The end: a recording is saved with the last picture in it, and the
@@ -89,7 +87,6 @@ window.Module = {
     if (status === 0) setStatus('The end.');
     else setStatus('Stopped, exit status ' + status + (lastError ? ': ' + lastError : ''), true);
     runEnded();
-    if (params.has('twin')) twinExit();
     if (sharedFragment !== null) sharedExit();
   },
   onAbort: function (what) {
@@ -143,11 +140,11 @@ fit();
 
 // The site's package is asked for once the page has shown itself, so that
 // its first paint waits for nothing: on a slow network the download's
-// seconds come after it. A hidden page paints nothing, nor does the twin's
-// hidden frame, and they wait no more; nor does anyone wait past a second.
+// seconds come after it. A hidden page paints nothing, and waits no more;
+// nor does anyone wait past a second.
 function afterFirstPaint() {
   return new Promise(function (resolve) {
-    if (document.hidden || params.has('twin')) { resolve(); return; }
+    if (document.hidden) { resolve(); return; }
     document.addEventListener('visibilitychange', resolve, { once: true });
     setTimeout(resolve, 1000);
     // The first paint's entry comes once that paint is on the screen.
@@ -241,6 +238,8 @@ function afterFirstPaint() {
     };
     var script = document.createElement('script');
     script.textContent = new TextDecoder().decode(js);
+    // The twin (twin.js) starts the same program in a worker of its own.
+    twinProgram(script.textContent, compiled, page.dataFiles);
     document.body.appendChild(script);
     mark('script');
   } catch (e) {
