@@ -165,6 +165,7 @@ function afterFirstPaint() {
   var page = window.mk3;
   var mark = function (name) { page.startMs[name] = performance.now(); };
   mark('loader');
+  page.build = MK3_BUILD;
   try {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function')
       throw new Error('this browser does not run WebAssembly (it may be turned off)');
@@ -185,7 +186,8 @@ function afterFirstPaint() {
       mark('decoded');
     } else {
       await afterFirstPaint();
-      var response = await fetch('index.bin');
+      // Past the browser's HTTP cache, which may still hold the build before.
+      var response = await fetch('index.bin', { cache: 'no-cache' });
       if (!response.ok) throw new Error('index.bin cannot be loaded (' + response.status + ')');
       packed = await response.arrayBuffer();
     }
@@ -214,6 +216,9 @@ function afterFirstPaint() {
     };
     var length = await take(4);
     var header = JSON.parse(new TextDecoder().decode(await take(length[0] | length[1] << 8 | length[2] << 16 | length[3] << 24)));
+    // The page and its package are of one build (pack_page.mjs names it),
+    // never a new page with an old package or the other way round.
+    if (header.build !== page.build) throw new Error('the site was updated while it loaded: reload the page');
     var js = await take(header.js);
     var wasm = await take(header.wasm);
     mark('unpacked');
