@@ -618,7 +618,7 @@ async function pageOffline(browser, server) {
 
 // The page where the browser fails it: no IndexedDB, a truncated data
 // file, WebAssembly that cannot compile.
-async function pageFailures(browser, work) {
+async function pageFailures(browser, server, work) {
   const html = path.join(args.web, 'mk3.html');
   // No IndexedDB: the run goes on, and the page says FACE.DAT is not kept.
   {
@@ -681,7 +681,7 @@ async function pageFailures(browser, work) {
     execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
                                     '--script', path.join(web, 'page/start.js'),
                                     '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
-                                    '--data', data, '--page', broken]);
+                                    '--data', data, '--name', 'mk3', '--motto', 'broken', '--title', 'mk3', '--page', broken]);
     const { page } = await newPage(browser);
     await page.goto('file://' + broken + '?speed=instant&demo');
     const ended = await waitFor(page, () => window.mk3.ended, 120);
@@ -703,6 +703,139 @@ async function pageFailures(browser, work) {
     const bar = await page.evaluate(() => document.getElementById('status').textContent);
     check(/cannot compile the program's WebAssembly/.test(bar), `wasm that cannot compile: the bar says so ("${bar}")`);
     await page.close();
+  }
+
+  await linksFromOthers(browser, work);
+  await fullQuota(browser, server);
+  await framedTwin(browser, server, work);
+}
+
+// Links as anyone may make them, opened from disk: the page takes what
+// --mouse takes and refuses what it refuses, in the program's words; a
+// link made to keep the page busy leaves the tab answering, and is
+// refused with its reason. The native program is given each link for 5 s.
+async function linksFromOthers(browser, work) {
+  const link = (bytes) => '#s=' + zlib.deflateRawSync(Buffer.from(bytes)).toString('base64url');
+  const short = '20000 100 100 0\n300 100 100 1\n300 100 100 0\n';
+  const notUtf8 = Buffer.from([0xff, 0xfe, 0x80]);
+  const cases = [
+    { what: 'a link with another parameter after it (&x=1)', fragment: link(short) + '&x=1' },
+    { what: 'a link whose script has bytes that are not UTF-8 in a comment',
+      fragment: link(Buffer.concat([Buffer.from('# '), notUtf8, Buffer.from('\n' + short)])) },
+    { what: 'a link whose script has bytes that are not UTF-8 in a pointer line',
+      fragment: link(Buffer.concat([notUtf8, Buffer.from(' 100 100 0\n' + short)])) },
+    { what: 'a link of 1 000 lines each waiting 100 000 000 ms', fragment: link('100000000 0 0 0\n'.repeat(1000)), busy: true },
+  ];
+  const data = path.join(work, 'links-data');
+  fs.cpSync(args.data, data, { recursive: true });
+  const native = (fragment) => {
+    try {
+      execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', fragment], { stdio: 'pipe', timeout: 5000 });
+    } catch (e) {
+      const said = /session link refused: (.*)/.exec(String(e.stderr));
+      if (e.status === 2 && said) return { refused: said[1] };
+    }
+    return { taken: true };
+  };
+  const html = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+  for (const c of cases) {
+    const natively = native(c.fragment);
+    const { page } = await newPage(browser);
+    await page.goto(html + c.fragment);
+    // While the page reads the link: the longest gap between its timer's
+    // turns, and between asking the tab and its answer.
+    await page.evaluate(() => {
+      window.longestGap = 0;
+      let last = performance.now();
+      setInterval(() => { const now = performance.now(); window.longestGap = Math.max(window.longestGap, now - last); last = now; }, 50);
+    });
+    let slowest = 0;
+    const limit = await page.evaluate(() => window.mk3.twinLimitMs);
+    const until = Date.now() + limit + 15000;
+    let state = null;
+    while (Date.now() < until) {
+      const asked = Date.now();
+      state = await page.evaluate(() => ({ bar: document.getElementById('status').textContent, status: window.mk3.status,
+                                           gap: window.longestGap }));
+      slowest = Math.max(slowest, Date.now() - asked);
+      if (state.status !== null || /shared session plays|Playing a shared session/.test(state.bar)) break;
+      await sleep(200);
+    }
+    const refused = /This link plays nothing: (.*)/.exec(state.bar);
+    if (natively.refused) {
+      check(refused && refused[1] === natively.refused && state.status === 2,
+            `${c.what}: refused as --mouse refuses it, in its words ("${state.bar}"; natively "${natively.refused}")`);
+    } else if (c.busy) {
+      check(refused && state.status === 2, `${c.what}: refused, the bar says why ("${state.bar}", status ${state.status})`);
+    } else {
+      check(/Playing a shared session/.test(state.bar), `${c.what}: played, as --mouse takes it ("${state.bar}")`);
+    }
+    if (c.busy) {
+      check(slowest < 1000 && state.gap < 1000,
+            `${c.what}: the tab answers within a second all the while (${slowest} ms to answer, its timer ${state.gap.toFixed(0)} ms late at most)`);
+    }
+    await page.close();
+  }
+}
+
+// The browser's storage full (a quota of 1 byte): the page says once that
+// FACE.DAT is not kept, and the play goes on past board 1, where the file
+// is written.
+async function fullQuota(browser, server) {
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { page } = await newPage(browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await page.goto(`${origin}/index.html?speed=instant&demo`);
+  const on = await waitFor(page, () => window.mk3.scene === 'Board2Scene', 120);
+  const noted = await waitFor(page, () => document.getElementById('note').textContent !== '', 20);
+  const state = await page.evaluate(() => ({ note: document.getElementById('note').textContent, bar: document.getElementById('status').textContent,
+                                             ended: window.mk3.ended }));
+  const notes = state.note.split('FACE.DAT will not be kept').length - 1;
+  check(on && noted && notes === 1 && /Running/.test(state.bar) && !state.ended,
+        `a quota of 1 byte: the play goes on past board 1 ("${state.bar}"), the page says once that FACE.DAT is not kept ("${state.note}")`);
+  const face = await page.evaluate(async () => (await window.mk3.readFile('FACE.DAT') || []).length);
+  check(face > 0, `a quota of 1 byte: the download button has this visit's FACE.DAT (${face} bytes)`);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.close();
+}
+
+// A page of another origin frames the page as its twin once was (?twin)
+// and posts it work, the old way and the new: nothing answers, and the
+// tab is not kept busy.
+async function framedTwin(browser, server, work) {
+  const other = path.join(work, 'other-origin');
+  fs.mkdirSync(other);
+  const target = `http://127.0.0.1:${server.address().port}/index.html?twin`;
+  fs.writeFileSync(path.join(other, 'frame.html'), `<!doctype html><title>other</title><iframe src="${target}"></iframe>`);
+  const otherServer = await serve(other);
+  try {
+    const { page } = await newPage(browser);
+    await page.goto(`http://127.0.0.1:${otherServer.address().port}/frame.html`);
+    const answers = await page.evaluate(async () => {
+      const heard = [];
+      window.addEventListener('message', (e) => heard.push(JSON.stringify(e.data).substring(0, 80)));
+      const frame = document.querySelector('iframe');
+      // The framed page's start (the old twin said it was ready then).
+      await new Promise((r) => setTimeout(r, 3000));
+      // A read of 2^40 times the same state, and a script of days.
+      const reads = new Uint8Array(16);
+      new DataView(reads.buffer).setBigUint64(0, 1n << 40n, true);
+      const script = '100000000 0 0 0\n'.repeat(100);
+      for (const m of [{ mk3Reads: reads }, { mk3Script: script }, { reads }, { script }, { request: { script }, js: '', files: [] }])
+        frame.contentWindow.postMessage(m, '*');
+      let last = performance.now(), gap = 0;
+      const timer = setInterval(() => { const now = performance.now(); gap = Math.max(gap, now - last); last = now; }, 50);
+      await new Promise((r) => setTimeout(r, 6000));
+      clearInterval(timer);
+      return { heard, gap };
+    });
+    check(answers.heard.length === 0 && answers.gap < 1000,
+          `another origin framing the page and posting it work: no answer (${answers.heard.join(' | ') || 'none'}), ` +
+          `the tab answering (its timer ${answers.gap.toFixed(0)} ms late at most)`);
+    await page.close();
+  } finally {
+    otherServer.close();
   }
 }
 
@@ -1205,7 +1338,7 @@ async function main() {
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser);
     if (!args.only || args.only === 'offline') await pageOffline(browser, server);
-    if (!args.only || args.only === 'failures') await pageFailures(browser, work);
+    if (!args.only || args.only === 'failures') await pageFailures(browser, server, work);
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
     if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
     if (!args.only || args.only === 'disk') await pageFromDisk(browser, work, groups, reference);

@@ -69,6 +69,7 @@ window.Module = {
   preRun: preRun,
   onRuntimeInitialized: function () {
     mk3.startMs.runtime = performance.now();
+    quietExit();
     setStatus('Running');
     runtimeIsReady();
     applySpeed();
@@ -119,11 +120,20 @@ Module.mk3page = {
   gif: gifDone,
 };
 // The program's end leaves it as an ExitStatus thrown through the
-// program (onExit has told the page already); after a wait of the page's
-// own it comes out here, as a promise's rejection, and is no error.
-window.addEventListener('unhandledrejection', function (e) {
-  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-});
+// program (onExit has told the page already). After a wait of the page's
+// own it comes out of the promise that resumed the program, which nothing
+// awaits: taken there, so that no browser reports it (Firefox does even
+// when the rejection's event is cancelled).
+function quietExit() {
+  var handleSleep = Asyncify.handleSleep;
+  Asyncify.handleAsync = function (startAsync) {
+    return handleSleep(function (wakeUp) {
+      startAsync().then(wakeUp).catch(function (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      });
+    });
+  };
+}
 window.addEventListener('error', function (e) {
   if (!mk3.ended) setStatus('Failed: ' + e.message, true);
 });
