@@ -356,12 +356,16 @@ function logoFade(trace) {
   return { seconds: ((starts[63] - starts[0]) * 64) / 63 / 1e6, intervals: starts.slice(1).map((t, i) => t - starts[i]) };
 }
 
+// Serves the folder `root` (or the one a function of that name gives at
+// each request).
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const folder = typeof root === 'function' ? root() : root;
+    let file = path.join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (file === folder + '/') file = path.join(folder, 'index.html');
+    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
       return;
     }
@@ -582,7 +586,7 @@ async function pageAsApp(browser) {
 
 // The site served: installable, and a second visit with the network off
 // plays to the end.
-async function pageOffline(browser, server) {
+async function pageOffline(browser, server, work) {
   {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const { page } = await newPage(browser);
@@ -614,6 +618,98 @@ async function pageOffline(browser, server) {
     await page.close();
   }
 
+  await twoBuilds(browser, work);
+}
+
+// The site packed again as another build, a few of its words changed
+// (so its every file but the icons).
+function packSite(site, title) {
+  const web = path.join(kHere, '../../host/web');
+  execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
+                                  '--script', path.join(web, 'page/start.js'),
+                                  '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
+                                  '--data', path.join(args.web, 'staged-data'), '--name', 'mk3', '--motto', title,
+                                  '--title', title, '--site', site, '--worker', path.join(web, 'service_worker.js'),
+                                  '--icons', path.join(path.dirname(args.mk3), 'icons')]);
+  return /var kCache = 'mk3-([0-9a-f]+)';/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
+}
+
+// Two builds served one after the other: the first online visit after the
+// update shows the new build, the caches hold one build, by path alone,
+// and the old one is dropped; a server caught in the middle of an update
+// (a new page, the old package) installs nothing, its page refuses the
+// mixed package, and offline the last build whole is served.
+async function twoBuilds(browser, work) {
+  const sites = {};
+  for (const name of ['a', 'b', 'c']) {
+    sites[name] = { dir: path.join(work, `site-${name}`) };
+    sites[name].build = packSite(sites[name].dir, `mk3 build ${name}`);
+  }
+  const mixed = path.join(work, 'site-mixed');
+  fs.cpSync(sites.c.dir, mixed, { recursive: true });
+  fs.copyFileSync(path.join(sites.b.dir, 'index.bin'), path.join(mixed, 'index.bin'));
+  let root = sites.a.dir;
+  const server = await serve(() => root);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { page } = await newPage(browser);
+  const visit = async (address) => {
+    await page.goto(origin + address);
+    await waitFor(page, () => window.mk3.startMs.runtime !== undefined || window.mk3.ended, 60);
+    return page.evaluate(() => ({ build: window.mk3.build, title: document.title, error: window.mk3.error }));
+  };
+  const cached = () => page.evaluate(async () => {
+    const out = {};
+    for (const name of await caches.keys())
+      out[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname + new URL(r.url).search).sort();
+    return out;
+  });
+  const holds = (caches, build) => JSON.stringify(caches) === JSON.stringify({
+    [`mk3-${build}`]: ['/index.bin', '/index.html', '/manifest.webmanifest', '/mk3-192.png', '/mk3-512.png'] });
+  // The worker's last install attempt, whatever it came to.
+  const settled = () => waitFor(page, async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r && r.active && !r.installing && !r.waiting;
+  }, 30);
+  try {
+    const first = await visit('/index.html?speed=instant');
+    await settled();
+    for (const address of ['/?speed=unpaced', '/index.html?scale=integer&demo', '/index.html?touch=pad#x']) await visit(address);
+    const a = await cached();
+    check(first.build === sites.a.build && holds(a, sites.a.build),
+          `two builds: the first is cached whole, once, by path (${first.build}; ${JSON.stringify(a)})`);
+
+    root = sites.b.dir;
+    const second = await visit('/index.html?speed=instant&after=update');
+    const dropped = await waitFor(page, async (name) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === name;
+    }, 30, `mk3-${sites.b.build}`);
+    const b = await cached();
+    check(second.build === sites.b.build && second.title === 'mk3 build b' && !second.error && dropped && holds(b, sites.b.build),
+          `two builds: the first online visit after the update shows the new build (${second.build}, "${second.title}"), ` +
+          `and only its cache is left (${JSON.stringify(b)})`);
+
+    root = mixed;
+    const caught = await visit('/index.html?speed=instant');
+    await settled();
+    const m = await cached();
+    check(caught.build === sites.c.build && /updated while it loaded/.test(caught.error) && holds(m, sites.b.build),
+          `two builds: a server in the middle of an update (a new page, the old package): the page says so ("${caught.error}") ` +
+          `and the worker keeps the build before (${JSON.stringify(Object.keys(m))})`);
+
+    // Offline: the server gone as well as the network.
+    server.closeAllConnections();
+    await new Promise((r) => server.close(r));
+    await page.setOfflineMode(true);
+    const offline = await visit('/index.html?speed=instant&demo');
+    const runs = await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60);
+    check(offline.build === sites.b.build && !offline.error && runs,
+          `two builds, offline: the last build installed is served whole, and plays (${offline.build}, "${offline.title}"${offline.error ? ', ' + offline.error : ''})`);
+    await page.setOfflineMode(false);
+  } finally {
+    await page.close();
+    server.close();
+  }
 }
 
 // The page where the browser fails it: no IndexedDB, a truncated data
@@ -1337,7 +1433,7 @@ async function main() {
     if (args.only === 'start' || args.only === 'touch') return;
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser);
-    if (!args.only || args.only === 'offline') await pageOffline(browser, server);
+    if (!args.only || args.only === 'offline') await pageOffline(browser, server, work);
     if (!args.only || args.only === 'failures') await pageFailures(browser, server, work);
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
     if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
