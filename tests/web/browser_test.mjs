@@ -1,4 +1,5 @@
-// The page in a real browser (Debian's Chromium, driven by puppeteer-core):
+// The page in a real browser (Debian's Chromium, and Firefox ESR for one
+// group, driven by puppeteer-core); no page may have an uncaught error:
 //
 //  - served from 127.0.0.1 (the site form), the straight session played
 //    with real mouse events on the canvas reaches the end with status 0;
@@ -24,13 +25,20 @@
 //  - the page as an app: mk3.html and the site within their sizes; the
 //    first frame's time from disk and the page's CPU while board 1 waits
 //    (printed as figures); the served site installable by Chromium's own
-//    check and played to the end offline on a second visit; the help panel
+//    check and played to the end offline on a second visit; two builds
+//    served one after the other (the new one shown at the first online
+//    visit, one build cached whole by path, the old dropped, a server in
+//    the middle of an update refused, offline the last build whole); the help panel
 //    opening and closing, its keys the manual's list of the page's keys;
 //    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
 //    is not kept; the share link's cap (the program's header) read and one
 //    past it refused, alike by the page and the native program; a page
 //    packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
+//    links as anyone may make them taken or refused as --mouse does, in
+//    its words, a link of day-long waits refused with the tab answering
+//    within a second; a storage quota of 1 byte said once, the play going
+//    on; another origin framing the page and posting it work unanswered;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
 //    scale come back after a reload; "Play the demo" and "Play myself"; the
@@ -50,8 +58,12 @@
 //    to a board 1 button and a tap far from it press it as the headless
 //    program pressed by the mouse, and a tap then a touch held holds it.
 //
+//  - in Firefox ESR (--only firefox, a test of its own): the straight
+//    session by the mouse to status 0 and the native FACE.DAT, a share
+//    link played, and the layout on a phone's touch screen.
+//
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|app|offline|failures|controls|served|disk|start|touch]
+//        [--only viewports|app|offline|failures|controls|served|disk|start|touch|firefox]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -67,8 +79,9 @@ const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 // The groups --only picks, each a test of its own that can run beside the
 // others (its own browser, profile and port); without --only all but the
-// touch screens' two (start, touch) run, one after the other.
-const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch'];
+// touch screens' two (start, touch) and Firefox's run, one after the
+// other.
+const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch', 'firefox'];
 if (args.only && !kGroups.includes(args.only)) {
   console.log(`FAIL --only takes one of ${kGroups.join(', ')}, not "${args.only}"`);
   process.exit(2);
@@ -314,6 +327,15 @@ async function playSession(page, groups, reference, how, onGroup) {
   return true;
 }
 
+// Every uncaught error or rejection on any page, which the run fails on.
+const pageErrors = [];
+function watchErrors(page) {
+  page.on('pageerror', (e) => {
+    pageErrors.push(e.message);
+    console.log('page error: ' + e.message);
+  });
+}
+
 async function newPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
@@ -322,7 +344,7 @@ async function newPage(browser) {
     const text = m.text();
     if (text.startsWith('mk3 trace: ')) trace.push(text.substring(11));
   });
-  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  watchErrors(page);
   // The gaps between animation frames while the program runs.
   await page.evaluateOnNewDocument(() => {
     window.frameGaps = [];
@@ -1417,6 +1439,72 @@ async function touchScreens(browser, reference, work) {
   }
 }
 
+// --- Firefox ESR -----------------------------------------------------------
+// The page in Debian's Firefox ESR, driven over WebDriver BiDi: the straight
+// session played by the mouse from disk to the native FACE.DAT, the same
+// session as a share link, and the layout on a phone's touch screen.
+async function inFirefox(work, groups, reference) {
+  const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                                           userDataDir: path.join(work, 'profile-firefox') });
+  const html = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+  try {
+    {
+      const { page } = await newPage(firefox);
+      await page.goto(html);
+      const played = await playSession(page, groups, reference, {});
+      if (played && await endOfRun(page, 'Firefox')) {
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        check(Buffer.from(face).equals(reference.faceDat), 'Firefox: played by the mouse, FACE.DAT is the native one');
+      }
+      await page.close();
+    }
+    {
+      const script = fs.readFileSync(args.session);
+      const fragment = '#s=' + zlib.deflateRawSync(script, { level: 9 }).toString('base64url');
+      const { page } = await newPage(firefox);
+      await page.goto(html + fragment);
+      // Its board 1 done by the link's presses. (Handed its reads by count,
+      // the page plays a link more slowly in Firefox than the session ran,
+      // each read that finds nothing new resting longer there.)
+      const shared = await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 60);
+      const onward = shared && await waitFor(page, () => window.mk3.scene === 'Board2Scene', 150);
+      const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
+      check(shared && onward && state.status === null,
+            `Firefox: a share link plays, its presses doing board 1 ("${state.bar}")`);
+      await page.close();
+    }
+  } finally {
+    await firefox.close();
+  }
+  // A touch screen: Firefox takes its pointer from its settings, not from
+  // the driver's touch emulation.
+  const touch = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                                         userDataDir: path.join(work, 'profile-firefox-touch'),
+                                         extraPrefsFirefox: { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } });
+  try {
+    {
+      const { page } = await newPage(touch);
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      await page.goto(html);
+      if (check(await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90), 'Firefox, a phone upright: board 1 comes')) {
+        for (const v of TOUCH_VIEWPORTS.slice(0, 2)) {
+          const where = `Firefox, ${v.name} (${v.width} x ${v.height})`;
+          await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true, isMobile: true });
+          await settle(page);
+          const l = await pageLayout(page);
+          checkLayout(where, l);
+          const f = fingerFaults(l);
+          check(f.small.length === 0 && f.over.length === 0,
+                `${where}: every control a finger's size and none over the picture ${f.small.join(', ')} ${f.over.join(' ')}`);
+        }
+      }
+      await page.close();
+    }
+  } finally {
+    await touch.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -1430,7 +1518,8 @@ async function main() {
   try {
     if (args.only === 'start') await slowedStart(browser);
     if (args.only === 'touch') await touchScreens(browser, reference, work);
-    if (args.only === 'start' || args.only === 'touch') return;
+    if (args.only === 'firefox') await inFirefox(work, groups, reference);
+    if (['start', 'touch', 'firefox'].includes(args.only)) return;
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser);
     if (!args.only || args.only === 'offline') await pageOffline(browser, server, work);
@@ -1651,6 +1740,7 @@ async function pageFromDisk(browser, work, groups, reference) {
 }
 
 main().then(() => {
+  check(pageErrors.length === 0, `no uncaught error on any page (${pageErrors.length})`);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }, (e) => {
