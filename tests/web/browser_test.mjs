@@ -37,8 +37,7 @@
 //    error and its status in the bar; wasm that cannot compile is said;
 //    links as anyone may make them taken or refused as --mouse does, in
 //    its words, a link of day-long waits refused with the tab answering
-//    within a second; a storage quota of 1 byte said once, the play going
-//    on; another origin framing the page and posting it work unanswered;
+//    within a second;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
 //    scale come back after a reload; "Play the demo" and "Play myself"; the
@@ -46,6 +45,9 @@
 //    to GIF a GIF of the frames the program showed; no
 //    request fails (a favicon); the site opened from disk says to open
 //    mk3.html; the end says "The end." and "Play again" starts again;
+//    (served, beside them) a storage quota of 1 byte said once, the play
+//    going on; another origin framing the page and posting it work
+//    unanswered;
 //  - the start (--only start, a test of its own): the first line with the
 //    CPU slowed 4 times, within 600 ms (and the page's steps before it,
 //    printed as figures);
@@ -824,8 +826,6 @@ async function pageFailures(browser, server, work) {
   }
 
   await linksFromOthers(browser, work);
-  await fullQuota(browser, server);
-  await framedTwin(browser, server, work);
 }
 
 // Links as anyone may make them, opened from disk: the page takes what
@@ -1086,6 +1086,10 @@ async function barControls(browser, server, work) {
   const said = await disk.evaluate(() => document.getElementById('status').textContent);
   check(/open mk3\.html/.test(said), `the site opened from disk says to open mk3.html ("${said}")`);
   await disk.close();
+
+  // Two more of the served site's failures, here where the group is short.
+  await fullQuota(browser, server);
+  await framedTwin(browser, server, work);
 }
 
 // The Record button set to GIF, for 3 seconds: a GIF named as the WebM is,
