@@ -17,11 +17,12 @@
 // --page writes the one file that works opened from disk, the stream in it
 // as base64. --site writes the served form: index.html, the stream as
 // index.bin, a web app manifest, the service worker (its cache named after
-// this build, so that a new build replaces the cached one) and the icons
+// this build and its files' digests written in, so that a new build
+// replaces the cached one whole) and the icons
 // mk3-192.png and mk3-512.png from --icons.
 //
 // The stream: a 4-byte little-endian length, that many bytes of JSON
-// ({ js, wasm, files: [[name, size], ...] }), then the script, the wasm and
+// ({ build, js, wasm, files: [[name, size], ...] }), then the script, the wasm and
 // each data file in that order.
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -44,12 +45,6 @@ const wasm = fs.readFileSync(args.wasm);
 const names = fs.readdirSync(args.data).filter((n) => n !== 'FACE.DAT' && !n.startsWith('.') &&
                                                       fs.statSync(path.join(args.data, n)).isFile()).sort();
 const files = names.map((n) => fs.readFileSync(path.join(args.data, n)));
-const header = Buffer.from(JSON.stringify({ js: js.length, wasm: wasm.length,
-                                            files: names.map((n, i) => [n, files[i].length]) }));
-const length = Buffer.alloc(4);
-length.writeUInt32LE(header.length);
-const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
-const version = crypto.createHash('sha256').update(stream).digest('hex').substring(0, 16);
 
 // The most text a share link may inflate to has one owner, the program's
 // header; the page's script gets the number from it.
@@ -58,12 +53,32 @@ const cap = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(shareLinkHeader);
 if (!cap) throw new Error('host/backends/share_link.h has no "kShareLinkMaxText = Nu << M;" to read the cap from');
 const shareLinkMaxText = Number(cap[1]) * 2 ** Number(cap[2]);
 
-// The page's script: one classic script, strict as its modules are.
-const script = execFileSync(args.esbuild || 'esbuild',
+// The page's script: one classic script, strict as its modules are. The
+// build's name goes in for MK3_BUILD once it is known (below).
+const kBuildMark = 'mk3-build-name-to-come';
+let script = execFileSync(args.esbuild || 'esbuild',
   [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--banner:js="use strict";',
-   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, '--log-level=warning'],
+   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, `--define:MK3_BUILD="${kBuildMark}"`, '--log-level=warning'],
   { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
 if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
+if (script.split(kBuildMark).length !== 2) throw new Error('the page\'s script does not name MK3_BUILD once');
+
+// The build's name: a digest of all that goes into the page and the site,
+// so that any change makes a new one. The page's loader holds the package
+// to it, and the service worker's cache is named after it.
+const worker = args.worker ? fs.readFileSync(args.worker, 'utf8') : '';
+const hash = crypto.createHash('sha256');
+for (const part of [js, wasm, ...names, ...files, script, fs.readFileSync(args.shell), worker, args.name, args.motto, args.title,
+                    ...(args.icons ? [192, 512].map((size) => fs.readFileSync(path.join(args.icons, `mk3-${size}.png`))) : [])])
+  hash.update(crypto.createHash('sha256').update(part).digest());
+const version = hash.digest('hex').substring(0, 16);
+script = script.replace(kBuildMark, version);
+
+const header = Buffer.from(JSON.stringify({ build: version, js: js.length, wasm: wasm.length,
+                                            files: names.map((n, i) => [n, files[i].length]) }));
+const length = Buffer.alloc(4);
+length.writeUInt32LE(header.length);
+const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
 
 // Text for the page's markup.
 function html(text) {
@@ -126,7 +141,16 @@ if (args.site) {
   };
   write(path.join(site, 'manifest.webmanifest'), JSON.stringify(manifest, null, 2) + '\n');
   for (const size of [192, 512]) write(path.join(site, `mk3-${size}.png`), fs.readFileSync(path.join(args.icons, `mk3-${size}.png`)));
-  const worker = fs.readFileSync(args.worker, 'utf8');
-  if (!worker.includes("'mk3-build'")) throw new Error(`${args.worker} has no 'mk3-build' to name its cache by`);
-  write(path.join(site, 'sw.js'), worker.replace("'mk3-build'", `'mk3-${version}'`));
+  // The worker keeps this build: its cache named after it, and the digest
+  // of each file it keeps, which it checks them by.
+  const digests = {};
+  for (const name of ['index.html', 'index.bin', 'manifest.webmanifest', 'mk3-192.png', 'mk3-512.png'])
+    digests[name] = crypto.createHash('sha256').update(fs.readFileSync(path.join(site, name))).digest('hex');
+  let named = worker;
+  for (const [line, filled] of [["var kCache = 'mk3-build';", `var kCache = 'mk3-${version}';`],
+                                ['var kDigests = {};', `var kDigests = ${JSON.stringify(digests)};`]]) {
+    if (named.split(line).length !== 2) throw new Error(`${args.worker} has no line "${line}" to fill in`);
+    named = named.replace(line, () => filled);
+  }
+  write(path.join(site, 'sw.js'), named);
 }

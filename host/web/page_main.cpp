@@ -28,6 +28,9 @@ constexpr const char* kTwinScript = "/twin-session.txt";
 // given, which the page then hands its own reads by count.
 constexpr const char* kTwinSharedScript = "/twin-script.txt";
 constexpr const char* kTwinRuns = "/twin-runs.bin";
+// Why the twin refused a shared session's script: the program's own words,
+// which the page says in its bar.
+constexpr const char* kTwinRefusal = "/twin-refusal.txt";
 // Where the page puts those reads before its own program starts.
 constexpr const char* kSharedReads = "/shared-session.reads";
 
@@ -43,7 +46,15 @@ bool RunAsTwin() {
     std::string error;
     if (std::filesystem::exists(kTwinSharedScript)) {
         std::vector<host::ScriptedPointer> script;
-        if (!host::ParseMouseScript(ReadWhole(kTwinSharedScript), script, error) || script.empty()) return false;
+        if (!host::ParseMouseScript(ReadWhole(kTwinSharedScript), script, error))
+            error = "its script's " + error;
+        else if (script.empty())
+            error = "its script has no pointer lines";
+        if (!error.empty()) {
+            std::string unused;
+            host::WriteSessionFile(kTwinRefusal, error, unused);
+            return false;
+        }
         const std::vector<host::ReadRun> runs = host::ReadsOfScript(script, StartupSequence, "/data", "/twin-out");
         return host::WriteSessionFile(kTwinRuns, host::ReadsToBytes(runs), error);
     }

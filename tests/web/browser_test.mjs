@@ -1,4 +1,5 @@
-// The page in a real browser (Debian's Chromium, driven by puppeteer-core):
+// The page in a real browser (Debian's Chromium, and Firefox ESR for one
+// group, driven by puppeteer-core); no page may have an uncaught error:
 //
 //  - served from 127.0.0.1 (the site form), the straight session played
 //    with real mouse events on the canvas reaches the end with status 0;
@@ -24,13 +25,19 @@
 //  - the page as an app: mk3.html and the site within their sizes; the
 //    first frame's time from disk and the page's CPU while board 1 waits
 //    (printed as figures); the served site installable by Chromium's own
-//    check and played to the end offline on a second visit; the help panel
+//    check and played to the end offline on a second visit; two builds
+//    served one after the other (the new one shown at the first online
+//    visit, one build cached whole by path, the old dropped, a server in
+//    the middle of an update refused, offline the last build whole); the help panel
 //    opening and closing, its keys the manual's list of the page's keys;
 //    axe-core finding nothing with it closed and open; with no IndexedDB the page plays to status 0 and says FACE.DAT
 //    is not kept; the share link's cap (the program's header) read and one
 //    past it refused, alike by the page and the native program; a page
 //    packed with a truncated data file shows the fatal
 //    error and its status in the bar; wasm that cannot compile is said;
+//    links as anyone may make them taken or refused as --mouse does, in
+//    its words, a link of day-long waits refused with the tab answering
+//    within a second;
 //  - the bar: Tab to the speed list and an arrow moves the pointer and
 //    leaves the speed; a speed change keeps the running session; speed and
 //    scale come back after a reload; "Play the demo" and "Play myself"; the
@@ -38,6 +45,9 @@
 //    to GIF a GIF of the frames the program showed; no
 //    request fails (a favicon); the site opened from disk says to open
 //    mk3.html; the end says "The end." and "Play again" starts again;
+//    (served, beside them) a storage quota of 1 byte said once, the play
+//    going on; another origin framing the page and posting it work
+//    unanswered;
 //  - the start (--only start, a test of its own): the first line with the
 //    CPU slowed 4 times, within 600 ms (and the page's steps before it,
 //    printed as figures);
@@ -50,8 +60,12 @@
 //    to a board 1 button and a tap far from it press it as the headless
 //    program pressed by the mouse, and a tap then a touch held holds it.
 //
+//  - in Firefox ESR (--only firefox, a test of its own): the straight
+//    session by the mouse to status 0 and the native FACE.DAT, a share
+//    link played, and the layout on a phone's touch screen.
+//
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|app|offline|failures|controls|served|disk|start|touch]
+//        [--only viewports|app|offline|failures|controls|served|disk|start|touch|firefox]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -67,8 +81,9 @@ const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 // The groups --only picks, each a test of its own that can run beside the
 // others (its own browser, profile and port); without --only all but the
-// touch screens' two (start, touch) run, one after the other.
-const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch'];
+// touch screens' two (start, touch) and Firefox's run, one after the
+// other.
+const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch', 'firefox'];
 if (args.only && !kGroups.includes(args.only)) {
   console.log(`FAIL --only takes one of ${kGroups.join(', ')}, not "${args.only}"`);
   process.exit(2);
@@ -314,6 +329,15 @@ async function playSession(page, groups, reference, how, onGroup) {
   return true;
 }
 
+// Every uncaught error or rejection on any page, which the run fails on.
+const pageErrors = [];
+function watchErrors(page) {
+  page.on('pageerror', (e) => {
+    pageErrors.push(e.message);
+    console.log('page error: ' + e.message);
+  });
+}
+
 async function newPage(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
@@ -322,7 +346,7 @@ async function newPage(browser) {
     const text = m.text();
     if (text.startsWith('mk3 trace: ')) trace.push(text.substring(11));
   });
-  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  watchErrors(page);
   // The gaps between animation frames while the program runs.
   await page.evaluateOnNewDocument(() => {
     window.frameGaps = [];
@@ -356,12 +380,16 @@ function logoFade(trace) {
   return { seconds: ((starts[63] - starts[0]) * 64) / 63 / 1e6, intervals: starts.slice(1).map((t, i) => t - starts[i]) };
 }
 
+// Serves the folder `root` (or the one a function of that name gives at
+// each request).
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                   '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
   const server = http.createServer((req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const folder = typeof root === 'function' ? root() : root;
+    let file = path.join(folder, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (file === folder + '/') file = path.join(folder, 'index.html');
+    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
       return;
     }
@@ -582,7 +610,7 @@ async function pageAsApp(browser) {
 
 // The site served: installable, and a second visit with the network off
 // plays to the end.
-async function pageOffline(browser, server) {
+async function pageOffline(browser, server, work) {
   {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
     const { page } = await newPage(browser);
@@ -614,11 +642,103 @@ async function pageOffline(browser, server) {
     await page.close();
   }
 
+  await twoBuilds(browser, work);
+}
+
+// The site packed again as another build, a few of its words changed
+// (so its every file but the icons).
+function packSite(site, title) {
+  const web = path.join(kHere, '../../host/web');
+  execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
+                                  '--script', path.join(web, 'page/start.js'),
+                                  '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
+                                  '--data', path.join(args.web, 'staged-data'), '--name', 'mk3', '--motto', title,
+                                  '--title', title, '--site', site, '--worker', path.join(web, 'service_worker.js'),
+                                  '--icons', path.join(path.dirname(args.mk3), 'icons')]);
+  return /var kCache = 'mk3-([0-9a-f]+)';/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
+}
+
+// Two builds served one after the other: the first online visit after the
+// update shows the new build, the caches hold one build, by path alone,
+// and the old one is dropped; a server caught in the middle of an update
+// (a new page, the old package) installs nothing, its page refuses the
+// mixed package, and offline the last build whole is served.
+async function twoBuilds(browser, work) {
+  const sites = {};
+  for (const name of ['a', 'b', 'c']) {
+    sites[name] = { dir: path.join(work, `site-${name}`) };
+    sites[name].build = packSite(sites[name].dir, `mk3 build ${name}`);
+  }
+  const mixed = path.join(work, 'site-mixed');
+  fs.cpSync(sites.c.dir, mixed, { recursive: true });
+  fs.copyFileSync(path.join(sites.b.dir, 'index.bin'), path.join(mixed, 'index.bin'));
+  let root = sites.a.dir;
+  const server = await serve(() => root);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { page } = await newPage(browser);
+  const visit = async (address) => {
+    await page.goto(origin + address);
+    await waitFor(page, () => window.mk3.startMs.runtime !== undefined || window.mk3.ended, 60);
+    return page.evaluate(() => ({ build: window.mk3.build, title: document.title, error: window.mk3.error }));
+  };
+  const cached = () => page.evaluate(async () => {
+    const out = {};
+    for (const name of await caches.keys())
+      out[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname + new URL(r.url).search).sort();
+    return out;
+  });
+  const holds = (caches, build) => JSON.stringify(caches) === JSON.stringify({
+    [`mk3-${build}`]: ['/index.bin', '/index.html', '/manifest.webmanifest', '/mk3-192.png', '/mk3-512.png'] });
+  // The worker's last install attempt, whatever it came to.
+  const settled = () => waitFor(page, async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r && r.active && !r.installing && !r.waiting;
+  }, 30);
+  try {
+    const first = await visit('/index.html?speed=instant');
+    await settled();
+    for (const address of ['/?speed=unpaced', '/index.html?scale=integer&demo', '/index.html?touch=pad#x']) await visit(address);
+    const a = await cached();
+    check(first.build === sites.a.build && holds(a, sites.a.build),
+          `two builds: the first is cached whole, once, by path (${first.build}; ${JSON.stringify(a)})`);
+
+    root = sites.b.dir;
+    const second = await visit('/index.html?speed=instant&after=update');
+    const dropped = await waitFor(page, async (name) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === name;
+    }, 30, `mk3-${sites.b.build}`);
+    const b = await cached();
+    check(second.build === sites.b.build && second.title === 'mk3 build b' && !second.error && dropped && holds(b, sites.b.build),
+          `two builds: the first online visit after the update shows the new build (${second.build}, "${second.title}"), ` +
+          `and only its cache is left (${JSON.stringify(b)})`);
+
+    root = mixed;
+    const caught = await visit('/index.html?speed=instant');
+    await settled();
+    const m = await cached();
+    check(caught.build === sites.c.build && /updated while it loaded/.test(caught.error) && holds(m, sites.b.build),
+          `two builds: a server in the middle of an update (a new page, the old package): the page says so ("${caught.error}") ` +
+          `and the worker keeps the build before (${JSON.stringify(Object.keys(m))})`);
+
+    // Offline: the server gone as well as the network.
+    server.closeAllConnections();
+    await new Promise((r) => server.close(r));
+    await page.setOfflineMode(true);
+    const offline = await visit('/index.html?speed=instant&demo');
+    const runs = await waitFor(page, () => window.mk3.scene === 'Board1Scene', 60);
+    check(offline.build === sites.b.build && !offline.error && runs,
+          `two builds, offline: the last build installed is served whole, and plays (${offline.build}, "${offline.title}"${offline.error ? ', ' + offline.error : ''})`);
+    await page.setOfflineMode(false);
+  } finally {
+    await page.close();
+    server.close();
+  }
 }
 
 // The page where the browser fails it: no IndexedDB, a truncated data
 // file, WebAssembly that cannot compile.
-async function pageFailures(browser, work) {
+async function pageFailures(browser, server, work) {
   const html = path.join(args.web, 'mk3.html');
   // No IndexedDB: the run goes on, and the page says FACE.DAT is not kept.
   {
@@ -704,6 +824,137 @@ async function pageFailures(browser, work) {
     const bar = await page.evaluate(() => document.getElementById('status').textContent);
     check(/cannot compile the program's WebAssembly/.test(bar), `wasm that cannot compile: the bar says so ("${bar}")`);
     await page.close();
+  }
+
+  await linksFromOthers(browser, work);
+}
+
+// Links as anyone may make them, opened from disk: the page takes what
+// --mouse takes and refuses what it refuses, in the program's words; a
+// link made to keep the page busy leaves the tab answering, and is
+// refused with its reason. The native program is given each link for 5 s.
+async function linksFromOthers(browser, work) {
+  const link = (bytes) => '#s=' + zlib.deflateRawSync(Buffer.from(bytes)).toString('base64url');
+  const short = '20000 100 100 0\n300 100 100 1\n300 100 100 0\n';
+  const notUtf8 = Buffer.from([0xff, 0xfe, 0x80]);
+  const cases = [
+    { what: 'a link with another parameter after it (&x=1)', fragment: link(short) + '&x=1' },
+    { what: 'a link whose script has bytes that are not UTF-8 in a comment',
+      fragment: link(Buffer.concat([Buffer.from('# '), notUtf8, Buffer.from('\n' + short)])) },
+    { what: 'a link whose script has bytes that are not UTF-8 in a pointer line',
+      fragment: link(Buffer.concat([notUtf8, Buffer.from(' 100 100 0\n' + short)])) },
+    { what: 'a link of 1 000 lines each waiting 100 000 000 ms', fragment: link('100000000 0 0 0\n'.repeat(1000)), busy: true },
+  ];
+  const data = path.join(work, 'links-data');
+  fs.cpSync(args.data, data, { recursive: true });
+  const native = (fragment) => {
+    try {
+      execFileSync(args.mk3, ['--headless', '--data', data, '--mouse', fragment], { stdio: 'pipe', timeout: 5000 });
+    } catch (e) {
+      const said = /session link refused: (.*)/.exec(String(e.stderr));
+      if (e.status === 2 && said) return { refused: said[1] };
+    }
+    return { taken: true };
+  };
+  const html = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+  for (const c of cases) {
+    const natively = native(c.fragment);
+    const { page } = await newPage(browser);
+    await page.goto(html + c.fragment);
+    // While the page reads the link: the longest gap between its timer's
+    // turns, and between asking the tab and its answer.
+    await page.evaluate(() => {
+      window.longestGap = 0;
+      let last = performance.now();
+      setInterval(() => { const now = performance.now(); window.longestGap = Math.max(window.longestGap, now - last); last = now; }, 50);
+    });
+    let slowest = 0;
+    const limit = await page.evaluate(() => window.mk3.twinLimitMs);
+    const until = Date.now() + limit + 15000;
+    let state = null;
+    while (Date.now() < until) {
+      const asked = Date.now();
+      state = await page.evaluate(() => ({ bar: document.getElementById('status').textContent, status: window.mk3.status,
+                                           gap: window.longestGap }));
+      slowest = Math.max(slowest, Date.now() - asked);
+      if (state.status !== null || /shared session plays|Playing a shared session/.test(state.bar)) break;
+      await sleep(200);
+    }
+    const refused = /This link plays nothing: (.*)/.exec(state.bar);
+    if (natively.refused) {
+      check(refused && refused[1] === natively.refused && state.status === 2,
+            `${c.what}: refused as --mouse refuses it, in its words ("${state.bar}"; natively "${natively.refused}")`);
+    } else if (c.busy) {
+      check(refused && state.status === 2, `${c.what}: refused, the bar says why ("${state.bar}", status ${state.status})`);
+    } else {
+      check(/Playing a shared session/.test(state.bar), `${c.what}: played, as --mouse takes it ("${state.bar}")`);
+    }
+    if (c.busy) {
+      check(slowest < 1000 && state.gap < 1000,
+            `${c.what}: the tab answers within a second all the while (${slowest} ms to answer, its timer ${state.gap.toFixed(0)} ms late at most)`);
+    }
+    await page.close();
+  }
+}
+
+// The browser's storage full (a quota of 1 byte): the page says once that
+// FACE.DAT is not kept, and the play goes on past board 1, where the file
+// is written.
+async function fullQuota(browser, server) {
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { page } = await newPage(browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await page.goto(`${origin}/index.html?speed=instant&demo`);
+  const on = await waitFor(page, () => window.mk3.scene === 'Board2Scene', 120);
+  const noted = await waitFor(page, () => document.getElementById('note').textContent !== '', 20);
+  const state = await page.evaluate(() => ({ note: document.getElementById('note').textContent, bar: document.getElementById('status').textContent,
+                                             ended: window.mk3.ended }));
+  const notes = state.note.split('FACE.DAT will not be kept').length - 1;
+  check(on && noted && notes === 1 && /Running/.test(state.bar) && !state.ended,
+        `a quota of 1 byte: the play goes on past board 1 ("${state.bar}"), the page says once that FACE.DAT is not kept ("${state.note}")`);
+  const face = await page.evaluate(async () => (await window.mk3.readFile('FACE.DAT') || []).length);
+  check(face > 0, `a quota of 1 byte: the download button has this visit's FACE.DAT (${face} bytes)`);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await page.close();
+}
+
+// A page of another origin frames the page as its twin once was (?twin)
+// and posts it work, the old way and the new: nothing answers, and the
+// tab is not kept busy.
+async function framedTwin(browser, server, work) {
+  const other = path.join(work, 'other-origin');
+  fs.mkdirSync(other);
+  const target = `http://127.0.0.1:${server.address().port}/index.html?twin`;
+  fs.writeFileSync(path.join(other, 'frame.html'), `<!doctype html><title>other</title><iframe src="${target}"></iframe>`);
+  const otherServer = await serve(other);
+  try {
+    const { page } = await newPage(browser);
+    await page.goto(`http://127.0.0.1:${otherServer.address().port}/frame.html`);
+    const answers = await page.evaluate(async () => {
+      const heard = [];
+      window.addEventListener('message', (e) => heard.push(JSON.stringify(e.data).substring(0, 80)));
+      const frame = document.querySelector('iframe');
+      // The framed page's start (the old twin said it was ready then).
+      await new Promise((r) => setTimeout(r, 3000));
+      // A read of 2^40 times the same state, and a script of days.
+      const reads = new Uint8Array(16);
+      new DataView(reads.buffer).setBigUint64(0, 1n << 40n, true);
+      const script = '100000000 0 0 0\n'.repeat(100);
+      for (const m of [{ mk3Reads: reads }, { mk3Script: script }, { reads }, { script }, { request: { script }, js: '', files: [] }])
+        frame.contentWindow.postMessage(m, '*');
+      let last = performance.now(), gap = 0;
+      const timer = setInterval(() => { const now = performance.now(); gap = Math.max(gap, now - last); last = now; }, 50);
+      await new Promise((r) => setTimeout(r, 6000));
+      clearInterval(timer);
+      return { heard, gap };
+    });
+    check(answers.heard.length === 0 && answers.gap < 1000,
+          `another origin framing the page and posting it work: no answer (${answers.heard.join(' | ') || 'none'}), ` +
+          `the tab answering (its timer ${answers.gap.toFixed(0)} ms late at most)`);
+    await page.close();
+  } finally {
+    otherServer.close();
   }
 }
 
@@ -836,6 +1087,10 @@ async function barControls(browser, server, work) {
   const said = await disk.evaluate(() => document.getElementById('status').textContent);
   check(/open mk3\.html/.test(said), `the site opened from disk says to open mk3.html ("${said}")`);
   await disk.close();
+
+  // Two more of the served site's failures, here where the group is short.
+  await fullQuota(browser, server);
+  await framedTwin(browser, server, work);
 }
 
 // The Record button set to GIF, for 3 seconds: a GIF named as the WebM is,
@@ -1189,6 +1444,72 @@ async function touchScreens(browser, reference, work) {
   }
 }
 
+// --- Firefox ESR -----------------------------------------------------------
+// The page in Debian's Firefox ESR, driven over WebDriver BiDi: the straight
+// session played by the mouse from disk to the native FACE.DAT, the same
+// session as a share link, and the layout on a phone's touch screen.
+async function inFirefox(work, groups, reference) {
+  const firefox = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                                           userDataDir: path.join(work, 'profile-firefox') });
+  const html = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+  try {
+    {
+      const { page } = await newPage(firefox);
+      await page.goto(html);
+      const played = await playSession(page, groups, reference, {});
+      if (played && await endOfRun(page, 'Firefox')) {
+        const face = await page.evaluate(async () => Array.from(await window.mk3.readFile('FACE.DAT') || []));
+        check(Buffer.from(face).equals(reference.faceDat), 'Firefox: played by the mouse, FACE.DAT is the native one');
+      }
+      await page.close();
+    }
+    {
+      const script = fs.readFileSync(args.session);
+      const fragment = '#s=' + zlib.deflateRawSync(script, { level: 9 }).toString('base64url');
+      const { page } = await newPage(firefox);
+      await page.goto(html + fragment);
+      // Its board 1 done by the link's presses. (Handed its reads by count,
+      // the page plays a link more slowly in Firefox than the session ran,
+      // each read that finds nothing new resting longer there.)
+      const shared = await waitFor(page, () => /shared session/.test(document.getElementById('status').textContent), 60);
+      const onward = shared && await waitFor(page, () => window.mk3.scene === 'Board2Scene', 150);
+      const state = await page.evaluate(() => ({ status: window.mk3.status, bar: document.getElementById('status').textContent }));
+      check(shared && onward && state.status === null,
+            `Firefox: a share link plays, its presses doing board 1 ("${state.bar}")`);
+      await page.close();
+    }
+  } finally {
+    await firefox.close();
+  }
+  // A touch screen: Firefox takes its pointer from its settings, not from
+  // the driver's touch emulation.
+  const touch = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                                         userDataDir: path.join(work, 'profile-firefox-touch'),
+                                         extraPrefsFirefox: { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } });
+  try {
+    {
+      const { page } = await newPage(touch);
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      await page.goto(html);
+      if (check(await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90), 'Firefox, a phone upright: board 1 comes')) {
+        for (const v of TOUCH_VIEWPORTS.slice(0, 2)) {
+          const where = `Firefox, ${v.name} (${v.width} x ${v.height})`;
+          await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: v.ratio, hasTouch: true, isMobile: true });
+          await settle(page);
+          const l = await pageLayout(page);
+          checkLayout(where, l);
+          const f = fingerFaults(l);
+          check(f.small.length === 0 && f.over.length === 0,
+                `${where}: every control a finger's size and none over the picture ${f.small.join(', ')} ${f.over.join(' ')}`);
+        }
+      }
+      await page.close();
+    }
+  } finally {
+    await touch.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mk3-web-'));
   const sessionFile = args.session;
@@ -1202,11 +1523,12 @@ async function main() {
   try {
     if (args.only === 'start') await slowedStart(browser);
     if (args.only === 'touch') await touchScreens(browser, reference, work);
-    if (args.only === 'start' || args.only === 'touch') return;
+    if (args.only === 'firefox') await inFirefox(work, groups, reference);
+    if (['start', 'touch', 'firefox'].includes(args.only)) return;
     if (!args.only || args.only === 'viewports') await everySizeOfScreen(browser, reference);
     if (!args.only || args.only === 'app') await pageAsApp(browser);
-    if (!args.only || args.only === 'offline') await pageOffline(browser, server);
-    if (!args.only || args.only === 'failures') await pageFailures(browser, work);
+    if (!args.only || args.only === 'offline') await pageOffline(browser, server, work);
+    if (!args.only || args.only === 'failures') await pageFailures(browser, server, work);
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
     if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
     if (!args.only || args.only === 'disk') await pageFromDisk(browser, work, groups, reference);
@@ -1423,6 +1745,7 @@ async function pageFromDisk(browser, work, groups, reference) {
 }
 
 main().then(() => {
+  check(pageErrors.length === 0, `no uncaught error on any page (${pageErrors.length})`);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }, (e) => {

@@ -5,8 +5,11 @@
 
 export var params = new URLSearchParams(location.search);
 // A share link (#s=...) carries a whole session; the page reads it before
-// the program starts (share.js) into the script the program plays.
-export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ? location.hash.substring(3) : null;
+// the program starts (share.js) into the script the program plays. What
+// follows an "&" is another parameter, not part of the session (as
+// --mouse reads a link).
+export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ?
+  location.hash.substring(3).split('&')[0] : null;
 
 // The choices in the bar kept for the next visit; a browser that keeps
 // nothing (storage refused) just forgets them.
@@ -102,7 +105,7 @@ export function streamBytes(bytes, transform, cap) {
       total += r.value.length;
       if (cap && total > cap) {
         reader.cancel();
-        throw new Error('the session is larger than ' + (cap >> 20) + ' MiB');
+        throw new Error('the link\'s session is larger than ' + (cap >> 20) + ' MiB');
       }
       parts.push(r.value);
       return more();

@@ -3,7 +3,7 @@
 // compression streams make and read them; a link that is cut or damaged
 // plays nothing. The page keeps the last session played here, links it,
 // and plays the session of a link it is opened with.
-import { params, sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
+import { sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
 
@@ -14,9 +14,12 @@ var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
 // What the twin makes of a shared session's script, for the program to
 // play (host/web/page_main.cpp).
 var kSharedReads = '/shared-session.reads';
+// The link's letters as bytes; strict as --mouse is, and in its words.
 function fromBase64Url(text) {
-  if (!text || !/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1)
-    throw new Error('the link is cut or has characters that do not belong in it');
+  if (!text) throw new Error('the link carries no session (nothing after \'s=\')');
+  var bad = /[^A-Za-z0-9_-]/.exec(text);
+  if (bad) throw new Error('the link has a character that does not belong in it at position ' + (bad.index + 1));
+  if (text.length % 4 === 1) throw new Error('the link is cut short (its last group of letters is incomplete)');
   var b64 = text.replace(/-/g, '+').replace(/_/g, '/');
   while (b64.length % 4) b64 += '=';
   var bin = atob(b64), bytes = new Uint8Array(bin.length);
@@ -28,19 +31,21 @@ function toBase64Url(bytes) {
   for (var i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
   return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
+// The script a link carries, as bytes: the program's own reader (in the
+// twin) judges its text, as --mouse does, whatever bytes it holds.
 function readLink(fragment) {
   return Promise.resolve().then(function () {
-    return streamBytes(fromBase64Url(fragment), new DecompressionStream('deflate-raw'), kShareCap);
-  }).then(function (bytes) {
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-  }, function (e) {
-    throw new Error(/larger than|do not belong/.test(e.message) ? e.message : 'the link is cut or damaged');
+    var packed = fromBase64Url(fragment);
+    return streamBytes(packed, new DecompressionStream('deflate-raw'), kShareCap).catch(function (e) {
+      throw new Error(/larger than/.test(e.message) ? e.message : 'the link is cut or damaged (its compressed session does not decode)');
+    });
   });
 }
 // The test hook reads links as the page does.
 mk3.readLink = readLink;
 function makeLink(script) {
-  return streamBytes(new TextEncoder().encode(script), new CompressionStream('deflate-raw')).then(function (bytes) {
+  var bytes = typeof script === 'string' ? new TextEncoder().encode(script) : script;
+  return streamBytes(bytes, new CompressionStream('deflate-raw')).then(function (bytes) {
     return location.origin.replace(/^null$/, 'file://') + location.pathname + location.search + '#s=' + toBase64Url(bytes);
   });
 }
@@ -66,11 +71,14 @@ readFile('last-session.txt').then(function (bytes) {
 export function readsWritten(path) {
   if (!/\/last-session\.reads$/.test(path)) return false;
   // A shared session played here is its author's, not kept as ours.
-  if (!params.has('twin') && sharedFragment === null) runTwin({ mk3Reads: FS.readFile(path) }, keepSession);
+  if (sharedFragment === null) runTwin({ reads: FS.readFile(path) }, keepSession);
   return true;
 }
 function keepSession(answer) {
-  if (typeof answer.session !== 'string') return;
+  if (typeof answer.session !== 'string') {
+    console.warn('mk3: the session is not kept: ' + (answer.refusal || 'the twin gave no script'));
+    return;
+  }
   lastSession = answer.session;
   shareButton.hidden = false;
   try {
@@ -99,10 +107,14 @@ if (sharedFragment !== null) {
 // twin into the reads the program plays.
 export function sharedPreRun() {
   addRunDependency('mk3-shared-session');
+  setStatus('Loading\u2026 preparing the shared session');
   readLink(sharedFragment).then(function (text) {
     return new Promise(function (resolve, reject) {
-      runTwin({ mk3Script: text }, function (answer) {
-        if (!answer.runs || !answer.runs.length) { reject(new Error('its session does not play')); return; }
+      runTwin({ script: text }, function (answer) {
+        if (answer.refusal || !answer.runs || !answer.runs.length) {
+          reject(new Error(answer.refusal || 'its session does not play'));
+          return;
+        }
         sharedText = text;
         FS.writeFile(kSharedReads, answer.runs);
         shareButton.hidden = false;

@@ -9,7 +9,7 @@ import { gifDone, recordControls, recordEnded } from './record.js';
 import { kFolder, mountSaved, loadSaved, persist } from './storage.js';
 import { applySpeed, barControls, releaseFastForward, barEnded, fileWritten, faceWritten } from './bar.js';
 import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './share.js';
-import { twinPreRun, twinExit } from './twin.js';
+import { twinProgram } from './twin.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -46,10 +46,8 @@ function programPreRun() {
   });
   loadSaved();
 }
-// The twin waits for its request, and a shared session is read, before
-// the rest.
+// A shared session is read, and timed by the twin, before the rest.
 var preRun = [programPreRun];
-if (params.has('twin')) preRun.unshift(twinPreRun);
 if (sharedFragment !== null) preRun.unshift(sharedPreRun);
 
 // The end: a recording is saved with the last picture in it, and the
@@ -71,6 +69,7 @@ window.Module = {
   preRun: preRun,
   onRuntimeInitialized: function () {
     mk3.startMs.runtime = performance.now();
+    quietExit();
     setStatus('Running');
     runtimeIsReady();
     applySpeed();
@@ -89,7 +88,6 @@ window.Module = {
     if (status === 0) setStatus('The end.');
     else setStatus('Stopped, exit status ' + status + (lastError ? ': ' + lastError : ''), true);
     runEnded();
-    if (params.has('twin')) twinExit();
     if (sharedFragment !== null) sharedExit();
   },
   onAbort: function (what) {
@@ -122,11 +120,20 @@ Module.mk3page = {
   gif: gifDone,
 };
 // The program's end leaves it as an ExitStatus thrown through the
-// program (onExit has told the page already); after a wait of the page's
-// own it comes out here, as a promise's rejection, and is no error.
-window.addEventListener('unhandledrejection', function (e) {
-  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-});
+// program (onExit has told the page already). After a wait of the page's
+// own it comes out of the promise that resumed the program, which nothing
+// awaits: taken there, so that no browser reports it (Firefox does even
+// when the rejection's event is cancelled).
+function quietExit() {
+  var handleSleep = Asyncify.handleSleep;
+  Asyncify.handleAsync = function (startAsync) {
+    return handleSleep(function (wakeUp) {
+      startAsync().then(wakeUp).catch(function (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      });
+    });
+  };
+}
 window.addEventListener('error', function (e) {
   if (!mk3.ended) setStatus('Failed: ' + e.message, true);
 });
@@ -143,11 +150,11 @@ fit();
 
 // The site's package is asked for once the page has shown itself, so that
 // its first paint waits for nothing: on a slow network the download's
-// seconds come after it. A hidden page paints nothing, nor does the twin's
-// hidden frame, and they wait no more; nor does anyone wait past a second.
+// seconds come after it. A hidden page paints nothing, and waits no more;
+// nor does anyone wait past a second.
 function afterFirstPaint() {
   return new Promise(function (resolve) {
-    if (document.hidden || params.has('twin')) { resolve(); return; }
+    if (document.hidden) { resolve(); return; }
     document.addEventListener('visibilitychange', resolve, { once: true });
     setTimeout(resolve, 1000);
     // The first paint's entry comes once that paint is on the screen.
@@ -168,6 +175,7 @@ function afterFirstPaint() {
   var page = window.mk3;
   var mark = function (name) { page.startMs[name] = performance.now(); };
   mark('loader');
+  page.build = MK3_BUILD;
   try {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function')
       throw new Error('this browser does not run WebAssembly (it may be turned off)');
@@ -188,7 +196,8 @@ function afterFirstPaint() {
       mark('decoded');
     } else {
       await afterFirstPaint();
-      var response = await fetch('index.bin');
+      // Past the browser's HTTP cache, which may still hold the build before.
+      var response = await fetch('index.bin', { cache: 'no-cache' });
       if (!response.ok) throw new Error('index.bin cannot be loaded (' + response.status + ')');
       packed = await response.arrayBuffer();
     }
@@ -217,6 +226,9 @@ function afterFirstPaint() {
     };
     var length = await take(4);
     var header = JSON.parse(new TextDecoder().decode(await take(length[0] | length[1] << 8 | length[2] << 16 | length[3] << 24)));
+    // The page and its package are of one build (pack_page.mjs names it),
+    // never a new page with an old package or the other way round.
+    if (header.build !== page.build) throw new Error('the site was updated while it loaded: reload the page');
     var js = await take(header.js);
     var wasm = await take(header.wasm);
     mark('unpacked');
@@ -241,6 +253,8 @@ function afterFirstPaint() {
     };
     var script = document.createElement('script');
     script.textContent = new TextDecoder().decode(js);
+    // The twin (twin.js) starts the same program in a worker of its own.
+    twinProgram(script.textContent, compiled, page.dataFiles);
     document.body.appendChild(script);
     mark('script');
   } catch (e) {

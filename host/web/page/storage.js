@@ -9,14 +9,34 @@ export var kFolder = '/data';
 var kSaved = '/save';
 
 // FACE.DAT is kept in IndexedDB; without it (some private modes, some
-// pages opened from disk) or with its quota refused, the run goes on and
-// the download button still gives the file of this visit.
+// pages opened from disk), with its quota refused or full, or when it does
+// not answer, the run goes on and the download button still gives the file
+// of this visit. The note is given once, and nothing more is synced.
 var storage = true;
 function noStorage(why) {
   console.warn('mk3: FACE.DAT will not be kept: ' + why);
+  if (!storage) return;
   storage = false;
   note('FACE.DAT will not be kept after this page closes (the browser gives the page no storage); ' +
        '"\u2193 FACE.DAT" downloads it.');
+}
+// How long the page waits on the browser's storage: a full quota can leave
+// a sync that never calls back. The load waits longer, as another tab of
+// the page may hold the database a while.
+var kLoadLimitMs = 15000, kSyncLimitMs = 10000;
+function syncWithin(populate, ms) {
+  return new Promise(function (resolve) {
+    var timer = setTimeout(function () { resolve('no answer within ' + ms / 1000 + ' s'); }, ms);
+    try {
+      FS.syncfs(populate, function (err) {
+        clearTimeout(timer);
+        resolve(err || null);
+      });
+    } catch (e) {
+      clearTimeout(timer);
+      resolve(e);
+    }
+  });
 }
 
 var loadedResolve;
@@ -52,22 +72,28 @@ export function loadSaved() {
   var waitingNote = setTimeout(function () {
     setStatus('Loading\u2026 waiting for the saved files (is mk3 open in another tab?)');
   }, 5000);
-  FS.syncfs(true, function (err) {
+  syncWithin(true, kLoadLimitMs).then(function (err) {
     clearTimeout(waitingNote);
+    // The saved files unread, the folder is left unsynced: a sync of it
+    // would drop them from the database.
     if (err) noStorage('the saved files cannot be read: ' + err);
-    try {
-      FS.readdir(kSaved).forEach(function (name) {
-        if (name === '.' || name === '..') return;
-        FS.writeFile(kFolder + '/' + name, FS.readFile(kSaved + '/' + name));
-      });
-    } catch (e) { console.warn('mk3: the saved files cannot be copied: ' + e); }
+    else {
+      try {
+        FS.readdir(kSaved).forEach(function (name) {
+          if (name === '.' || name === '..') return;
+          FS.writeFile(kFolder + '/' + name, FS.readFile(kSaved + '/' + name));
+        });
+      } catch (e) { console.warn('mk3: the saved files cannot be copied: ' + e); }
+    }
     loadedResolve();
     removeRunDependency('mk3-saved-files');
   });
 }
 
 // A file the program has written, kept: copied into the saved folder and
-// that written to IndexedDB.
+// that written to IndexedDB, one sync after another. The program does not
+// wait for the browser's storage: the file is in its folder already.
+var syncs = Promise.resolve();
 export function persist(path) {
   var name = path.substring(path.lastIndexOf('/') + 1);
   try {
@@ -77,13 +103,14 @@ export function persist(path) {
     console.warn('mk3: ' + name + ' cannot be kept: ' + e);
     return Promise.resolve();
   }
-  return new Promise(function (resolve) {
-    if (!storage) { resolve(); return; }
-    FS.syncfs(false, function (err) {
+  syncs = syncs.then(function () {
+    if (!storage) return;
+    return syncWithin(false, kSyncLimitMs).then(function (err) {
       if (err) noStorage(name + ' cannot be kept: ' + err);
-      resolve();
     });
   });
+  mk3.synced = syncs;
+  return Promise.resolve();
 }
 
 // A page left (or kept in the back-forward cache) lets go of the saved

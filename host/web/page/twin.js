@@ -1,52 +1,99 @@
 // The twin: a session is kept as the program read the pointer, timed on
-// the headless clock, which only a fresh copy of the program can do: the
-// page asks a copy of itself in a hidden frame (?twin). At the end of a
-// session it hands the twin the reads and gets the script back; before
-// playing a shared session it hands it the script and gets back what each
-// read is to be given, which its own program is then handed read by read.
-// Both sides are here: the page that asks, and the twin that answers.
+// the headless clock, which only a fresh copy of the program can do. At
+// the end of a session the page hands the twin the reads and gets the
+// script back; before playing a shared session it hands it the script and
+// gets back what each read is to be given, which its own program is then
+// handed read by read (host/web/page_main.cpp).
+//
+// The twin is a worker of the page's own, started from the program's
+// script and its compiled wasm: however long a session takes to time, the
+// page's thread goes on answering, and past kTwinLimitMs the twin is
+// stopped and the session refused. A worker hears only the page that
+// started it, and answers only that page.
+import { mk3 } from './page.js';
 
-var twinFrame = null, twinRequest = null, twinAnswered = null;
+// Timing an hour of a session takes the twin well under a second; a script
+// or a set of reads made to keep it busy is stopped here.
+export var kTwinLimitMs = 20000;
+mk3.twinLimitMs = kTwinLimitMs;
+
+// The program as the loader unpacked it: its script's text, its compiled
+// wasm, and (a promise of) the data files.
+var program = null;
+export function twinProgram(js, wasm, files) {
+  program = { js: js, wasm: wasm, files: files };
+}
+
+// Asks the twin; `answered` gets { session, runs } or { refusal } (the
+// program's reason, or the page's own when the twin could not finish).
 export function runTwin(request, answered) {
-  if (twinFrame) twinFrame.remove();
-  twinRequest = request;
-  twinAnswered = answered;
-  twinFrame = document.createElement('iframe');
-  twinFrame.hidden = true;
-  twinFrame.src = location.pathname + '?twin';
-  document.body.appendChild(twinFrame);
+  if (!program) { answered({ refusal: 'the program is not loaded' }); return; }
+  Promise.resolve(program.files).then(function (files) {
+    var url = URL.createObjectURL(new Blob(['(' + twinMain.toString() + ')()'], { type: 'text/javascript' }));
+    var worker = null, done = false;
+    var finish = function (answer) {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      if (worker) worker.terminate();
+      URL.revokeObjectURL(url);
+      answered(answer);
+    };
+    var timer = setTimeout(function () {
+      finish({ refusal: 'its session takes longer than ' + kTwinLimitMs / 1000 + ' s to prepare' });
+    }, kTwinLimitMs);
+    try {
+      worker = new Worker(url);
+    } catch (e) {
+      finish({ refusal: 'the page cannot start its twin (' + e.message + ')' });
+      return;
+    }
+    worker.onmessage = function (e) { finish(e.data || {}); };
+    worker.onerror = function (e) {
+      e.preventDefault();
+      finish({ refusal: 'the twin failed: ' + e.message });
+    };
+    worker.postMessage({ js: program.js, wasm: program.wasm, files: files || [], request: request });
+  }, function (e) { answered({ refusal: e.message }); });
 }
-window.addEventListener('message', function (e) {
-  var m = e.data || {};
-  if (!twinFrame || e.source !== twinFrame.contentWindow) return;
-  if (m.mk3TwinReady) {
-    twinFrame.contentWindow.postMessage(twinRequest, '*');
-  } else if (m.mk3Answer) {
-    var answered = twinAnswered;
-    twinFrame.remove();
-    twinFrame = twinRequest = twinAnswered = null;
-    answered(m.mk3Answer);
-  }
-});
 
-// The twin's side (the page opened with ?twin): before its program starts
-// it waits for the request, which leaves the reads or the script where the
-// program looks for them (host/web/page_main.cpp).
-export function twinPreRun() {
-  addRunDependency('mk3-twin-request');
-  window.addEventListener('message', function (e) {
-    var m = e.data || {};
-    if (m.mk3Reads) FS.writeFile('/twin-reads.bin', m.mk3Reads);
-    else if (typeof m.mk3Script === 'string') FS.writeFile('/twin-script.txt', m.mk3Script);
-    else return;
-    removeRunDependency('mk3-twin-request');
-  });
-  parent.postMessage({ mk3TwinReady: true }, '*');
-}
-// At its program's end the twin answers with what that wrote.
-export function twinExit() {
-  var answer = {};
-  try { answer.session = new TextDecoder().decode(FS.readFile('/twin-session.txt')); } catch (err) {}
-  try { answer.runs = FS.readFile('/twin-runs.bin'); } catch (err) {}
-  parent.postMessage({ mk3Answer: answer }, '*');
+// The worker, on its own: it is started from this function's text. Given
+// the program, the data files and the request, it starts the program,
+// whose main() finds the request's file and answers it (page_main.cpp).
+function twinMain() {
+  self.onmessage = function (e) {
+    self.onmessage = null;
+    var m = e.data, request = m.request;
+    var answer = function (status) {
+      var out = { status: status };
+      var read = function (name, text) {
+        try { return text ? new TextDecoder().decode(FS.readFile(name)) : FS.readFile(name); } catch (err) { return undefined; }
+      };
+      out.session = read('/twin-session.txt', true);
+      out.runs = read('/twin-runs.bin', false);
+      out.refusal = read('/twin-refusal.txt', true);
+      if (status !== 0 && !out.refusal) out.refusal = 'its session cannot be prepared (status ' + status + ')';
+      self.postMessage(out);
+    };
+    self.Module = {
+      arguments: [],
+      print: function () {},
+      printErr: function (text) { console.warn(text); },
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(m.wasm, imports).then(function (instance) { receive(instance, m.wasm); }, function (err) {
+          self.postMessage({ refusal: 'the twin cannot start: ' + err.message });
+        });
+        return {};
+      },
+      preRun: [function () {
+        FS.mkdir('/data');
+        m.files.forEach(function (f) { FS.writeFile('/data/' + f[0], f[1]); });
+        if (request.reads) FS.writeFile('/twin-reads.bin', request.reads);
+        else FS.writeFile('/twin-script.txt', request.script);
+      }],
+      onExit: answer,
+      onAbort: function (what) { self.postMessage({ refusal: 'the twin failed: ' + what }); },
+    };
+    (0, eval)(m.js);
+  };
 }
