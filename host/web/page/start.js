@@ -10,6 +10,8 @@ import { kFolder, mountSaved, loadSaved, persist } from './storage.js';
 import { applySpeed, barControls, releaseFastForward, barEnded, fileWritten, faceWritten } from './bar.js';
 import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './share.js';
 import { twinPreRun, twinExit } from './twin.js';
+import { caption } from './captions.js';
+import { _, format, addWords } from './words.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -71,7 +73,7 @@ window.Module = {
   preRun: preRun,
   onRuntimeInitialized: function () {
     mk3.startMs.runtime = performance.now();
-    setStatus('Running');
+    setStatus(_('Running'));
     runtimeIsReady();
     applySpeed();
     // What shows once the runtime is there: the controls it can act on.
@@ -86,8 +88,9 @@ window.Module = {
   onExit: function (status) {
     mk3.ended = true;
     mk3.status = status;
-    if (status === 0) setStatus('The end.');
-    else setStatus('Stopped, exit status ' + status + (lastError ? ': ' + lastError : ''), true);
+    if (status === 0) setStatus(_('The end.'));
+    else setStatus(lastError ? format(_('Stopped, exit status %d: %s'), status, lastError)
+                             : format(_('Stopped, exit status %d'), status), true);
     runEnded();
     if (params.has('twin')) twinExit();
     if (sharedFragment !== null) sharedExit();
@@ -108,6 +111,9 @@ Module.mk3page = {
   hidings: 0,
   present: present,
   scene: function (name) { mk3.scene = name; },
+  caption: caption,
+  // The host's texts in the page's language (host/locale's Translate).
+  translate: _,
   shortestSleepUs: shortestSleepUs,
   sleep: sleep,
   rest: rest,
@@ -217,6 +223,7 @@ function afterFirstPaint() {
     };
     var length = await take(4);
     var header = JSON.parse(new TextDecoder().decode(await take(length[0] | length[1] << 8 | length[2] << 16 | length[3] << 24)));
+    addWords(header.words);
     var js = await take(header.js);
     var wasm = await take(header.wasm);
     mark('unpacked');
