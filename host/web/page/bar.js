@@ -27,7 +27,7 @@ put('record', { text: _('Record'), title: _('Records the picture as a WebM video
 put('recordkind', { label: _('Record as'),
                     title: _('What Record makes: a WebM video (the browser\'s), or a GIF of the program\'s own frames') });
 put('screenshot', { text: _('Screenshot') });
-put('captions', { text: _('Captions'), title: _('English captions of the program\'s Korean texts, under the picture') });
+put('captions', { label: _('CC (captions)'), title: _('English captions of the program\'s Korean texts, under the picture') });
 put('language', { label: _('Language'), title: _('The page\'s language (the page starts again in it)') });
 put('download', { label: _('Download FACE.DAT'), title: _('Download FACE.DAT (written when the first board is done)') });
 put('facepicture', { text: _('\u2193 Face'), label: _('Download the face picture'),

@@ -11,7 +11,7 @@ var name = document.getElementById('helptitle').textContent.replace(/: make a fa
 put('helptitle', { text: name + _(': make a face') });
 put('helpclose', { text: _('Close') });
 put('helpwhat', { html: _('A face-montage program from the DOS days, rebuilt to run here as it ran then: 640 &times; 480 pixels, 16 colours, a mouse. You pick a face\'s parts on five boards; the program then shows the face you made.') });
-put('helptexts', { html: _('Its texts are in Korean, as in the original; the boards carry English labels beside the Korean ones, and the bar\'s &ldquo;Captions&rdquo; shows the English of every Korean text under the picture. In order:') });
+put('helptexts', { html: _('Its texts are in Korean, as in the original; the boards carry English labels beside the Korean ones. In order:') });
 put('helpboards', { html: [
   _('Board 1, OUTLINE: <span lang="ko">얼굴형</span>, the shape of the face'),
   _('Board 2, HAIR: <span lang="ko">머리 모양</span>, the hair style'),

@@ -6,6 +6,7 @@
 import { params, sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
+import { _, format } from './words.js';
 
 // The most text a link may inflate to: the program's own bound
 // (host::kShareLinkMaxText in host/backends/share_link.h), which
@@ -84,7 +85,7 @@ button('share', function () {
     shareField.value = link;
     shareField.hidden = false;
     shareField.select();
-    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note('Link copied.'); }, function () {});
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note(_('Link copied.')); }, function () {});
   });
 });
 
@@ -116,8 +117,8 @@ export function sharedPreRun() {
   }).then(function () { removeRunDependency('mk3-shared-session'); });
 }
 export function sharedRuntimeReady() {
-  if (!sharedError) setStatus('Playing a shared session: a link\u2019s, not yours');
+  if (!sharedError) setStatus(_('Playing a shared session: a link\u2019s, not yours'));
 }
 export function sharedExit() {
-  if (sharedError) setStatus('This link plays nothing: ' + sharedError, true);
+  if (sharedError) setStatus(format(_('This link plays nothing: %s'), sharedError), true);
 }

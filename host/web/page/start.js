@@ -99,7 +99,7 @@ window.Module = {
     mk3.ended = true;
     mk3.status = mk3.status === null ? 1 : mk3.status;
     mk3.error = String(what);
-    setStatus('Failed: ' + (lastError || what), true);
+    setStatus(format(_('Failed: %s'), lastError || what), true);
     runEnded();
   },
 };
@@ -134,7 +134,7 @@ window.addEventListener('unhandledrejection', function (e) {
   if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
 });
 window.addEventListener('error', function (e) {
-  if (!mk3.ended) setStatus('Failed: ' + e.message, true);
+  if (!mk3.ended) setStatus(format(_('Failed: %s'), e.message), true);
 });
 // The served site works offline and installs as an app; a page opened
 // from disk cannot have a service worker.
