@@ -1,6 +1,6 @@
 # The host's words in other languages, with gettext (Debian package
 # "gettext"): xgettext gathers the texts the host's sources mark (_() and
-# N_()) into ${CMAKE_BINARY_DIR}/po/mk3.pot, which a test holds to the
+# N_(), and the page's modules' _()) into ${CMAKE_BINARY_DIR}/po/mk3.pot, which a test holds to the
 # committed po/mk3.pot, and msgfmt compiles the catalogue of each language
 # of po/LINGUAS (po/ko.po) into locale/LANG/LC_MESSAGES/mk3.mo beside the
 # program, where it finds it in the build as it finds data/; an install puts
@@ -29,6 +29,11 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MK3_PO_DIR}/LIN
 file(GLOB MK3_TRANSLATED_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
   ${CMAKE_SOURCE_DIR}/host/*/*.cpp ${CMAKE_SOURCE_DIR}/host/*/*.h)
 list(SORT MK3_TRANSLATED_SOURCES)
+# The page's modules mark theirs with _() too, in the same template: the
+# browser build's packer compiles each catalogue for the page.
+file(GLOB MK3_TRANSLATED_PAGE_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/host/web/page/*.js)
+list(SORT MK3_TRANSLATED_PAGE_SOURCES)
 
 # Without file positions and sorted, so that the template changes only when
 # a text does, not whenever code moves.
@@ -40,8 +45,12 @@ add_custom_command(
           --add-comments=TRANSLATORS: --no-location --sort-output
           --package-name=mk3 --package-version=${PROJECT_VERSION}
           --output=${MK3_POT} ${MK3_TRANSLATED_SOURCES}
+  COMMAND ${MK3_XGETTEXT} --language=JavaScript --from-code=UTF-8 --keyword=_ --join-existing
+          --add-comments=TRANSLATORS: --no-location --sort-output
+          --package-name=mk3 --package-version=${PROJECT_VERSION}
+          --output=${MK3_POT} ${MK3_TRANSLATED_PAGE_SOURCES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  DEPENDS ${MK3_TRANSLATED_SOURCES}
+  DEPENDS ${MK3_TRANSLATED_SOURCES} ${MK3_TRANSLATED_PAGE_SOURCES}
   COMMENT "Gathering the host's texts into po/mk3.pot"
   VERBATIM)
 

@@ -16,10 +16,15 @@ namespace fs = std::filesystem;
 
 namespace host {
 
+namespace {
+const char* (*g_page_translation)(const char* msgid) = nullptr;
+}  // namespace
+
+void SetPageTranslation(const char* (*lookup)(const char* msgid)) { g_page_translation = lookup; }
+
 const char* Translate(const char* msgid) {
 #ifdef __EMSCRIPTEN__
-    // The page takes its texts from the same catalogue in its own script.
-    return msgid;
+    return g_page_translation != nullptr ? g_page_translation(msgid) : msgid;
 #else
     return dgettext(kTextDomain, msgid);
 #endif

@@ -19,6 +19,11 @@ inline constexpr char kTextDomain[] = "mk3";
 // catalogue has none.
 const char* Translate(const char* msgid);
 
+// The browser build has no gettext: its page looks the texts up in the
+// same catalogue, compiled for it, through this (which gives a text that
+// lasts as long as the program). Unset, the English is said.
+void SetPageTranslation(const char* (*lookup)(const char* msgid));
+
 // printf's format filled in, as a string; a catalogue's format may take the
 // values in another order ("%2$s ... %1$s").
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

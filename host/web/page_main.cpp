@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "app/startup_sequence.h"
@@ -13,9 +14,35 @@
 #include "host/display/window_keys.h"
 #include "host/front/front_end.h"
 #include "host/front/session_keeper.h"
+#include "host/locale/translate.h"
 #include "host/web/web_backend.h"
 
+// clang-format off
+// The text of msgid in the page's language (host/web/page/words.js), made
+// once for each text and kept for the program's life.
+EM_JS(const char*, mk3_page_translate, (const char* msgid), {
+    var english = UTF8ToString(msgid);
+    var text = Module.mk3page && Module.mk3page.translate ? Module.mk3page.translate(english) : english;
+    if (text === english) return msgid;
+    var bytes = new TextEncoder().encode(text);
+    var at = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, at);
+    HEAPU8[at + bytes.length] = 0;
+    return at;
+});
+// clang-format on
+
 namespace {
+
+const char* PageTranslation(const char* msgid) {
+    static std::unordered_map<const char*, const char*> made;
+    auto [at, fresh] = made.try_emplace(msgid, nullptr);
+    if (fresh) at->second = mk3_page_translate(msgid);
+    return at->second;
+}
+// Set as the program is loaded: the page asks for its list of keys
+// (mk3_page_keys) before main.
+const bool kPageTranslation = (host::SetPageTranslation(PageTranslation), true);
 
 // The page's twin: a fresh copy of the page, handed a session's reads,
 // times them on the headless clock into the session's script

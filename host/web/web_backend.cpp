@@ -60,6 +60,10 @@
 EM_JS(void, mk3_page_present, (const uint8_t* rgba, int size, int x0, int y0, int x1, int y1), {
     Module.mk3page.present(HEAPU8.subarray(rgba, rgba + size), x0, y0, x1, y1);
 });
+// The caption of the frame about to be shown ("" for none).
+EM_JS(void, mk3_page_caption, (const char* text), {
+    Module.mk3page.caption(UTF8ToString(text));
+});
 EM_JS(void, mk3_page_scene, (const char* name), {
     Module.mk3page.scene(UTF8ToString(name));
 });
@@ -156,10 +160,11 @@ bool g_paced_at_start = true;
 
 class WebBackend final : public host::DisplayBackend {
 public:
-    explicit WebBackend(std::shared_ptr<host::RunControls> controls)
+    WebBackend(std::shared_ptr<host::RunControls> controls, std::shared_ptr<const host::CaptionBoard> captions)
         : start_ms_(emscripten_get_now()),
           shortest_sleep_us_(mk3_page_shortest_sleep_us()),
-          controls_(std::move(controls)) {
+          controls_(std::move(controls)),
+          captions_(std::move(captions)) {
         g_backend = this;
     }
     ~WebBackend() override { g_backend = nullptr; }
@@ -206,6 +211,10 @@ public:
 
 private:
     std::shared_ptr<host::RunControls> controls_;
+    // The caption of what the screen shows, handed to the page with the
+    // frame it belongs to; the page shows it or not (its switch).
+    std::shared_ptr<const host::CaptionBoard> captions_;
+    uint64_t caption_serial_ = 0;
     uint64_t LookAtClock() {
         now_us_ = static_cast<uint64_t>((emscripten_get_now() - start_ms_) * 1000.0);
         return now_us_;
@@ -406,6 +415,12 @@ void WebBackend::Present(bool always) {
     const platform::ScreenState& screen = platform::Screen();
     const platform::PointerState arrow = Arrow();
     const bool arrow_moved = pointer_visible_ && (arrow.x != shown_arrow_.x || arrow.y != shown_arrow_.y);
+    // In the same turn of the page as the frame below, so that both show
+    // in one paint.
+    if (captions_ && captions_->Serial() != caption_serial_) {
+        caption_serial_ = captions_->Serial();
+        mk3_page_caption(captions_->Text().c_str());
+    }
     if (!always && presented_ && screen.generation == shown_generation_ && pointer_visible_ == shown_pointer_visible_ &&
         !arrow_moved)
         return;
@@ -482,7 +497,7 @@ void WebBackend::StopGif() {
 
 std::unique_ptr<host::DisplayBackend> CreateWebDisplay(const host::DisplaySettings& settings) {
     if (settings.controls) settings.controls->SetPaced(g_paced_at_start);
-    return std::make_unique<WebBackend>(settings.controls);
+    return std::make_unique<WebBackend>(settings.controls, settings.captions);
 }
 
 void PersistCommittedFile(const std::string& path) { mk3_page_persist(path.c_str()); }

@@ -48,6 +48,14 @@
 //    (served, beside them) a storage quota of 1 byte said once, the play
 //    going on; another origin framing the page and posting it work
 //    unanswered;
+//  - the page in both languages (--only languages): in English the
+//    caption of board 1's Korean comes in the line under the canvas in the
+//    turn that hands over its frame, the canvas keeps its box, the picture
+//    on the screen is still the headless snapshot, the switch hides the
+//    line and is kept; with a Korean browser language the bar, the status
+//    and the help's keys (the program's own texts) are Korean and the
+//    captions start off; the bar's choice of English is kept; axe-core
+//    finds nothing in either language;
 //  - the start (--only start, a test of its own): the first line with the
 //    CPU slowed 4 times, within 600 ms (and the page's steps before it,
 //    printed as figures);
@@ -65,7 +73,7 @@
 //    link played, and the layout on a phone's touch screen.
 //
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|app|offline|failures|controls|served|disk|start|touch|firefox]
+//        [--only viewports|app|offline|failures|controls|served|disk|start|touch|firefox|languages]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -83,7 +91,8 @@ for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^
 // others (its own browser, profile and port); without --only all but the
 // touch screens' two (start, touch) and Firefox's run, one after the
 // other.
-const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch', 'firefox'];
+const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch', 'firefox',
+                 'languages'];
 if (args.only && !kGroups.includes(args.only)) {
   console.log(`FAIL --only takes one of ${kGroups.join(', ')}, not "${args.only}"`);
   process.exit(2);
@@ -421,6 +430,7 @@ async function pageLayout(page) {
       scroll: [root.scrollWidth, root.scrollHeight, document.body.scrollWidth, document.body.scrollHeight],
       canvas: box(canvas), backing: [canvas.width, canvas.height],
       bar: shown(document.getElementById('bar')) ? box(document.getElementById('bar')) : null,
+      caption: shown(document.getElementById('caption')) ? box(document.getElementById('caption')) : null,
       compact: document.body.classList.contains('compact'),
       controls: [...document.querySelectorAll('button, select')].filter(shown).map((e) => [e.id, box(e)]),
     };
@@ -440,7 +450,9 @@ function checkLayout(where, l) {
   check(l.backing[0] % W === 0 && l.backing[1] % H === 0 && l.backing[0] >= cw && l.backing[1] >= ch,
         `${where}: the canvas holds the frame enlarged ${l.backing[0] / W} x ${l.backing[1] / H} times`);
   const barHeight = l.compact ? 0 : l.bar ? l.bar[3] - l.bar[1] : 0;
-  const roomWidth = Math.round(vw * l.ratio), roomHeight = Math.floor((vh - barHeight) * l.ratio);
+  // The captions' line keeps its room under the picture.
+  const captionHeight = l.caption ? l.caption[3] - l.caption[1] : 0;
+  const roomWidth = Math.round(vw * l.ratio), roomHeight = Math.floor((vh - barHeight - captionHeight) * l.ratio);
   const fills = (Math.abs(cw - roomWidth) <= 1 && ch <= roomHeight) || (Math.abs(ch - roomHeight) <= 1 && cw <= roomWidth);
   check(fills && barHeight <= vh / 4,
         `${where}: the canvas fills the ${roomWidth} x ${roomHeight} device pixels the bar leaves (bar ${barHeight.toFixed(0)} px${l.compact ? ', behind a corner button' : ''})`);
@@ -545,7 +557,7 @@ async function pageAsApp(browser) {
   const site = path.join(args.web, 'site');
   const siteFiles = fs.readdirSync(site).map((n) => [n, fs.statSync(path.join(site, n)).size]);
   const siteSize = siteFiles.reduce((a, [, b]) => a + b, 0);
-  check(siteSize <= 450 * KB, `${site} holds ${(siteSize / KB).toFixed(0)} KB (at most 450 KB): ` +
+  check(siteSize <= 470 * KB, `${site} holds ${(siteSize / KB).toFixed(0)} KB (at most 470 KB): ` +
         siteFiles.map(([n, b]) => `${n} ${(b / KB).toFixed(0)} KB`).join(', '));
 
   // From disk: the first frame, the help, axe, the CPU while board 1 waits
@@ -1532,10 +1544,114 @@ async function main() {
     if (!args.only || args.only === 'controls') await barControls(browser, server, work);
     if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
     if (!args.only || args.only === 'disk') await pageFromDisk(browser, work, groups, reference);
+    if (!args.only || args.only === 'languages') await pageLanguages(browser, reference);
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The page in English and in Korean: the captions' line and its timing,
+// the words of the bar, the help and the program, axe-core in both.
+async function pageLanguages(browser, reference) {
+  const url = 'file://' + path.resolve(args.web, 'mk3.html') + '?speed=instant';
+  const kBoard1 = 'Make the face shape';
+  {
+    const { page } = await newPage(browser);
+    await page.goto(url);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    // Each caption handed over, whether a frame came in the same turn of
+    // the page (before it gives the browser the thread back), and the
+    // canvas's box then.
+    await waitFor(page, () => window.Module && window.Module.mk3page, 30);
+    await page.evaluate(() => {
+      const p = Module.mk3page, caption = p.caption, present = p.present;
+      window.captions = [];
+      let open = null;
+      const box = () => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(','); };
+      p.caption = function (text) {
+        caption.apply(this, arguments);
+        open = { text, framed: false, box: box(), line: document.getElementById('caption').textContent };
+        window.captions.push(open);
+        const mine = open;
+        setTimeout(() => { if (open === mine) open = null; }, 0);
+      };
+      p.present = function () {
+        if (open) open.framed = true;
+        open = null;
+        return present.apply(this, arguments);
+      };
+    });
+    const came = await waitFor(page, (text) => window.captions.some((c) => c.text === text), 90, kBoard1);
+    await waitFor(page, () => window.mk3.scene === 'Board1Scene', 30);
+    const seen = await page.evaluate(() => window.captions);
+    const board1 = seen.find((c) => c.text === kBoard1);
+    const unframed = seen.filter((c) => c.text && !c.framed).map((c) => c.text);
+    check(came && board1.line === kBoard1 && unframed.length === 0,
+          `English: each caption comes with its text's frame, board 1's in the line under the canvas ` +
+          `(${seen.filter((c) => c.text).length} captions; without a frame: ${unframed.join(' | ') || 'none'})`);
+    const boxes = new Set(seen.filter((c) => c.text).map((c) => c.box));
+    const line = await page.evaluate(() => {
+      const c = document.getElementById('screen').getBoundingClientRect(), l = document.getElementById('caption');
+      const r = l.getBoundingClientRect();
+      return { below: r.top >= c.bottom - 0.5, live: l.getAttribute('aria-live'), lang: l.lang, text: l.textContent };
+    });
+    check(boxes.size === 1 && line.below && line.live === 'polite' && line.lang === 'en',
+          `English: the canvas keeps its box as captions come and go (${[...boxes].join(' / ')}), the line lies below it, ` +
+          `read out as it changes (aria-live ${line.live})`);
+    const geo = await canvasGeometry(page);
+    await page.mouse.move(...toPage(geo, ...PARK));
+    const same = await waitForPicture(page, reference.snaps[0], [BANNER_BOX, PARK_BOX], 20);
+    await sleep(200);
+    const diff = same ? differences(await screenshotCanvas(page, geo), reference.snaps[0], [BANNER_BOX, PARK_BOX]) : 'not shown';
+    check(diff === '' && line.text === kBoard1,
+          `English: with "${line.text}" under it, the canvas on the screen is the headless snapshot ${diff}`);
+    const axe = await axeViolations(page);
+    check(axe.length === 0, `axe-core, English with a caption: no violation ${axe.join(', ')}`);
+    await page.click('#captions');
+    const off = await page.evaluate(() => ({ hidden: document.getElementById('caption').hidden, kept: localStorage.getItem('mk3.captions'),
+                                             pressed: document.getElementById('captions').getAttribute('aria-pressed') }));
+    await page.reload();
+    await waitFor(page, () => window.mk3.layout !== null, 60);
+    const after = await page.evaluate(() => document.getElementById('caption').hidden);
+    check(off.hidden && off.kept === '0' && off.pressed === 'false' && after,
+          `English: "Captions" hides the line, and it stays off after a reload (${JSON.stringify(off)})`);
+    await page.close();
+  }
+  {
+    const { page } = await newPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'language', { configurable: true, get: () => 'ko-KR' });
+      Object.defineProperty(navigator, 'languages', { configurable: true, get: () => ['ko-KR', 'ko'] });
+    });
+    await page.goto(url);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await waitFor(page, () => window.mk3.startMs.runtime !== undefined, 60);
+    await waitFor(page, () => document.querySelectorAll('#keys li').length > 0, 10);
+    const ko = await page.evaluate(() => ({
+      lang: document.documentElement.lang, fullscreen: document.getElementById('fullscreen').textContent,
+      status: document.getElementById('status').textContent, caption: document.getElementById('caption').hidden,
+      keys: document.getElementById('keys').textContent, help: document.getElementById('helptitle').textContent }));
+    const hangul = (s) => /[\uac00-\ud7a3]/.test(s);
+    check(ko.lang === 'ko' && ko.fullscreen === '전체 화면' && hangul(ko.status) && hangul(ko.keys) && hangul(ko.help) && ko.caption,
+          `Korean: the bar ("${ko.fullscreen}", "${ko.status}"), the help and the program's keys are Korean, ` +
+          `and the captions start off`);
+    const axeClosed = await axeViolations(page);
+    await page.click('#help');
+    const axeOpen = await axeViolations(page);
+    check(axeClosed.length === 0 && axeOpen.length === 0,
+          `axe-core, Korean, the help closed and open: no violation ${[...axeClosed, ...axeOpen].join(', ')}`);
+    await page.click('#helpclose');
+    await Promise.all([page.waitForNavigation(), page.select('#language', 'en')]);
+    await waitFor(page, () => window.mk3.layout !== null, 60);
+    const en = await page.evaluate(() => ({ lang: document.documentElement.lang, kept: localStorage.getItem('mk3.language'),
+                                            fullscreen: document.getElementById('fullscreen').textContent }));
+    check(en.lang === 'en' && en.kept === 'en' && en.fullscreen === 'Fullscreen',
+          `Korean browser, English chosen in the bar: the page starts again in English and keeps the choice (${JSON.stringify(en)})`);
+    await page.close();
   }
 }
 

@@ -5,6 +5,47 @@ import { params, sharedFragment, kept, keep, dropParam, setStatus, mk3, button, 
 import { integer, setIntegerScale, isRuntimeReady, toggleFullscreen } from './screen.js';
 import { readFile } from './storage.js';
 import { takeScreenshot } from './record.js';
+import { _, language, put, chooseLanguage } from './words.js';
+
+// The bar's words in the page's language.
+put('menu', { title: _('Controls'), label: _('Controls') });
+put('bar', { label: _('Controls') });
+put('screen', { label: _('The program\'s screen, 640 by 480 pixels in 16 colours: its boards, the face being made and the finale') });
+put('fullscreen', { text: _('Fullscreen'), title: _('Alt+Enter or F11') });
+put('speedword', { text: _('Speed') });
+put('scaleword', { text: _('Scale') });
+[['speed', 'original', _('original')], ['speed', 'unpaced', _('unpaced')], ['scale', 'fit', _('fit')],
+ ['scale', 'integer', _('integer')]].forEach(function (o) {
+  document.querySelector('#' + o[0] + ' option[value="' + o[1] + '"]').textContent = o[2];
+});
+put('touchpad', { text: _('Touchpad'), title: _('A drag moves the arrow, a tap clicks where it is') });
+put('demo', { text: _('Play the demo'), title: _('Starts again with the demo playing') });
+put('myself', { text: _('Play myself'), title: _('Starts again with you playing') });
+put('again', { text: _('Play again') });
+put('fastforward', { text: _('Fast-forward'), title: _('Hold it (or Alt+F12): the pauses go 8 times faster') });
+put('record', { text: _('Record'), title: _('Records the picture as a WebM video or an animated GIF, saved when stopped') });
+put('recordkind', { label: _('Record as'),
+                    title: _('What Record makes: a WebM video (the browser\'s), or a GIF of the program\'s own frames') });
+put('screenshot', { text: _('Screenshot') });
+put('captions', { label: _('CC (captions)'), title: _('English captions of the program\'s Korean texts, under the picture') });
+put('language', { label: _('Language'), title: _('The page\'s language (the page starts again in it)') });
+put('download', { label: _('Download FACE.DAT'), title: _('Download FACE.DAT (written when the first board is done)') });
+put('facepicture', { text: _('\u2193 Face'), label: _('Download the face picture'),
+                     title: _('Download the finished face as a picture (kept when a session is played to its end)') });
+put('share', { text: _('Share'), title: _('A link that plays this session again, anywhere') });
+put('sharelink', { label: _('Link to this session') });
+put('help', { label: _('Help'), title: _('Help') });
+put('hintnew', { text: _('New here?') });
+document.querySelector('#hint .keysonly').textContent = _('Press \u201c?\u201d');
+document.querySelector('#hint .touchonly').textContent = _('Tap \u201c?\u201d');
+// (Unless the page has said something else already.)
+if (document.getElementById('status').textContent.indexOf('Loading') === 0) put('status', { text: _('Loading\u2026') });
+// The page's description, which the web app's manifest shares.
+document.querySelector('meta[name="description"]').content =
+  _('Build a face from parts on five boards, then watch it revealed: a 1990s DOS program, its Korean boards as they were, in your browser.');
+var languageSelect = document.getElementById('language');
+languageSelect.value = language;
+languageSelect.addEventListener('change', function () { chooseLanguage(languageSelect.value); });
 
 // The address wins over what the page last kept (a choice in the bar).
 var speed = params.has('speed') ? (params.get('speed') === 'original' ? 'original' : 'unpaced')
@@ -13,16 +54,16 @@ var speed = params.has('speed') ? (params.get('speed') === 'original' ? 'origina
 // At the end of the demo both "Play myself" and this are offered.
 if (params.has('demo')) {
   var againButton = document.getElementById('again');
-  againButton.textContent = 'Watch the demo again';
-  againButton.title = 'Starts the demo again';
+  againButton.textContent = _('Watch the demo again');
+  againButton.title = _('Starts the demo again');
 } else {
-  document.getElementById('again').title = 'Starts again with you playing';
+  document.getElementById('again').title = _('Starts again with you playing');
 }
 
 function downloadFace() {
   readFile('FACE.DAT').then(function (bytes) {
     if (bytes) save(bytes, 'FACE.DAT', 'application/octet-stream');
-    else setStatus('No FACE.DAT yet: it is written when the first board is done.');
+    else setStatus(_('No FACE.DAT yet: it is written when the first board is done.'));
   });
 }
 function reloadWith(changes) {
@@ -132,7 +173,7 @@ export function fileWritten(path) {
 // file is that face.
 var faceButton = document.getElementById('facepicture'), facePath = null;
 export function faceWritten(path) {
-  if (!/\/faces\/mk3-face-[^/]*\.png$/.test(path)) return false;
+  if (!/\/faces\/mk3-face-[^\/]*\.png$/.test(path)) return false;
   facePath = path;
   faceButton.disabled = false;
   return true;

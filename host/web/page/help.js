@@ -3,6 +3,30 @@
 // visit's hint that points at it.
 import { button } from './page.js';
 import { fit } from './screen.js';
+import { _, put } from './words.js';
+
+// The help's words in the page's language, with their marks (the Korean
+// words of the boards as such, the keys, the names of the bar's buttons).
+var name = document.getElementById('helptitle').textContent.replace(/: make a face$/, '');
+put('helptitle', { text: name + _(': make a face') });
+put('helpclose', { text: _('Close') });
+put('helpwhat', { html: _('A face-montage program from the DOS days, rebuilt to run here as it ran then: 640 &times; 480 pixels, 16 colours, a mouse. You pick a face\'s parts on five boards; the program then shows the face you made.') });
+put('helptexts', { html: _('Its texts are in Korean, as in the original; the boards carry English labels beside the Korean ones. In order:') });
+put('helpboards', { html: [
+  _('Board 1, OUTLINE: <span lang="ko">얼굴형</span>, the shape of the face'),
+  _('Board 2, HAIR: <span lang="ko">머리 모양</span>, the hair style'),
+  _('Board 3, EYES: <span lang="ko">눈</span>'),
+  _('Board 4, NOSE: <span lang="ko">코</span>'),
+  _('Board 5, MOUTH: <span lang="ko">입</span>'),
+].map(function (item) { return '<li>' + item + '</li>'; }).join('') });
+put('helphow', { text: _('How to play') });
+put('helpplay', { html: _('On board 1 click the buttons to widen or narrow the outline; on the others pick one of three parts (<span lang="ko">고르세요</span>, &ldquo;choose&rdquo;). Then click DONE to go on to the next board. After the fifth the face is revealed and the program says goodbye; a click moves the last pages on.') });
+put('helpkeys', { text: _('Keys') });
+put('helptouch', { text: _('Touch') });
+put('helptouches', { html: '<li>' + _('Taps (the default): a tap clicks where it touches.') + '</li><li>' +
+  _('Touchpad (the bar&rsquo;s &ldquo;Touchpad&rdquo;, or <code>?touch=pad</code>): a drag anywhere moves the arrow, a tap clicks where it is, a tap then a touch held down holds the button.') + '</li>' });
+put('helpface', { text: _('Your face') });
+put('helpfaceis', { html: _('The finished face is written to the file FACE.DAT, kept in this browser\'s own storage (IndexedDB) for this page; &ldquo;&#8595; FACE.DAT&rdquo; downloads a copy. Nothing leaves the browser: no data is sent anywhere.') });
 
 // The help in the viewport whole, without scrolling: in the page's type
 // if it fits, else in columns side by side and then a smaller type; where

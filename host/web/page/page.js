@@ -3,6 +3,8 @@
 // status line and its note, the test hook window.mk3, the bar's button
 // helper, downloads, and the browser's compression streams read whole.
 
+import { _, format } from './words.js';
+
 export var params = new URLSearchParams(location.search);
 // A share link (#s=...) carries a whole session; the page reads it before
 // the program starts (share.js) into the script the program plays. What
@@ -29,8 +31,7 @@ export function dropParam(name) {
 
 // The site's form fetches its files beside the page, which a page opened
 // from disk may not; the one-file form is made for that.
-var kFromDiskText = 'Opened from disk this page cannot load its files: open mk3.html (in the folder above) ' +
-                    'instead, or serve this folder.';
+var kFromDiskText = _('Opened from disk this page cannot load its files: open mk3.html (in the folder above) instead, or serve this folder.');
 var siteFromDisk = location.protocol === 'file:' && /\/index\.html$/.test(location.pathname);
 
 var statusLine = document.getElementById('status');
@@ -64,7 +65,7 @@ export var mk3 = window.mk3 = {
     mk3.status = mk3.status === null ? 1 : mk3.status;
     mk3.error = why;
     console.warn('mk3: ' + why);
-    setStatus('Failed: ' + why, true);
+    setStatus(format(_('Failed: %s'), why), true);
   },
 };
 

@@ -3,6 +3,7 @@
 // the screenshot, both as the program's 640 x 480 frames.
 import { mk3, setStatus, kept, keep, button, save, stamp, streamBytes } from './page.js';
 import { frame, context, image } from './screen.js';
+import { _, format } from './words.js';
 
 export function takeScreenshot() {
   var png = Module.mk3page.finalPng;
@@ -226,13 +227,13 @@ kindSelect.addEventListener('change', function () {
 });
 function gifAvailable() { return typeof Module._mk3_gif_start === 'function'; }
 function recordingShown(on) {
-  recordButton.textContent = on ? 'Stop recording' : 'Record';
+  recordButton.textContent = on ? _('Stop recording') : _('Record');
   recordButton.classList.toggle('on', on);
   kindSelect.disabled = on;
 }
 function startGif() {
   var error = UTF8ToString(Module._mk3_gif_start());
-  if (error) { setStatus('Cannot record a GIF: ' + error, true); return; }
+  if (error) { setStatus(format(_('Cannot record a GIF: %s'), error), true); return; }
   gifRecording = true;
   recordingShown(true);
 }
@@ -244,7 +245,7 @@ function stopGif() {
 export function gifDone(bytes, error) {
   gifRecording = false;
   recordingShown(false);
-  if (error) { setStatus('The GIF is lost: ' + error, true); return; }
+  if (error) { setStatus(format(_('The GIF is lost: %s'), error), true); return; }
   save(bytes, 'mk3-' + stamp() + '.gif', 'image/gif');
   mk3.recordings++;
 }

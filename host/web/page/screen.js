@@ -65,6 +65,7 @@ mk3.frame = frame;
 // --- the canvas: the program's layout rule (host/display/frame_layout.h), in device
 // pixels, so that a high-density screen gets whole device-pixel blocks ----
 var bar = document.getElementById('bar');
+var captionLine = document.getElementById('caption');
 export var stage = document.getElementById('stage');
 var runtimeReady = false;  // the program's layout rule can be called
 var layoutOut = 0;
@@ -107,6 +108,9 @@ export function fit() {
   var compact = !full && viewWidth > viewHeight && viewHeight < 600;
   document.body.classList.toggle('compact', compact);
   var barHeight = full || compact ? 0 : bar.getBoundingClientRect().height;
+  // The captions' line keeps its room under the picture while it is on.
+  captionLine.style.bottom = barHeight + 'px';
+  barHeight += captionLine.hidden ? 0 : captionLine.getBoundingClientRect().height;
   stage.style.bottom = barHeight + 'px';
   var menuRight = compact ? menuRoom(viewWidth, viewHeight) : 0;
   stage.style.right = menuRight + 'px';
@@ -177,7 +181,10 @@ window.addEventListener('orientationchange', fit);
   var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
   query.addEventListener('change', function () { fit(); watchRatio(); }, { once: true });
 })();
-if (window.ResizeObserver) new ResizeObserver(fit).observe(bar);
+if (window.ResizeObserver) {
+  new ResizeObserver(fit).observe(bar);
+  new ResizeObserver(fit).observe(captionLine);
+}
 document.addEventListener('fullscreenchange', function () {
   document.body.classList.toggle('fullscreen', !!document.fullscreenElement);
   fit();

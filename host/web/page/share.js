@@ -6,6 +6,7 @@
 import { sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
+import { _, format } from './words.js';
 
 // The most text a link may inflate to: the program's own bound
 // (host::kShareLinkMaxText in host/backends/share_link.h), which
@@ -16,10 +17,10 @@ var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
 var kSharedReads = '/shared-session.reads';
 // The link's letters as bytes; strict as --mouse is, and in its words.
 function fromBase64Url(text) {
-  if (!text) throw new Error('the link carries no session (nothing after \'s=\')');
+  if (!text) throw new Error(_('the link carries no session (nothing after \'s=\')'));
   var bad = /[^A-Za-z0-9_-]/.exec(text);
-  if (bad) throw new Error('the link has a character that does not belong in it at position ' + (bad.index + 1));
-  if (text.length % 4 === 1) throw new Error('the link is cut short (its last group of letters is incomplete)');
+  if (bad) throw new Error(format(_('the link has a character that does not belong in it at position %d'), bad.index + 1));
+  if (text.length % 4 === 1) throw new Error(_('the link is cut short (its last group of letters is incomplete)'));
   var b64 = text.replace(/-/g, '+').replace(/_/g, '/');
   while (b64.length % 4) b64 += '=';
   var bin = atob(b64), bytes = new Uint8Array(bin.length);
@@ -37,7 +38,7 @@ function readLink(fragment) {
   return Promise.resolve().then(function () {
     var packed = fromBase64Url(fragment);
     return streamBytes(packed, new DecompressionStream('deflate-raw'), kShareCap).catch(function (e) {
-      throw new Error(/larger than/.test(e.message) ? e.message : 'the link is cut or damaged (its compressed session does not decode)');
+      throw new Error(/larger than/.test(e.message) ? e.message : _('the link is cut or damaged (its compressed session does not decode)'));
     });
   });
 }
@@ -92,7 +93,7 @@ button('share', function () {
     shareField.value = link;
     shareField.hidden = false;
     shareField.select();
-    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note('Link copied.'); }, function () {});
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note(_('Link copied.')); }, function () {});
   });
 });
 
@@ -128,8 +129,8 @@ export function sharedPreRun() {
   }).then(function () { removeRunDependency('mk3-shared-session'); });
 }
 export function sharedRuntimeReady() {
-  if (!sharedError) setStatus('Playing a shared session: a link\u2019s, not yours');
+  if (!sharedError) setStatus(_('Playing a shared session: a link\u2019s, not yours'));
 }
 export function sharedExit() {
-  if (sharedError) setStatus('This link plays nothing: ' + sharedError, true);
+  if (sharedError) setStatus(format(_('This link plays nothing: %s'), sharedError), true);
 }

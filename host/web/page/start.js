@@ -10,6 +10,8 @@ import { kFolder, mountSaved, loadSaved, persist } from './storage.js';
 import { applySpeed, barControls, releaseFastForward, barEnded, fileWritten, faceWritten } from './bar.js';
 import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './share.js';
 import { twinProgram } from './twin.js';
+import { caption } from './captions.js';
+import { _, format, addWords } from './words.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -70,7 +72,7 @@ window.Module = {
   onRuntimeInitialized: function () {
     mk3.startMs.runtime = performance.now();
     quietExit();
-    setStatus('Running');
+    setStatus(_('Running'));
     runtimeIsReady();
     applySpeed();
     // What shows once the runtime is there: the controls it can act on.
@@ -85,8 +87,9 @@ window.Module = {
   onExit: function (status) {
     mk3.ended = true;
     mk3.status = status;
-    if (status === 0) setStatus('The end.');
-    else setStatus('Stopped, exit status ' + status + (lastError ? ': ' + lastError : ''), true);
+    if (status === 0) setStatus(_('The end.'));
+    else setStatus(lastError ? format(_('Stopped, exit status %d: %s'), status, lastError)
+                             : format(_('Stopped, exit status %d'), status), true);
     runEnded();
     if (sharedFragment !== null) sharedExit();
   },
@@ -94,7 +97,7 @@ window.Module = {
     mk3.ended = true;
     mk3.status = mk3.status === null ? 1 : mk3.status;
     mk3.error = String(what);
-    setStatus('Failed: ' + (lastError || what), true);
+    setStatus(format(_('Failed: %s'), lastError || what), true);
     runEnded();
   },
 };
@@ -106,6 +109,9 @@ Module.mk3page = {
   hidings: 0,
   present: present,
   scene: function (name) { mk3.scene = name; },
+  caption: caption,
+  // The host's texts in the page's language (host/locale's Translate).
+  translate: _,
   shortestSleepUs: shortestSleepUs,
   sleep: sleep,
   rest: rest,
@@ -135,7 +141,7 @@ function quietExit() {
   };
 }
 window.addEventListener('error', function (e) {
-  if (!mk3.ended) setStatus('Failed: ' + e.message, true);
+  if (!mk3.ended) setStatus(format(_('Failed: %s'), e.message), true);
 });
 // The served site works offline and installs as an app; a page opened
 // from disk cannot have a service worker.
@@ -228,7 +234,8 @@ function afterFirstPaint() {
     var header = JSON.parse(new TextDecoder().decode(await take(length[0] | length[1] << 8 | length[2] << 16 | length[3] << 24)));
     // The page and its package are of one build (pack_page.mjs names it),
     // never a new page with an old package or the other way round.
-    if (header.build !== page.build) throw new Error('the site was updated while it loaded: reload the page');
+    if (header.build !== page.build) throw new Error(_('the site was updated while it loaded: reload the page'));
+    addWords(header.words);
     var js = await take(header.js);
     var wasm = await take(header.wasm);
     mark('unpacked');

@@ -2,6 +2,7 @@
 // files the program writes (FACE.DAT, the last session) kept in IndexedDB
 // for the next visit, copied into the folder before the program starts.
 import { mk3, setStatus, note } from './page.js';
+import { _ } from './words.js';
 
 // The program's folder holds the data files; the file it writes is kept
 // in a folder of its own in IndexedDB and copied in before it starts.
@@ -17,8 +18,7 @@ function noStorage(why) {
   console.warn('mk3: FACE.DAT will not be kept: ' + why);
   if (!storage) return;
   storage = false;
-  note('FACE.DAT will not be kept after this page closes (the browser gives the page no storage); ' +
-       '"\u2193 FACE.DAT" downloads it.');
+  note(_('FACE.DAT will not be kept after this page closes (the browser gives the page no storage); "\u2193 FACE.DAT" downloads it.'));
 }
 // How long the page waits on the browser's storage: a full quota can leave
 // a sync that never calls back. The load waits longer, as another tab of
@@ -70,7 +70,7 @@ export function loadSaved() {
   // that has not let it go (a tab left mid-start): the start then waits
   // for it, and says so rather than look stuck.
   var waitingNote = setTimeout(function () {
-    setStatus('Loading\u2026 waiting for the saved files (is mk3 open in another tab?)');
+    setStatus(_('Loading\u2026 waiting for the saved files (is mk3 open in another tab?)'));
   }, 5000);
   syncWithin(true, kLoadLimitMs).then(function (err) {
     clearTimeout(waitingNote);

@@ -11,6 +11,7 @@
 // stopped and the session refused. A worker hears only the page that
 // started it, and answers only that page.
 import { mk3 } from './page.js';
+import { _, format } from './words.js';
 
 // Timing an hour of a session takes the twin well under a second; a script
 // or a set of reads made to keep it busy is stopped here.
@@ -27,7 +28,7 @@ export function twinProgram(js, wasm, files) {
 // Asks the twin; `answered` gets { session, runs } or { refusal } (the
 // program's reason, or the page's own when the twin could not finish).
 export function runTwin(request, answered) {
-  if (!program) { answered({ refusal: 'the program is not loaded' }); return; }
+  if (!program) { answered({ refusal: _('the program is not loaded') }); return; }
   Promise.resolve(program.files).then(function (files) {
     var url = URL.createObjectURL(new Blob(['(' + twinMain.toString() + ')()'], { type: 'text/javascript' }));
     var worker = null, done = false;
@@ -40,18 +41,18 @@ export function runTwin(request, answered) {
       answered(answer);
     };
     var timer = setTimeout(function () {
-      finish({ refusal: 'its session takes longer than ' + kTwinLimitMs / 1000 + ' s to prepare' });
+      finish({ refusal: format(_('its session takes longer than %d s to prepare'), kTwinLimitMs / 1000) });
     }, kTwinLimitMs);
     try {
       worker = new Worker(url);
     } catch (e) {
-      finish({ refusal: 'the page cannot start its twin (' + e.message + ')' });
+      finish({ refusal: format(_('the page cannot start its twin (%s)'), e.message) });
       return;
     }
     worker.onmessage = function (e) { finish(e.data || {}); };
     worker.onerror = function (e) {
       e.preventDefault();
-      finish({ refusal: 'the twin failed: ' + e.message });
+      finish({ refusal: format(_('the twin failed: %s'), e.message) });
     };
     worker.postMessage({ js: program.js, wasm: program.wasm, files: files || [], request: request });
   }, function (e) { answered({ refusal: e.message }); });
