@@ -211,10 +211,10 @@ def start_mk3(mk3, data, cwd, extra=()):
     return start_mk3_as([mk3, "--data", data, *extra], cwd)
 
 
-def start_mk3_as(command, cwd):
-    process = subprocess.Popen(command, cwd=cwd, env=program_env(cwd), stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-    process.started_as = (command, cwd)  # to start it again the same way
+def start_mk3_as(command, cwd, env=None):
+    env = program_env(cwd) if env is None else env
+    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.started_as = (command, cwd, env)  # to start it again the same way
     return process
 
 
@@ -1302,8 +1302,7 @@ def captions_in_the_window(mk3, data, workdir, board1, board2):
         env.pop(name, None)
     env["LANG"] = "en_GB.UTF-8"
     command = [mk3, "--data", data, "--save-dir", saves]
-    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    process.started_as = (command, cwd)
+    process = start_mk3_as(command, cwd, env)
     expected, _ = as_shown(board1)
     try:
         window, process = opened_window(process, "captions: the window opens")
