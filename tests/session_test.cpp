@@ -4,6 +4,7 @@
 // before the play.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -105,16 +106,29 @@ struct LiveRun {
     std::vector<std::string> scenes;
     std::string kept;                // the data folder's last-session.txt
     std::vector<std::string> faces;  // the pictures in its faces/
+    std::set<std::string> history;   // the names in its sessions/
 };
 
+// How the slow display's pointer is moved: by the user's hand (the script
+// stands for it, and the run is the user's own session), or by a script
+// given with --mouse, someone else's session replayed.
+enum class Pointer { kHand, kMouseScript };
+
 // The program played in this process on the slow display, its pointer
-// from script (a display hands the pointer back to the mouse after it).
-LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
-    const std::string data = CopyOfData();
+// from script (a display hands the pointer back to the mouse after it),
+// reading from and writing into data.
+LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us, std::string data = "",
+                          Pointer pointer = Pointer::kHand) {
+    if (data.empty()) data = CopyOfData();
     host::RunOptions options;
     options.data_dir = data;
     options.speed = host::Speed::kUnpaced;
-    options.mouse_path = Write(data + "/script.txt", script);
+    if (pointer == Pointer::kMouseScript) {
+        options.mouse_path = Write(data + "/script.txt", script);
+    } else {
+        std::string error;
+        EXPECT_TRUE(host::ParseMouseScript(script, options.script, error)) << error;
+    }
     options.trace_path = data + "/trace";
     // The program's own tables as a fresh process has them.
     RewindBuiltinData();
@@ -128,8 +142,15 @@ LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us) {
     std::vector<std::string> faces;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(data) / "faces", ec)) faces.push_back(entry.path());
-    return {status, ReadFile(data + "/FACE.DAT"), Scenes(data + "/trace"),
-            ReadFile(data + "/" + host::kLastSessionName), faces};
+    std::set<std::string> history;
+    for (const auto& entry : fs::directory_iterator(fs::path(data) / host::kHistoryFolderName, ec))
+        history.insert(entry.path().filename());
+    return {status,
+            ReadFile(data + "/FACE.DAT"),
+            Scenes(data + "/trace"),
+            ReadFile(data + "/" + host::kLastSessionName),
+            faces,
+            history};
 }
 
 TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
@@ -203,6 +224,61 @@ TEST_F(SavedSession, AFinishedSessionLeavesItsFaceAsAPicture) {
     EXPECT_EQ(differing, 0);
     // Not a box of one colour: the face is in it.
     EXPECT_GT(std::set<uint8_t>(face.pixels.begin(), face.pixels.end()).size(), 3u);
+}
+
+// The user's finished sessions are kept, each in the history and the last
+// as last-session.txt; a run ended before board 1 was done and a script
+// replayed leave them as they were.
+TEST_F(SavedSession, OnlyAFinishedSessionOfTheUsersOwnIsKept) {
+    const std::string data = CopyOfData();
+    const LiveRun whole = PlayOnSlowDisplay(host::DemoSessionScript(), UINT64_MAX, data);
+    ASSERT_EQ(whole.scenes.back(), "EndingScene");
+    ASSERT_EQ(whole.history.size(), 2u) << "the script and the face";
+    const std::string stem = fs::path(*whole.history.begin()).stem();
+    EXPECT_EQ(whole.history, (std::set<std::string>{stem + ".png", stem + ".txt"}));
+    const std::string dated = ReadFile(data + "/" + host::kHistoryFolderName + "/" + stem + ".txt");
+    EXPECT_NE(dated.find("\n# played 20"), std::string::npos) << dated.substr(0, 200);
+    // The dated copy is the same script, and plays as it.
+    EXPECT_EQ(ReplayHeadless(Write(MakeTempDir() + "/dated.txt", dated)).face_dat, whole.face_dat);
+
+    // Ended in board 1, before it was done; then someone else's session.
+    for (const auto& [end_us, pointer] :
+         {std::pair{uint64_t{12'000'000}, Pointer::kHand}, std::pair{UINT64_MAX, Pointer::kMouseScript}}) {
+        const LiveRun other = PlayOnSlowDisplay(host::DemoSessionScript(), end_us, data, pointer);
+        EXPECT_EQ(other.kept, whole.kept) << end_us;
+        EXPECT_EQ(other.history, whole.history) << end_us;
+    }
+    // Ended in board 2: kept, with no face to go with it.
+    const LiveRun cut = PlayOnSlowDisplay(host::DemoSessionScript(), 23'000'000, data);
+    ASSERT_EQ(cut.scenes.back(), "Board2Scene");
+    EXPECT_NE(cut.kept, whole.kept);
+    EXPECT_EQ(cut.history.size(), 3u);
+}
+
+TEST(SessionHistory, KeepsTheNewestAndNamesEachAfresh) {
+    const fs::path folder = MakeTempDir();
+    // 2027-01-04 12:00:00 local time, and 103 sessions a minute apart,
+    // one with a twin of its second.
+    std::tm noon{};
+    noon.tm_year = 127, noon.tm_mon = 0, noon.tm_mday = 4, noon.tm_hour = 12, noon.tm_isdst = -1;
+    const std::time_t start = std::mktime(&noon);
+    std::vector<std::string> stems;
+    for (int i = 0; i < 103; ++i) {
+        const std::string stem = host::HistoryStem(folder, start + 60 * i);
+        stems.push_back(stem);
+        Write(folder / (stem + ".txt"), "# s\n0 1 1 0\n");
+        if (i % 2 == 0) Write(folder / (stem + ".png"), "png");
+    }
+    EXPECT_EQ(stems[0], "mk3-session-20270104-120000");
+    EXPECT_EQ(host::HistoryStem(folder, start), "mk3-session-20270104-120000-2");
+    Write(folder / "notes.txt", "mine");
+    host::PruneHistory(folder, 100);
+    for (int i = 0; i < 103; ++i) {
+        EXPECT_EQ(fs::exists(folder / (stems[i] + ".txt")), i >= 3) << i;
+        if (i % 2 == 0) EXPECT_EQ(fs::exists(folder / (stems[i] + ".png")), i >= 3) << i;
+    }
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    EXPECT_EQ(host::DatedSessionText("# a\n0 1 1 0\n", start), "# a\n# played 2027-01-04 12:00:00\n0 1 1 0\n");
 }
 
 TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {

@@ -12,10 +12,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "host/backends/share_link.h"
 #include "host/capture/capture.h"
 #include "host/display/captions.h"
 #include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
+#include "host/ending/output_file.h"
 #include "host/front/run_files.h"
 #include "host/front/session_keeper.h"
 #include "host/front/settings_file.h"
@@ -150,21 +152,49 @@ void PrintTextScreen() {
     std::clearerr(stdout);
 }
 
+// Whether a run's session is the user's own to keep: played live in the
+// window (no script, link or demo) and gone past board 1, whose end
+// writes FACE.DAT, however it ended after that. A run ended before that
+// keeps nothing and leaves the kept ones as they were.
+bool FinishedLiveSession(const RunOptions& run) {
+    if (run.headless || run.PlaysScript()) return false;
+    static const char* const kBeforeBoard1Done[] = {
+        "",           "StartupCheck", "LoadFonts",        "BlackoutDac", "LogoScene", "LoadIndicatorImages",
+        "TitleScene", "Board0Scene",  "IndicatorTimerOn", "Board1Scene"};
+    const std::string& scene = platform::CurrentSceneName();
+    for (const char* name : kBeforeBoard1Done)
+        if (scene == name) return false;
+    return true;
+}
+
+// Where a finished session goes in the history, settled at the run's end.
+struct HistoryEntry {
+    std::string folder;  // "" when the session is not kept there
+    std::string stem;
+    std::time_t when = 0;
+};
+
+void Committed(const RunHooks& hooks, const std::string& path) {
+    if (hooks.on_output_committed) hooks.on_output_committed(path);
+}
+
 // The session as a pointer script: where --save-session asked, and for a
-// window's run as last-session.txt beside FACE.DAT, the one before replaced.
-void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks) {
+// session the user finished in the window as last-session.txt beside
+// FACE.DAT (the one before replaced) and in the history.
+void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks, const HistoryEntry& history) {
     std::vector<std::string> paths;
     if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
-    if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
+    if (!history.folder.empty()) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
     std::string script, error;
     if (!keeper.HasTwin()) {
         // The page times the reads itself, in a copy of itself.
         const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
-        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error) &&
-            hooks.on_output_committed)
-            hooks.on_output_committed(path);
+        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error))
+            Committed(hooks, path);
         return;
     }
+    // Nothing to keep: the twin is not asked to time it.
+    if (paths.empty()) return;
     if (!keeper.Finish(script, error)) {
         // A run refused at its start-up check read no pointer: there is no
         // session to keep, and nothing to say.
@@ -172,13 +202,48 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
             for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
         return;
     }
+    std::string kept;
     for (const std::string& path : paths) {
         if (!WriteSessionFile(path, script, error)) {
             ReportOutputFailure(OutputKind::kSession, path, error);
-        } else if (hooks.on_output_committed) {
-            hooks.on_output_committed(path);
+            continue;
         }
+        Committed(hooks, path);
+        if (path != run.save_session_path) kept = path;
     }
+    if (history.folder.empty()) return;
+    const std::string dated = (std::filesystem::path(history.folder) / (history.stem + ".txt")).string();
+    if (!MakeFolder(history.folder, error) || !WriteSessionFile(dated, DatedSessionText(script, history.when), error)) {
+        ReportOutputFailure(OutputKind::kSession, dated, error);
+    } else {
+        Committed(hooks, dated);
+        PruneHistory(history.folder, kHistoryLength);
+    }
+    if (!kept.empty()) std::fprintf(stderr, _("mk3: session kept as %s (and in %s)\n"), kept.c_str(), dated.c_str());
+}
+
+// --share-link FILE: the link of a script, on standard output.
+int PrintShareLink(const RunOptions& options, const RunHooks& hooks) {
+    std::string text, error;
+    std::vector<ScriptedPointer> script;
+    if (!ReadScriptFile(options.share_link_path, text, error))
+        return UsageError(
+            Format(_("cannot read mouse script '%s': %s"), options.share_link_path.c_str(), error.c_str()), hooks,
+            options);
+    if (!ParseMouseScript(text, script, error))
+        return UsageError(Format(_("mouse script '%s' %s"), options.share_link_path.c_str(), error.c_str()), hooks,
+                          options);
+    const std::string link = ShareLinkOf(text);
+    if (link.empty())
+        return RefuseShown(Refusal{kFailedStart, {_("this build cannot make session links")}}, hooks, options);
+    std::printf("%s\n", link.c_str());
+    // Without a page of its own the fragment is only half a link: say where
+    // it opens.
+    if (*ShareLinkPage() == '\0')
+        std::fprintf(stderr, "%s\n",
+                     _("mk3: this build knows no published page: the link opens in mk3's page (after its "
+                       "address) or with mk3 --mouse"));
+    return std::fflush(stdout) == 0 ? kNormalEnd : kFailedStart;
 }
 
 }  // namespace
@@ -252,6 +317,13 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     // The closing steps, once and in this order, however the run ended.
     platform::AbandonOutput();
+    HistoryEntry history;
+    // The page keeps its own history, of the scripts its twin gives it.
+    if (keeper && keeper->HasTwin() && FinishedLiveSession(run)) {
+        history.when = std::time(nullptr);
+        history.folder = (std::filesystem::path(run.write_dir) / kHistoryFolderName).string();
+        history.stem = HistoryStem(history.folder, history.when);
+    }
     // A session ended early (Ctrl+Q ends with status 0 too) has no
     // finished face: a finished one went on to the closing scene.
     if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
@@ -259,8 +331,19 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
         if (path.empty()) {
             ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
-        } else if (hooks.on_output_committed) {
-            hooks.on_output_committed(path);
+        } else {
+            Committed(hooks, path);
+            std::fprintf(stderr, _("mk3: face picture saved as %s\n"), path.c_str());
+        }
+        // The history's copy, beside the session's script.
+        if (!history.folder.empty()) {
+            const std::string copy = (std::filesystem::path(history.folder) / (history.stem + ".png")).string();
+            const std::vector<uint8_t> png = EncodeFacePng(face);
+            if (!MakeFolder(history.folder, why) || !WriteOutputFile(copy, std::string(png.begin(), png.end()), why)) {
+                ReportOutputFailure(OutputKind::kScreenshot, copy, why);
+            } else {
+                Committed(hooks, copy);
+            }
         }
     }
     capture.Finish(status, platform::CurrentBackend().NowMicros(), platform::Screen());
@@ -269,7 +352,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     if (settings) settings->WriteIfTold();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
-    if (keeper) KeepSession(*keeper, run, hooks);
+    if (keeper) KeepSession(*keeper, run, hooks, history);
     std::fflush(stdout);
     std::fflush(stderr);
     // After the window has closed: the box is a window of its own.
@@ -297,6 +380,7 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         std::printf("mk3 %s\n", MK3_VERSION);
         return kNormalEnd;
     }
+    if (options.request == Request::kShareLink) return PrintShareLink(options, hooks);
     if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
     return RunProgram(options, program, make_display, hooks);
 }

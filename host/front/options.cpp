@@ -262,6 +262,12 @@ const Option kOptions[] = {
          o.headless_settings.free_memory = static_cast<int32_t>(number);
          return true;
      }},
+    {"--share-link", "FILE", N_("print the share link of the pointer script FILE (a kept session, say) and end"), false,
+     [](RunOptions& o, const std::string& v, std::string&) {
+         o.request = Request::kShareLink;
+         o.share_link_path = v;
+         return true;
+     }},
     {"--help", nullptr, N_("show this help"), false,
      [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kHelp;
@@ -351,6 +357,7 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.
     std::string answer_alone;
+    size_t answer_arguments = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -382,9 +389,13 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
             return Refuse(error, Format(_("option '%s' needs %s, not an empty value"), arg.c_str(), option->argument));
         if (!option->apply(options, value, error)) return false;
         if (option->headless_only) options.headless_only_given = true;
-        if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
+        if (options.request != Request::kRun && answer_alone.empty()) {
+            answer_alone = arg;
+            // "--share-link FILE" is two arguments, and all.
+            answer_arguments = option->argument && !inline_value ? 2 : 1;
+        }
     }
-    if (!answer_alone.empty() && args.size() > 1)
+    if (!answer_alone.empty() && args.size() > answer_arguments)
         return Refuse(error, Format(_("'%s' goes alone, without other arguments"), answer_alone.c_str()));
     return true;
 }

@@ -33,7 +33,7 @@ std::string SpeedNames(const char* between);
 std::string ScaleNames(const char* between);
 
 // What the command line asks for besides a run.
-enum class Request { kRun, kHelp, kVersion };
+enum class Request { kRun, kHelp, kVersion, kShareLink };
 
 struct RunOptions {
     Request request = Request::kRun;
@@ -56,6 +56,7 @@ struct RunOptions {
     std::string mouse_path;              // --mouse: a file, or a session link
     std::string save_session_path;       // --save-session
     bool demo = false;                   // --demo
+    std::string share_link_path;         // --share-link: the script to print the link of
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
     bool headless_only_given = false;
 
@@ -65,6 +66,10 @@ struct RunOptions {
     std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder
     // The pointer script to play: from --mouse's file or --demo's session.
     std::vector<ScriptedPointer> script;
+
+    // Whether the run plays a session that is not the user's own (a
+    // script, a link, the demo): it leaves the user's files alone.
+    bool PlaysScript() const { return demo || !mouse_path.empty(); }
 };
 
 // Reads the arguments into options; false, with what is wrong in error,
