@@ -299,13 +299,45 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             still, _ = wait_for_picture(expected, geo, (PROMPT_BOX, PARK_BOX), 0.1, process)
             if not still:
                 break
-        try:
-            out, err = process.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            check(False, "the session ends by itself after the finale")
+        # The window stays on its closing text screen, names what was saved
+        # and offers another session.
+        title = wait_for_title(window, r"saved mk3-face-\d{8}-\d{6}\.png, last-session\.txt - .*", 120)
+        if not check(process.poll() is None and title.startswith("saved "),
+                     f"the window stays at the end, naming the face and the session (title {title!r})"):
             return
-        check(process.returncode == 0, f"the session ends with status 0 (got {process.returncode})")
+        history = os.path.join(data, "sessions")
+        kept = sorted(os.listdir(history)) if os.path.isdir(history) else []
+        check(len(kept) == 2 and kept[0].endswith(".png") and kept[1].endswith(".txt"),
+              f"the session and its face are kept in sessions/ (got {kept})")
+        last = open(os.path.join(data, "last-session.txt"), "rb").read()
+        # Enter starts a fresh run of the program; one quit on board 0
+        # keeps nothing.
+        xdotool("key", "--window", window, "Return")
+        window = None
+        deadline = time.time() + 20
+        while window is None and time.time() < deadline and process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--name", "MORAVINKA"],
+                                   capture_output=True, text=True).stdout.split()
+            window = found[0] if found and window_title(found[0]).startswith("MORAVINKA") else None
+            time.sleep(0.2)
+        if not check(window is not None, "Enter at the end starts a new session in a new window"):
+            return
+        expected, _ = as_shown(logo)
+        ok, _ = wait_for_picture(expected, geometry(window), (), 20, process)
+        check(ok, "the new session begins with the logo")
+        xdotool("key", "--window", window, "ctrl+q")
+        try:
+            out, err = process.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            check(False, "Ctrl+Q ends the new session")
+            return
+        check(process.returncode == 0, f"the sessions end with status 0 (got {process.returncode})")
         check(b"Thank you for using 'MK3'." in out, "the closing text screen is printed")
+        check(b"mk3: face picture saved as " in err and b"mk3: session kept as " in err,
+              "standard error names the face picture and the kept session")
+        check(open(os.path.join(data, "last-session.txt"), "rb").read() == last
+              and sorted(os.listdir(history)) == kept,
+              "a session quit before board 1 was done leaves the kept ones as they were")
         written = open(os.path.join(data, "FACE.DAT"), "rb").read()
         check(written == face_dat, "FACE.DAT from the window's clicks is the headless run's")
         replayed = replay_kept_session(mk3, data, workdir, "whole")

@@ -11,10 +11,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "host/backends/share_link.h"
 #include "host/capture/capture.h"
 #include "host/display/captions.h"
+#include "host/display/window_signs.h"
 #include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
 #include "host/ending/output_file.h"
@@ -181,7 +183,9 @@ void Committed(const RunHooks& hooks, const std::string& path) {
 // The session as a pointer script: where --save-session asked, and for a
 // session the user finished in the window as last-session.txt beside
 // FACE.DAT (the one before replaced) and in the history.
-void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks, const HistoryEntry& history) {
+// Returns the path of the session kept for the user, "" for none.
+std::string KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks,
+                        const HistoryEntry& history) {
     std::vector<std::string> paths;
     if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
     if (!history.folder.empty()) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
@@ -191,16 +195,16 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
         const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
         if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error))
             Committed(hooks, path);
-        return;
+        return "";
     }
     // Nothing to keep: the twin is not asked to time it.
-    if (paths.empty()) return;
+    if (paths.empty()) return "";
     if (!keeper.Finish(script, error)) {
         // A run refused at its start-up check read no pointer: there is no
         // session to keep, and nothing to say.
         if (keeper.ReadCount() > 0)
             for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
-        return;
+        return "";
     }
     std::string kept;
     for (const std::string& path : paths) {
@@ -211,7 +215,7 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
         Committed(hooks, path);
         if (path != run.save_session_path) kept = path;
     }
-    if (history.folder.empty()) return;
+    if (history.folder.empty()) return kept;
     const std::string dated = (std::filesystem::path(history.folder) / (history.stem + ".txt")).string();
     if (!MakeFolder(history.folder, error) || !WriteSessionFile(dated, DatedSessionText(script, history.when), error)) {
         ReportOutputFailure(OutputKind::kSession, dated, error);
@@ -220,6 +224,7 @@ void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& h
         PruneHistory(history.folder, kHistoryLength);
     }
     if (!kept.empty()) std::fprintf(stderr, _("mk3: session kept as %s (and in %s)\n"), kept.c_str(), dated.c_str());
+    return kept;
 }
 
 // --share-link FILE: the link of a script, on standard output.
@@ -248,7 +253,9 @@ int PrintShareLink(const RunOptions& options, const RunHooks& hooks) {
 
 }  // namespace
 
-int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks,
+               bool* play_again) {
+    if (play_again) *play_again = false;
     // First of all: reading the run's files and settings may take a while,
     // and a signal meanwhile must end the run as it would end the play.
     const EndSignalHandling end_signals;
@@ -302,6 +309,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     extras.decorators.push_back(
         [&capture](BackendStack& s) { s.backend = capture.WithPointerWatch(std::move(s.backend)); });
     BackendStack stack = BuildBackend(run, make_display, extras);
+    DisplayBackend* const display = stack.display;
     InstallBackendStack(std::move(stack));
     CaptionEvents caption_events(&capture, *captions);
     platform::SetRunEvents(&caption_events);
@@ -318,6 +326,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     // The closing steps, once and in this order, however the run ended.
     platform::AbandonOutput();
     HistoryEntry history;
+    std::string face_path;
     // The page keeps its own history, of the scripts its twin gives it.
     if (keeper && keeper->HasTwin() && FinishedLiveSession(run)) {
         history.when = std::time(nullptr);
@@ -329,6 +338,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
         std::string why;
         const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
+        face_path = path;
         if (path.empty()) {
             ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
         } else {
@@ -348,11 +358,26 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     }
     capture.Finish(status, platform::CurrentBackend().NowMicros(), platform::Screen());
     platform::SetRunEvents(nullptr);
+    // At the normal end the window stays on its closing text screen: the
+    // session is kept meanwhile, then the window says what was saved and
+    // offers another session.
+    const bool offer = display != nullptr && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene";
+    bool session_kept = false;
+    if (offer) {
+        std::string kept;
+        if (keeper) kept = KeepSession(*keeper, run, hooks, history);
+        session_kept = true;
+        std::string names;
+        for (const std::string& path : {face_path, kept})
+            if (!path.empty()) names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+        const bool again = display->OfferAnotherSession(names.empty() ? "" : SavedNotice(names));
+        if (play_again) *play_again = again;
+    }
     platform::CurrentBackend().Shutdown();
     if (settings) settings->WriteIfTold();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
-    if (keeper) KeepSession(*keeper, run, hooks, history);
+    if (keeper && !session_kept) KeepSession(*keeper, run, hooks, history);
     std::fflush(stdout);
     std::fflush(stderr);
     // After the window has closed: the box is a window of its own.
@@ -362,7 +387,12 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     return StatusWithOutputs(status);
 }
 
-int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+namespace {
+
+// RunMain's run; next_run, when set, is the command line of the fresh run
+// the user asked for at the end.
+int RunOnce(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks,
+            std::optional<std::vector<std::string>>& next_run) {
     // Before anything that takes time: a signal from now on ends the run
     // through its closing steps, with its status.
     const EndSignalHandling end_signals;
@@ -382,7 +412,34 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     }
     if (options.request == Request::kShareLink) return PrintShareLink(options, hooks);
     if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
-    return RunProgram(options, program, make_display, hooks);
+    bool again = false;
+    const int status = RunProgram(options, program, make_display, hooks, &again);
+    if (again) next_run = ArgumentsForAnotherSession(std::vector<std::string>(argv + 1, argv + argc), "");
+    return status;
+}
+
+// Starts the program afresh in this process, with args; returns only when
+// it cannot (said on standard error).
+void StartAfresh(const char* argv0, const std::vector<std::string>& args) {
+    const std::string exe = ExecutablePath();
+    std::vector<char*> argv{const_cast<char*>(argv0)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv(exe.empty() ? argv0 : exe.c_str(), argv.data());
+    std::fprintf(stderr, _("mk3: cannot start a new session: %s\n"), std::strerror(errno));
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    std::optional<std::vector<std::string>> next_run;
+    const int status = RunOnce(argc, argv, program, make_display, hooks, next_run);
+    // Once this run's signal handling and streams are as they were at the
+    // start: the fresh run inherits them.
+    if (next_run) StartAfresh(argv[0], *next_run);
+    return status;
 }
 
 }  // namespace host

@@ -38,7 +38,10 @@ struct RunHooks {
 // returns its exit status (host/ending/exit_status.h). First the run's files are
 // settled and checked (PrepareRunFiles): a run that cannot have them is
 // refused, each thing that fails said in a line, before the play.
-int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
+// At its normal end a display may offer another session (the window does):
+// play_again, when given, says whether the user took it.
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {},
+               bool* play_again = nullptr);
 
 // main() of a build: the options read and validated, then the run.
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});

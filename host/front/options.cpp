@@ -353,6 +353,27 @@ const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text
 std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
 std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
 
+std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::string>& args, const std::string& mouse) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::string name = arg.substr(0, arg.find('='));
+        const Option* option = FindOption(name);
+        // Its value goes with it (a value may look like an option).
+        const bool value_follows = option && option->argument && name == arg && i + 1 < args.size();
+        if (name != "--mouse" && name != "--demo") {
+            kept.push_back(arg);
+            if (value_follows) kept.push_back(args[i + 1]);
+        }
+        if (value_follows) ++i;
+    }
+    if (!mouse.empty()) {
+        kept.push_back("--mouse");
+        kept.push_back(mouse);
+    }
+    return kept;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.

@@ -82,6 +82,11 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
 // error, when they do not go together.
 bool ValidateOptions(RunOptions& options, std::string& error);
 
+// The command line of a fresh run for another session, from this run's
+// args: the same options without the session played (--mouse, --demo),
+// and --mouse mouse when mouse is not "".
+std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::string>& args, const std::string& mouse);
+
 // The program's title, which --help and the window's title bar show. The
 // build sets it (cmake/title.cmake), and the page, the menu entry and the
 // package take it from there too.

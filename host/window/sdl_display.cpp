@@ -273,6 +273,9 @@ private:
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
     std::optional<uint64_t> recording_since_us_;  // the record key's recording runs
+    bool offering_ = false;                       // the end's offer stands (DisplayMailbox::offering)
+    // Answers the end's offer.
+    void Answer(DisplayMailbox::Answer answer);
 
     bool captions_shown_;          // the caption line is on (C switches it)
     uint64_t caption_serial_ = 0;  // of the caption last drawn
@@ -312,6 +315,13 @@ void SdlWindow::Run() {
             std::lock_guard lock(mailbox_.mutex);
             quit = mailbox_.quit;
             arrow_override_ = mailbox_.scripted_pointer;
+            if (mailbox_.offering != offering_) {
+                offering_ = mailbox_.offering;
+                force_render_ = true;
+                // What was saved stays in the title while the offer stands.
+                notice_ = offering_ ? mailbox_.saved : std::string();
+                notice_until_us_ = offering_ ? UINT64_MAX : 0;
+            }
             if (mailbox_.posted_seq != rendered_seq_) {
                 source_ = mailbox_.posted;
                 rendered_seq_ = mailbox_.posted_seq;
@@ -535,6 +545,15 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const Uint16 mod = event.key.keysym.mod;
+            // The end's offer: Enter plays again, Esc ends (once the help
+            // over the picture, if it is up, is hidden).
+            const Key key = TableKey(event.key.keysym.sym);
+            const bool plain = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0;
+            if (offering_ && event.type == SDL_KEYDOWN && event.key.repeat == 0 && plain &&
+                (key == Key::kEnter || (key == Key::kEscape && !help_shown_))) {
+                Answer(key == Key::kEnter ? DisplayMailbox::Answer::kAgain : DisplayMailbox::Answer::kEnd);
+                break;
+            }
             keys_.Handle(KeyEvent{TableKey(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0,
                                   (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
             break;
@@ -549,6 +568,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             const int16_t bit = ButtonBit(event.button.button);
             if (bit == 0) break;
             ToFramePixel(scaler_.layout(), event.button.x, event.button.y, mouse_.x, mouse_.y);
+            if (offering_ && event.type == SDL_MOUSEBUTTONDOWN) Answer(DisplayMailbox::Answer::kAgain);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
             } else {
@@ -591,6 +611,15 @@ void SdlWindow::LeftButton(bool down) {
     QueuePointer(mouse_, true);
 }
 
+void SdlWindow::Answer(DisplayMailbox::Answer answer) {
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        if (!mailbox_.offering || mailbox_.answer != DisplayMailbox::Answer::kNone) return;
+        mailbox_.answer = answer;
+    }
+    mailbox_.changed.notify_all();
+}
+
 void SdlWindow::QueuePointer(PointerState state, bool button_change) {
     const uint64_t now = DisplayMicros();
     {
@@ -627,7 +656,8 @@ void SdlWindow::Render() {
     // With the help over it, the picture is drawn whole, the help after it;
     // so too under a caption drawn over the picture's bottom edge.
     if (settings_.captions) caption_serial_ = settings_.captions->Serial();
-    const std::string caption = CaptionShown();
+    // The end's offer takes the caption's line, beside the program's frame.
+    const std::string caption = offering_ ? EndOfferLine() : CaptionShown();
     std::vector<std::string> caption_lines;
     const bool caption_over = !caption.empty() && CaptionPlaceOf(layout, caption, caption_lines).over_picture;
     const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_ || caption_over;

@@ -109,6 +109,7 @@ public:
     int32_t FreeMemory() override { return AvailableMemoryBytes(); }
     void Shutdown() override;
     void ShowScriptedPointer(std::optional<PointerState> where) override;
+    bool OfferAnotherSession(const std::string& saved) override;
 
 private:
     // Looks at the clock: microseconds since the start.
@@ -334,6 +335,22 @@ void WindowBackend::ShowScriptedPointer(std::optional<PointerState> where) {
     std::lock_guard lock(mailbox_.mutex);
     mailbox_.scripted_pointer = where;
     display_->WakeLocked();
+}
+
+bool WindowBackend::OfferAnotherSession(const std::string& saved) {
+    if (!have_window_ || EndRequested()) return false;
+    if (Dirty()) Post();
+    std::unique_lock lock(mailbox_.mutex);
+    mailbox_.offering = true;
+    mailbox_.saved = saved;
+    mailbox_.answer = DisplayMailbox::Answer::kNone;
+    display_->WakeLocked();
+    // The condition is looked at again now and then: a signal or the close
+    // button does not notify it.
+    while (mailbox_.answer == DisplayMailbox::Answer::kNone && !EndRequested())
+        mailbox_.changed.wait_for(lock, std::chrono::milliseconds(50));
+    mailbox_.offering = false;
+    return mailbox_.answer == DisplayMailbox::Answer::kAgain && !EndRequested();
 }
 
 int WindowBackend::ReadClockSeconds() {
