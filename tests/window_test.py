@@ -1346,9 +1346,68 @@ def endings(mk3, data, workdir, snaps, face_dat):
     board1_then_quit(mk3, data, workdir, snaps, face_dat)
 
 
+def open_from_inside(mk3, data, workdir):
+    """A file dropped on the window, or a link pasted into it with Ctrl+V,
+    plays from the program's start in a fresh run, the title saying that
+    a shared session plays; Ctrl+L copies the last kept session's link."""
+    cwd = os.path.join(workdir, "open")
+    os.makedirs(cwd)
+    demo = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sessions", "demo.txt")
+    shared = r"a shared session plays; the mouse takes over at its end - " + re.escape(TITLE)
+    shutil.copy(demo, os.path.join(data, "last-session.txt"))
+    link = subprocess.run([mk3, "--share-link", demo], capture_output=True, text=True).stdout.strip()
+    check(link.startswith("#s="), f"mk3 --share-link gives the #s= part without a page set ({link[:20]!r})")
+    for how in ("drop", "paste"):
+        env = program_env(cwd)
+        if how == "drop":
+            env["MK3_TEST_DROP"] = demo
+        process = subprocess.Popen([mk3, "--data", data], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.started_as = ([mk3, "--data", data], cwd)
+        try:
+            window, process = opened_window(process, f"{how}: the window opens")
+            if window is None:
+                return
+            if how == "paste":
+                subprocess.run(["xclip", "-selection", "clipboard"], input=link.encode(), check=True, timeout=10)
+                chord(window, "ctrl+v")
+            # The run the drop or the paste ended gives way to a fresh one.
+            title, deadline = "", time.time() + 20
+            while not re.fullmatch(shared, title) and time.time() < deadline and process.poll() is None:
+                found = subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--name", "MORAVINKA"],
+                                       capture_output=True, text=True).stdout.split()
+                title = window_title(found[-1]) if found else ""
+                window = found[-1] if found else window
+                time.sleep(0.2)
+            if not check(re.fullmatch(shared, title), f"{how}: the session plays, the title says so ({title!r})"):
+                return
+            if how == "paste":
+                chord(window, "ctrl+l")
+                copied = wait_for_title(window, r"link copied: .*", 5)
+                pasted = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                        text=True, timeout=10).stdout
+                check(copied.startswith("link copied") and pasted == link,
+                      f"Ctrl+L copies the last session's link (title {copied!r})")
+            chord(window, "ctrl+q")
+            try:
+                process.communicate(timeout=20)
+            except subprocess.TimeoutExpired:
+                check(False, f"{how}: Ctrl+Q ends the shared session")
+                return
+            check(process.returncode == 0, f"{how}: the shared session ends with status 0 "
+                                           f"(got {process.returncode})")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    check(open(os.path.join(data, "last-session.txt")).read() == open(demo).read(),
+          "a shared session leaves last-session.txt as it was")
+
+
 def signs(mk3, data, workdir, snaps, face_dat):
     signs_and_help(mk3, data, workdir, snaps[1])
     keyboard_as_mouse(mk3, data, workdir, snaps)
+    open_from_inside(mk3, data, workdir)
 
 
 def recording(mk3, data, workdir, snaps, face_dat):

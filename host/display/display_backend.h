@@ -28,6 +28,10 @@ public:
         (void)saved;
         return false;
     }
+    // The session the user asked to play instead (a file dropped on the
+    // display, a link or file pasted), which ended the run: a --mouse
+    // argument; "" when none was asked for.
+    virtual std::string SessionToOpen() { return ""; }
 };
 
 // How many times faster the program's pauses, its clock and the paced

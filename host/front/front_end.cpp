@@ -254,8 +254,8 @@ int PrintShareLink(const RunOptions& options, const RunHooks& hooks) {
 }  // namespace
 
 int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks,
-               bool* play_again) {
-    if (play_again) *play_again = false;
+               std::optional<std::string>* another) {
+    if (another) another->reset();
     // First of all: reading the run's files and settings may take a while,
     // and a signal meanwhile must end the run as it would end the play.
     const EndSignalHandling end_signals;
@@ -370,9 +370,11 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
         std::string names;
         for (const std::string& path : {face_path, kept})
             if (!path.empty()) names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
-        const bool again = display->OfferAnotherSession(names.empty() ? "" : SavedNotice(names));
-        if (play_again) *play_again = again;
+        if (display->OfferAnotherSession(names.empty() ? "" : SavedNotice(names)) && another) *another = "";
     }
+    // A session dropped or pasted ended the run, or the offer: it plays next.
+    if (display != nullptr && another)
+        if (std::string open = display->SessionToOpen(); !open.empty()) *another = open;
     platform::CurrentBackend().Shutdown();
     if (settings) settings->WriteIfTold();
     platform::SetPeriodCostSink(nullptr);
@@ -412,9 +414,9 @@ int RunOnce(int argc, char** argv, void (*program)(), DisplayFactory make_displa
     }
     if (options.request == Request::kShareLink) return PrintShareLink(options, hooks);
     if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
-    bool again = false;
-    const int status = RunProgram(options, program, make_display, hooks, &again);
-    if (again) next_run = ArgumentsForAnotherSession(std::vector<std::string>(argv + 1, argv + argc), "");
+    std::optional<std::string> another;
+    const int status = RunProgram(options, program, make_display, hooks, &another);
+    if (another) next_run = ArgumentsForAnotherSession(std::vector<std::string>(argv + 1, argv + argc), *another);
     return status;
 }
 

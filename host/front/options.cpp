@@ -361,7 +361,12 @@ std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::strin
         const Option* option = FindOption(name);
         // Its value goes with it (a value may look like an option).
         const bool value_follows = option && option->argument && name == arg && i + 1 < args.size();
-        if (name != "--mouse" && name != "--demo") {
+        // What this run was to write (a trace, snapshots, its session) is
+        // not written over by the next.
+        static const char* const kThisRunsOwn[] = {"--mouse",  "--demo",        "--trace",
+                                                   "--snap",   "--snap-at",     "--save-session",
+                                                   "--record", "--record-from", "--record-to"};
+        if (std::find(std::begin(kThisRunsOwn), std::end(kThisRunsOwn), name) == std::end(kThisRunsOwn)) {
             kept.push_back(arg);
             if (value_follows) kept.push_back(args[i + 1]);
         }

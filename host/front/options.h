@@ -83,8 +83,9 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
 bool ValidateOptions(RunOptions& options, std::string& error);
 
 // The command line of a fresh run for another session, from this run's
-// args: the same options without the session played (--mouse, --demo),
-// and --mouse mouse when mouse is not "".
+// args: the same options without the session played (--mouse, --demo)
+// and the outputs of this run alone (--trace, --snap, --save-session,
+// --record and theirs), and --mouse mouse when mouse is not "".
 std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::string>& args, const std::string& mouse);
 
 // The program's title, which --help and the window's title bar show. The

@@ -57,6 +57,10 @@ struct DisplayMailbox {
     bool offering = false;
     std::string saved;
     enum class Answer { kNone, kAgain, kEnd } answer = Answer::kNone;
+    // A session the user dropped or pasted, to play from the start (the
+    // run then ends as the close button ends it).
+    std::string open_request;
+    std::atomic<bool> open_requested{false};
     // Why no window was opened, and what to do, when none was (nothing
     // said yet: the program's thread ends the run saying it).
     std::string no_window;

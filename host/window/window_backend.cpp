@@ -110,6 +110,10 @@ public:
     void Shutdown() override;
     void ShowScriptedPointer(std::optional<PointerState> where) override;
     bool OfferAnotherSession(const std::string& saved) override;
+    std::string SessionToOpen() override {
+        std::lock_guard lock(mailbox_.mutex);
+        return mailbox_.open_request;
+    }
 
 private:
     // Looks at the clock: microseconds since the start.
@@ -121,6 +125,7 @@ private:
     void ActOnEndRequests();
     bool EndRequested() const {
         return PendingEndSignal() != 0 || mailbox_.close_requested.load(std::memory_order_relaxed) ||
+               mailbox_.open_requested.load(std::memory_order_relaxed) ||
                mailbox_.display_lost.load(std::memory_order_relaxed);
     }
     bool Dirty() const {
@@ -236,8 +241,10 @@ void WindowBackend::ActOnEndRequests() {
         have_window_ = false;
         platform::FailRun("the display connection was lost");
     }
-    // The close button ends the run as its closing screen would.
-    if (mailbox_.close_requested.load(std::memory_order_relaxed)) {
+    // The close button ends the run as its closing screen would, and so
+    // does a session dropped or pasted, which then plays in a fresh run.
+    if (mailbox_.close_requested.load(std::memory_order_relaxed) ||
+        mailbox_.open_requested.load(std::memory_order_relaxed)) {
         ending_ = true;
         platform::EndRun(kNormalEnd);
     }
