@@ -155,6 +155,8 @@ def play_demo(program, work, label, xdg=False):
     r = run([program, "--headless", "--demo"], cwd=start, env=user_env(home, xdg_home), timeout=600)
     check(r.returncode == 0, f"{label}: the demo plays to status 0 (got {r.returncode}; {r.stderr.strip()[:300]})")
     folder = os.path.join(xdg_home, "mk3") if xdg else os.path.join(home, ".local", "share", "mk3")
+    # The demo is nobody's own session: its FACE.DAT goes into replays/.
+    folder = os.path.join(folder, "replays")
     check(os.path.isfile(os.path.join(folder, "FACE.DAT")), f"{label}: FACE.DAT is in {os.path.relpath(folder, home)}")
     check(sorted(os.listdir(home)) == (["xdg"] if xdg else [".local"]), f"{label}: only that folder is made in HOME")
     check(os.listdir(start) == [], f"{label}: nothing is written into the start folder")

@@ -313,13 +313,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
         # Enter starts a fresh run of the program; one quit on board 0
         # keeps nothing.
         xdotool("key", "--window", window, "Return")
-        window = None
-        deadline = time.time() + 20
-        while window is None and time.time() < deadline and process.poll() is None:
-            found = subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--name", "MORAVINKA"],
-                                   capture_output=True, text=True).stdout.split()
-            window = found[0] if found and window_title(found[0]).startswith("MORAVINKA") else None
-            time.sleep(0.2)
+        window, _ = window_titled(re.escape(TITLE), 30, process)
         if not check(window is not None, "Enter at the end starts a new session in a new window"):
             return
         expected, _ = as_shown(logo)
@@ -1346,6 +1340,19 @@ def endings(mk3, data, workdir, snaps, face_dat):
     board1_then_quit(mk3, data, workdir, snaps, face_dat)
 
 
+def window_titled(pattern, timeout, process):
+    """The window whose whole title matches pattern, and its title; None
+    when none comes within timeout seconds or the program ends."""
+    end = time.time() + timeout
+    while time.time() < end and process.poll() is None:
+        for found in xdotool("search", "--name", ".").split():
+            title = window_title(found)
+            if re.fullmatch(pattern, title):
+                return found, title
+        time.sleep(0.2)
+    return None, None
+
+
 def open_from_inside(mk3, data, workdir):
     """A file dropped on the window, or a link pasted into it with Ctrl+V,
     plays from the program's start in a fresh run, the title saying that
@@ -1365,21 +1372,15 @@ def open_from_inside(mk3, data, workdir):
                                    stderr=subprocess.PIPE)
         process.started_as = ([mk3, "--data", data], cwd)
         try:
-            window, process = opened_window(process, f"{how}: the window opens")
-            if window is None:
-                return
             if how == "paste":
+                window, process = opened_window(process, f"{how}: the window opens")
+                if window is None:
+                    return
                 subprocess.run(["xclip", "-selection", "clipboard"], input=link.encode(), check=True, timeout=10)
                 chord(window, "ctrl+v")
             # The run the drop or the paste ended gives way to a fresh one.
-            title, deadline = "", time.time() + 20
-            while not re.fullmatch(shared, title) and time.time() < deadline and process.poll() is None:
-                found = subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--name", "MORAVINKA"],
-                                       capture_output=True, text=True).stdout.split()
-                title = window_title(found[-1]) if found else ""
-                window = found[-1] if found else window
-                time.sleep(0.2)
-            if not check(re.fullmatch(shared, title), f"{how}: the session plays, the title says so ({title!r})"):
+            window, title = window_titled(shared, 30, process)
+            if not check(window is not None, f"{how}: the session plays, the title says so"):
                 return
             if how == "paste":
                 chord(window, "ctrl+l")

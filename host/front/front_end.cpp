@@ -361,7 +361,11 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     // At the normal end the window stays on its closing text screen: the
     // session is kept meanwhile, then the window says what was saved and
     // offers another session.
-    const bool offer = display != nullptr && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene";
+    // MK3_NO_END_OFFER leaves it out where scripts play the window
+    // unattended, as the program's end did before.
+    const char* no_offer = std::getenv("MK3_NO_END_OFFER");
+    const bool offer = display != nullptr && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene" &&
+                       (no_offer == nullptr || *no_offer == '\0');
     bool session_kept = false;
     if (offer) {
         std::string kept;
