@@ -268,7 +268,9 @@ def check_user_install(build, work):
     command = desktop_exec(entry)
     # As a menu starts it: no PATH at all, then the demo, headless.
     r = run(command + ["--headless", "--demo"], cwd=home, env={"HOME": home}, timeout=600) if command else None
-    check(r is not None and r.returncode == 0 and os.path.isfile(os.path.join(local, "share", "mk3", "FACE.DAT")),
+    # The demo's FACE.DAT goes into replays/, beside the user's own.
+    check(r is not None and r.returncode == 0 and os.path.isfile(os.path.join(local, "share", "mk3", "replays",
+                                                                                 "FACE.DAT")),
           f"~/.local: the menu entry's command {command} starts the program without PATH "
           f"({r.returncode if r else None}; {r.stderr.strip()[:300] if r else ''})")
 
