@@ -137,7 +137,9 @@ TEST_F(FrontEnd, EveryFileARunCannotHaveIsNamedInALineOfItsOwn) {
         return files;
     };
     const auto before = contents();
-    const std::string no_user_folder = "mk3: cannot make the folder '" + dir + "/a-file/mk3': Not a directory\n";
+    // The demo's folder is the replays' one in the user's folder.
+    const std::string no_user_folder =
+        "mk3: cannot make the folder '" + dir + "/a-file/mk3/replays': Not a directory\n";
     const std::string try_help = "Try 'mk3 --help'.\n";
     const struct Case {
         std::vector<std::string> args;

@@ -155,6 +155,8 @@ def play_demo(program, work, label, xdg=False):
     r = run([program, "--headless", "--demo"], cwd=start, env=user_env(home, xdg_home), timeout=600)
     check(r.returncode == 0, f"{label}: the demo plays to status 0 (got {r.returncode}; {r.stderr.strip()[:300]})")
     folder = os.path.join(xdg_home, "mk3") if xdg else os.path.join(home, ".local", "share", "mk3")
+    # The demo is nobody's own session: its FACE.DAT goes into replays/.
+    folder = os.path.join(folder, "replays")
     check(os.path.isfile(os.path.join(folder, "FACE.DAT")), f"{label}: FACE.DAT is in {os.path.relpath(folder, home)}")
     check(sorted(os.listdir(home)) == (["xdg"] if xdg else [".local"]), f"{label}: only that folder is made in HOME")
     check(os.listdir(start) == [], f"{label}: nothing is written into the start folder")
@@ -266,7 +268,9 @@ def check_user_install(build, work):
     command = desktop_exec(entry)
     # As a menu starts it: no PATH at all, then the demo, headless.
     r = run(command + ["--headless", "--demo"], cwd=home, env={"HOME": home}, timeout=600) if command else None
-    check(r is not None and r.returncode == 0 and os.path.isfile(os.path.join(local, "share", "mk3", "FACE.DAT")),
+    # The demo's FACE.DAT goes into replays/, beside the user's own.
+    check(r is not None and r.returncode == 0 and os.path.isfile(os.path.join(local, "share", "mk3", "replays",
+                                                                                 "FACE.DAT")),
           f"~/.local: the menu entry's command {command} starts the program without PATH "
           f"({r.returncode if r else None}; {r.stderr.strip()[:300] if r else ''})")
 

@@ -108,3 +108,21 @@ TEST_F(Options, ValidationLooksAtNoFileAndTheRunsFilesAreSettledBeforeThePlay) {
 }
 
 }  // namespace
+
+// The next session keeps the run's settings, not the session it played nor
+// the outputs of this run alone; an option's value goes with its option,
+// whatever it looks like.
+TEST(AnotherSession, KeepsTheSettingsAndDropsTheSessionAndTheOutputs) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args args;
+        std::string mouse;
+        Args next;
+    } cases[] = {
+        {{"--data", "d", "--demo", "--scale=integer"}, "", {"--data", "d", "--scale=integer"}},
+        {{"--mouse", "s.txt", "--fullscreen", "--trace", "t"}, "#s=abc", {"--fullscreen", "--mouse", "#s=abc"}},
+        {{"--mouse=s.txt", "--save-dir", "--demo", "--snap", "x", "--snap-at", "5"}, "", {"--save-dir", "--demo"}},
+        {{"--save-session", "k.txt", "--captions"}, "/tmp/a b.txt", {"--captions", "--mouse", "/tmp/a b.txt"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::ArgumentsForAnotherSession(c.args, c.mouse), c.next);
+}

@@ -4,6 +4,7 @@
 // before the play.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -118,20 +119,34 @@ struct LiveRun {
     std::string trace;
     std::string kept;                // the data folder's last-session.txt
     std::vector<std::string> faces;  // the pictures in its faces/
+    std::set<std::string> history;   // the names in its sessions/
 };
 
-// The program played in this process on the slow display, its mouse moved
-// by script; or, given a --mouse script (a file or a link), played by that.
-LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us, const std::string& mouse = "",
+// How the slow display's pointer is moved: by the user's hand (the script
+// stands for it, moving the display's own mouse, and the run is the user's
+// own session), or by a script given with --mouse, someone else's session
+// replayed.
+enum class Pointer { kHand, kMouseScript };
+
+// The program played in this process on the slow display, its pointer
+// from script, reading from and writing into data; or, given a --mouse
+// script (a file or a link) as mouse, played by that.
+LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us, std::string data = "",
+                          Pointer pointer = Pointer::kHand, const std::string& mouse = "",
                           host::Speed speed = host::Speed::kUnpaced) {
-    const std::string data = CopyOfData();
+    if (data.empty()) data = CopyOfData();
     host::RunOptions options;
     options.data_dir = data;
     options.speed = speed;
-    options.trace_path = data + "/trace";
     options.mouse_path = mouse;
     std::string error;
-    EXPECT_TRUE(host::ParseMouseScript(script, SlowDisplay::hand, error)) << error;
+    if (pointer == Pointer::kMouseScript) {
+        options.mouse_path = Write(data + "/script.txt", script);
+        SlowDisplay::hand.clear();
+    } else {
+        EXPECT_TRUE(host::ParseMouseScript(script, SlowDisplay::hand, error)) << error;
+    }
+    options.trace_path = data + "/trace";
     // The program's own tables as a fresh process has them.
     RewindBuiltinData();
     ResetPeriodicEvent();
@@ -144,12 +159,16 @@ LiveRun PlayOnSlowDisplay(const std::string& script, uint64_t end_us, const std:
     std::vector<std::string> faces;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(data) / "faces", ec)) faces.push_back(entry.path());
+    std::set<std::string> history;
+    for (const auto& entry : fs::directory_iterator(fs::path(data) / host::kHistoryFolderName, ec))
+        history.insert(entry.path().filename());
     return {status,
             ReadFile(data + "/FACE.DAT"),
             Scenes(data + "/trace"),
             ReadFile(data + "/trace"),
             ReadFile(data + "/" + host::kLastSessionName),
-            faces};
+            faces,
+            history};
 }
 
 TEST_F(SavedSession, ReplaysHeadlessToTheSameFaceThroughTheSameScenes) {
@@ -262,7 +281,7 @@ TEST_F(SavedSession, AScriptPlaysInADisplayAsItPlaysHeadless) {
                 SlowDisplay::fast_forward = fast_forward;
                 // The display's own mouse, once it has the pointer, stays
                 // away; a run lost on the way is ended after ten minutes.
-                const LiveRun shown = PlayOnSlowDisplay("", 600'000'000, mouse, speed);
+                const LiveRun shown = PlayOnSlowDisplay("", 600'000'000, "", Pointer::kHand, mouse, speed);
                 SlowDisplay::fast_forward = false;
                 const std::string what = mouse.substr(0, 40) +
                                          (speed == host::Speed::kOriginal ? " original" : " unpaced") +
@@ -276,6 +295,61 @@ TEST_F(SavedSession, AScriptPlaysInADisplayAsItPlaysHeadless) {
             }
         }
     }
+}
+
+// The user's finished sessions are kept, each in the history and the last
+// as last-session.txt; a run ended before board 1 was done and a script
+// replayed leave them as they were.
+TEST_F(SavedSession, OnlyAFinishedSessionOfTheUsersOwnIsKept) {
+    const std::string data = CopyOfData();
+    const LiveRun whole = PlayOnSlowDisplay(host::DemoSessionScript(), UINT64_MAX, data);
+    ASSERT_EQ(whole.scenes.back(), "EndingScene");
+    ASSERT_EQ(whole.history.size(), 2u) << "the script and the face";
+    const std::string stem = fs::path(*whole.history.begin()).stem();
+    EXPECT_EQ(whole.history, (std::set<std::string>{stem + ".png", stem + ".txt"}));
+    const std::string dated = ReadFile(data + "/" + host::kHistoryFolderName + "/" + stem + ".txt");
+    EXPECT_NE(dated.find("\n# played 20"), std::string::npos) << dated.substr(0, 200);
+    // The dated copy is the same script, and plays as it.
+    EXPECT_EQ(ReplayHeadless(Write(MakeTempDir() + "/dated.txt", dated)).face_dat, whole.face_dat);
+
+    // Ended in board 1, before it was done; then someone else's session.
+    for (const auto& [end_us, pointer] :
+         {std::pair{uint64_t{12'000'000}, Pointer::kHand}, std::pair{UINT64_MAX, Pointer::kMouseScript}}) {
+        const LiveRun other = PlayOnSlowDisplay(host::DemoSessionScript(), end_us, data, pointer);
+        EXPECT_EQ(other.kept, whole.kept) << end_us;
+        EXPECT_EQ(other.history, whole.history) << end_us;
+    }
+    // Ended in board 2: kept, with no face to go with it.
+    const LiveRun cut = PlayOnSlowDisplay(host::DemoSessionScript(), 23'000'000, data);
+    ASSERT_EQ(cut.scenes.back(), "Board2Scene");
+    EXPECT_NE(cut.kept, whole.kept);
+    EXPECT_EQ(cut.history.size(), 3u);
+}
+
+TEST(SessionHistory, KeepsTheNewestAndNamesEachAfresh) {
+    const fs::path folder = MakeTempDir();
+    // 2027-01-04 12:00:00 local time, and 103 sessions a minute apart,
+    // one with a twin of its second.
+    std::tm noon{};
+    noon.tm_year = 127, noon.tm_mon = 0, noon.tm_mday = 4, noon.tm_hour = 12, noon.tm_isdst = -1;
+    const std::time_t start = std::mktime(&noon);
+    std::vector<std::string> stems;
+    for (int i = 0; i < 103; ++i) {
+        const std::string stem = host::HistoryStem(folder, start + 60 * i);
+        stems.push_back(stem);
+        Write(folder / (stem + ".txt"), "# s\n0 1 1 0\n");
+        if (i % 2 == 0) Write(folder / (stem + ".png"), "png");
+    }
+    EXPECT_EQ(stems[0], "mk3-session-20270104-120000");
+    EXPECT_EQ(host::HistoryStem(folder, start), "mk3-session-20270104-120000-2");
+    Write(folder / "notes.txt", "mine");
+    host::PruneHistory(folder, 100);
+    for (int i = 0; i < 103; ++i) {
+        EXPECT_EQ(fs::exists(folder / (stems[i] + ".txt")), i >= 3) << i;
+        if (i % 2 == 0) EXPECT_EQ(fs::exists(folder / (stems[i] + ".png")), i >= 3) << i;
+    }
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    EXPECT_EQ(host::DatedSessionText("# a\n0 1 1 0\n", start), "# a\n# played 2027-01-04 12:00:00\n0 1 1 0\n");
 }
 
 TEST_F(SavedSession, AHeadlessRunSavesWhatReplaysItExactly) {

@@ -115,9 +115,11 @@ TEST_F(UserFolders, TheProgramWritesIntoTheUserFolderOnly) {
     } cases[] = {{nullptr, dir / "home/.local/share/mk3"}, {xdg_home.c_str(), dir / "xdg/mk3"}};
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        // The demo is nobody's own session: it writes beside the user's files.
         auto r = RunMk3({"--headless", "--demo"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(fs::is_regular_file(c.folder / "FACE.DAT")) << c.folder;
+        EXPECT_TRUE(fs::is_regular_file(c.folder / "replays/FACE.DAT")) << c.folder;
+        EXPECT_FALSE(fs::exists(c.folder / "FACE.DAT")) << c.folder;
         auto help = RunMk3({"--help"});
         EXPECT_NE(help.out.find("here " + data.lexically_normal().string() + "\n"), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("here " + c.folder.string() + "\n"), std::string::npos) << help.out;

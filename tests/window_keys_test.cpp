@@ -32,6 +32,8 @@ private:
     void RequestClose() override { Say("close"); }
     void ToggleHelp() override { Say("help"); }
     void HideHelp() override { Say("hide-help"); }
+    void OpenPasted() override { Say("paste"); }
+    void CopyShareLink() override { Say("link"); }
     void ToggleCaptions() override { Say("captions"); }
 };
 

@@ -308,13 +308,39 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
             still, _ = wait_for_picture(expected, geo, (PROMPT_BOX, PARK_BOX), 0.1, process)
             if not still:
                 break
-        try:
-            out, err = process.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            check(False, "the session ends by itself after the finale")
+        # The window stays on its closing text screen, names what was saved
+        # and offers another session.
+        title = wait_for_title(window, r"saved mk3-face-\d{8}-\d{6}\.png, last-session\.txt - .*", 120)
+        if not check(process.poll() is None and title.startswith("saved "),
+                     f"the window stays at the end, naming the face and the session (title {title!r})"):
             return
-        check(process.returncode == 0, f"the session ends with status 0 (got {process.returncode})")
+        history = os.path.join(data, "sessions")
+        kept = sorted(os.listdir(history)) if os.path.isdir(history) else []
+        check(len(kept) == 2 and kept[0].endswith(".png") and kept[1].endswith(".txt"),
+              f"the session and its face are kept in sessions/ (got {kept})")
+        last = open(os.path.join(data, "last-session.txt"), "rb").read()
+        # Enter starts a fresh run of the program; one quit on board 0
+        # keeps nothing.
+        xdotool("key", "--window", window, "Return")
+        window, _ = window_titled(re.escape(TITLE), 30, process)
+        if not check(window is not None, "Enter at the end starts a new session in a new window"):
+            return
+        expected, _ = as_shown(logo)
+        ok, _ = wait_for_picture(expected, geometry(window), (), 20, process)
+        check(ok, "the new session begins with the logo")
+        xdotool("key", "--window", window, "ctrl+q")
+        try:
+            out, err = process.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            check(False, "Ctrl+Q ends the new session")
+            return
+        check(process.returncode == 0, f"the sessions end with status 0 (got {process.returncode})")
         check(b"Thank you for using 'MK3'." in out, "the closing text screen is printed")
+        check(b"mk3: face picture saved as " in err and b"mk3: session kept as " in err,
+              "standard error names the face picture and the kept session")
+        check(open(os.path.join(data, "last-session.txt"), "rb").read() == last
+              and sorted(os.listdir(history)) == kept,
+              "a session quit before board 1 was done leaves the kept ones as they were")
         written = open(os.path.join(data, "FACE.DAT"), "rb").read()
         check(written == face_dat, "FACE.DAT from the window's clicks is the headless run's")
         replayed = replay_kept_session(mk3, data, workdir, "whole")
@@ -1484,9 +1510,75 @@ def endings(mk3, data, workdir, snaps, face_dat):
     board1_then_quit(mk3, data, workdir, snaps, face_dat)
 
 
+def window_titled(pattern, timeout, process):
+    """The window whose whole title matches pattern, and its title; None
+    when none comes within timeout seconds or the program ends."""
+    end = time.time() + timeout
+    while time.time() < end and process.poll() is None:
+        for found in xdotool("search", "--name", ".").split():
+            title = window_title(found)
+            if re.fullmatch(pattern, title):
+                return found, title
+        time.sleep(0.2)
+    return None, None
+
+
+def open_from_inside(mk3, data, workdir):
+    """A file dropped on the window, or a link pasted into it with Ctrl+V,
+    plays from the program's start in a fresh run, the title saying that
+    a shared session plays; Ctrl+L copies the last kept session's link."""
+    cwd = os.path.join(workdir, "open")
+    os.makedirs(cwd)
+    demo = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sessions", "demo.txt")
+    shared = r"a shared session plays; the mouse takes over at its end - " + re.escape(TITLE)
+    shutil.copy(demo, os.path.join(data, "last-session.txt"))
+    link = subprocess.run([mk3, "--share-link", demo], capture_output=True, text=True).stdout.strip()
+    check(link.startswith("#s="), f"mk3 --share-link gives the #s= part without a page set ({link[:20]!r})")
+    for how in ("drop", "paste"):
+        env = program_env(cwd)
+        if how == "drop":
+            env["MK3_TEST_DROP"] = demo
+        process = subprocess.Popen([mk3, "--data", data], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.started_as = ([mk3, "--data", data], cwd)
+        try:
+            if how == "paste":
+                window, process = opened_window(process, f"{how}: the window opens")
+                if window is None:
+                    return
+                subprocess.run(["xclip", "-selection", "clipboard"], input=link.encode(), check=True, timeout=10)
+                chord(window, "ctrl+v")
+            # The run the drop or the paste ended gives way to a fresh one.
+            window, title = window_titled(shared, 30, process)
+            if not check(window is not None, f"{how}: the session plays, the title says so"):
+                return
+            if how == "paste":
+                chord(window, "ctrl+l")
+                copied = wait_for_title(window, r"link copied: .*", 5)
+                pasted = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                        text=True, timeout=10).stdout
+                check(copied.startswith("link copied") and pasted == link,
+                      f"Ctrl+L copies the last session's link (title {copied!r})")
+            chord(window, "ctrl+q")
+            try:
+                process.communicate(timeout=20)
+            except subprocess.TimeoutExpired:
+                check(False, f"{how}: Ctrl+Q ends the shared session")
+                return
+            check(process.returncode == 0, f"{how}: the shared session ends with status 0 "
+                                           f"(got {process.returncode})")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    check(open(os.path.join(data, "last-session.txt")).read() == open(demo).read(),
+          "a shared session leaves last-session.txt as it was")
+
+
 def signs(mk3, data, workdir, snaps, face_dat):
     signs_and_help(mk3, data, workdir, snaps[1])
     keyboard_as_mouse(mk3, data, workdir, snaps)
+    open_from_inside(mk3, data, workdir)
 
 
 def recording(mk3, data, workdir, snaps, face_dat):

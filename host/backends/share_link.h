@@ -25,4 +25,14 @@ bool DecodeShareLink(const std::string& link, std::string& script, std::string& 
 // compress.
 std::string EncodeShareLink(const std::string& script);
 
+// The page that plays links, set when the program is configured
+// (MK3_SHARE_URL); "" when none was.
+const char* ShareLinkPage();
+
+// The link to give someone for script: the page's address with the
+// fragment, or the fragment alone when no page was configured (it then
+// opens in mk3's page wherever that is, and in mk3 --mouse). "" when this
+// build cannot compress.
+std::string ShareLinkOf(const std::string& script);
+
 }  // namespace host

@@ -22,4 +22,12 @@ bool LooksLikeShareLink(const std::string& argument) {
            page.ends_with(".html") || page.ends_with(".htm") || page.ends_with("/");
 }
 
+const char* ShareLinkPage() { return MK3_SHARE_URL; }
+
+std::string ShareLinkOf(const std::string& script) {
+    const std::string fragment = EncodeShareLink(script);
+    if (fragment.empty()) return "";
+    return std::string(ShareLinkPage()) + fragment;
+}
+
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/display/captions.h"
 #include "host/display/frame_layout.h"
@@ -19,6 +20,18 @@ public:
     // While a script plays the pointer: where the program's reads say it
     // is; nullopt hands the arrow back to the real mouse.
     virtual void ShowScriptedPointer(std::optional<platform::PointerState> where) = 0;
+    // At the normal end of a run, before Shutdown: the display keeps its
+    // last picture (the closing text screen), says what was saved (saved,
+    // "" for nothing) and offers another session. True when the user took
+    // it, false when they chose to end (or the display cannot ask).
+    virtual bool OfferAnotherSession(const std::string& saved) {
+        (void)saved;
+        return false;
+    }
+    // The session the user asked to play instead (a file dropped on the
+    // display, a link or file pasted), which ended the run: a --mouse
+    // argument; "" when none was asked for.
+    virtual std::string SessionToOpen() { return ""; }
 };
 
 // How many times faster the program's pauses, its clock and the paced

@@ -69,6 +69,18 @@ std::vector<WindowKey> MakeRows() {
          _("end the program, as the close button does (Ctrl+C in its terminal too)"),
          _("end the program"),
          ""},
+        {{{Key::kV, true, false}},
+         KeyTiming::kPress,
+         Do<&KeyActions::OpenPasted>,
+         _("play the session of the link or file pasted (a file dropped on the window too), from the start"),
+         _("play a pasted link or file"),
+         ""},
+        {{{Key::kL, true, false}},
+         KeyTiming::kPress,
+         Do<&KeyActions::CopyShareLink>,
+         _("copy the link of the last kept session (last-session.txt) to the clipboard"),
+         _("copy the last session's link"),
+         ""},
         {{{Key::kC}},
          KeyTiming::kPress,
          Do<&KeyActions::ToggleCaptions>,
@@ -112,6 +124,8 @@ const char* KeyName(Key key) {
         case Key::kPrintScreen: return "PrintScreen";
         case Key::kQ: return "Q";
         case Key::kC: return "C";
+        case Key::kV: return "V";
+        case Key::kL: return "L";
         case Key::kNone: break;
     }
     return "";

@@ -31,7 +31,9 @@ enum class Key {
     kF12,
     kPrintScreen,
     kQ,
-    kC
+    kC,
+    kV,
+    kL
 };
 
 // How far an arrow moves the pointer, in frame pixels, and with Shift.
@@ -63,6 +65,11 @@ public:
     virtual void RequestClose() = 0;
     // The help over the picture: shown or hidden, and hidden.
     virtual void ToggleHelp() = 0;
+    // Plays the session of the file or link on the clipboard, from the
+    // program's start.
+    virtual void OpenPasted() = 0;
+    // Puts the link of the last kept session on the clipboard.
+    virtual void CopyShareLink() = 0;
     virtual void HideHelp() = 0;
     // The English caption line under the picture: shown or hidden.
     virtual void ToggleCaptions() = 0;

@@ -63,6 +63,10 @@ std::string WindowTitle(const std::string& base, std::optional<uint64_t> recordi
 
 std::string SavedNotice(const std::string& file_name) { return Format(_("saved %s"), file_name.c_str()); }
 
+// In English in every language: the line is drawn as the captions are, in
+// the console font's single-byte glyphs, which have no Hangul.
+std::string EndOfferLine() { return "Enter or a click: play again.   Esc, Ctrl+Q or closing the window: quit."; }
+
 const std::vector<std::string>& HelpOverlayLines() {
     static const std::vector<std::string> with_keys = [] {
         std::vector<std::string> all = {_("How to play")};

@@ -26,6 +26,10 @@ std::string WindowTitle(const std::string& base, std::optional<uint64_t> recordi
 // The title's notice of a file just saved under file_name: "saved NAME".
 std::string SavedNotice(const std::string& file_name);
 
+// The line the window shows at a run's normal end, in the caption's
+// place, while it offers another session.
+std::string EndOfferLine();
+
 // The help's lines, as shown (in the console font, Hangul among them).
 const std::vector<std::string>& HelpOverlayLines();
 

@@ -11,11 +11,15 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
+#include "host/backends/share_link.h"
 #include "host/capture/capture.h"
 #include "host/display/captions.h"
+#include "host/display/window_signs.h"
 #include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
+#include "host/ending/output_file.h"
 #include "host/front/run_files.h"
 #include "host/front/session_keeper.h"
 #include "host/front/settings_file.h"
@@ -150,40 +154,108 @@ void PrintTextScreen() {
     std::clearerr(stdout);
 }
 
+// Whether a run's session is the user's own to keep: played live in the
+// window (no script, link or demo) and gone past board 1, whose end
+// writes FACE.DAT, however it ended after that. A run ended before that
+// keeps nothing and leaves the kept ones as they were.
+bool FinishedLiveSession(const RunOptions& run) {
+    if (run.headless || run.PlaysScript()) return false;
+    static const char* const kBeforeBoard1Done[] = {
+        "",           "StartupCheck", "LoadFonts",        "BlackoutDac", "LogoScene", "LoadIndicatorImages",
+        "TitleScene", "Board0Scene",  "IndicatorTimerOn", "Board1Scene"};
+    const std::string& scene = platform::CurrentSceneName();
+    for (const char* name : kBeforeBoard1Done)
+        if (scene == name) return false;
+    return true;
+}
+
+// Where a finished session goes in the history, settled at the run's end.
+struct HistoryEntry {
+    std::string folder;  // "" when the session is not kept there
+    std::string stem;
+    std::time_t when = 0;
+};
+
+void Committed(const RunHooks& hooks, const std::string& path) {
+    if (hooks.on_output_committed) hooks.on_output_committed(path);
+}
+
 // The session as a pointer script: where --save-session asked, and for a
-// window's run as last-session.txt beside FACE.DAT, the one before replaced.
-void KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks) {
+// session the user finished in the window as last-session.txt beside
+// FACE.DAT (the one before replaced) and in the history.
+// Returns the path of the session kept for the user, "" for none.
+std::string KeepSession(SessionKeeper& keeper, const RunOptions& run, const RunHooks& hooks,
+                        const HistoryEntry& history) {
     std::vector<std::string> paths;
     if (!run.save_session_path.empty()) paths.push_back(run.save_session_path);
-    if (!run.headless) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
+    if (!history.folder.empty()) paths.push_back((std::filesystem::path(run.write_dir) / kLastSessionName).string());
     std::string script, error;
     if (!keeper.HasTwin()) {
         // The page times the reads itself, in a copy of itself.
         const std::string path = (std::filesystem::path(run.write_dir) / kLastReadsName).string();
-        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error) &&
-            hooks.on_output_committed)
-            hooks.on_output_committed(path);
-        return;
+        if (!run.headless && keeper.ReadCount() > 0 && WriteSessionFile(path, keeper.ReadsBytes(), error))
+            Committed(hooks, path);
+        return "";
     }
+    // Nothing to keep: the twin is not asked to time it.
+    if (paths.empty()) return "";
     if (!keeper.Finish(script, error)) {
         // A run refused at its start-up check read no pointer: there is no
         // session to keep, and nothing to say.
         if (keeper.ReadCount() > 0)
             for (const std::string& path : paths) ReportOutputFailure(OutputKind::kSession, path, error);
-        return;
+        return "";
     }
+    std::string kept;
     for (const std::string& path : paths) {
         if (!WriteSessionFile(path, script, error)) {
             ReportOutputFailure(OutputKind::kSession, path, error);
-        } else if (hooks.on_output_committed) {
-            hooks.on_output_committed(path);
+            continue;
         }
+        Committed(hooks, path);
+        if (path != run.save_session_path) kept = path;
     }
+    if (history.folder.empty()) return kept;
+    const std::string dated = (std::filesystem::path(history.folder) / (history.stem + ".txt")).string();
+    if (!MakeFolder(history.folder, error) || !WriteSessionFile(dated, DatedSessionText(script, history.when), error)) {
+        ReportOutputFailure(OutputKind::kSession, dated, error);
+    } else {
+        Committed(hooks, dated);
+        PruneHistory(history.folder, kHistoryLength);
+    }
+    if (!kept.empty()) std::fprintf(stderr, _("mk3: session kept as %s (and in %s)\n"), kept.c_str(), dated.c_str());
+    return kept;
+}
+
+// --share-link FILE: the link of a script, on standard output.
+int PrintShareLink(const RunOptions& options, const RunHooks& hooks) {
+    std::string text, error;
+    std::vector<ScriptedPointer> script;
+    if (!ReadScriptFile(options.share_link_path, text, error))
+        return UsageError(
+            Format(_("cannot read mouse script '%s': %s"), options.share_link_path.c_str(), error.c_str()), hooks,
+            options);
+    if (!ParseMouseScript(text, script, error))
+        return UsageError(Format(_("mouse script '%s' %s"), options.share_link_path.c_str(), error.c_str()), hooks,
+                          options);
+    const std::string link = ShareLinkOf(text);
+    if (link.empty())
+        return RefuseShown(Refusal{kFailedStart, {_("this build cannot make session links")}}, hooks, options);
+    std::printf("%s\n", link.c_str());
+    // Without a page of its own the fragment is only half a link: say where
+    // it opens.
+    if (*ShareLinkPage() == '\0')
+        std::fprintf(stderr, "%s\n",
+                     _("mk3: this build knows no published page: the link opens in mk3's page (after its "
+                       "address) or with mk3 --mouse"));
+    return std::fflush(stdout) == 0 ? kNormalEnd : kFailedStart;
 }
 
 }  // namespace
 
-int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks,
+               std::optional<std::string>* another) {
+    if (another) another->reset();
     // First of all: reading the run's files and settings may take a while,
     // and a signal meanwhile must end the run as it would end the play.
     const EndSignalHandling end_signals;
@@ -237,6 +309,7 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     extras.decorators.push_back(
         [&capture](BackendStack& s) { s.backend = capture.WithPointerWatch(std::move(s.backend)); });
     BackendStack stack = BuildBackend(run, make_display, extras);
+    DisplayBackend* const display = stack.display;
     InstallBackendStack(std::move(stack));
     CaptionEvents caption_events(&capture, *captions);
     platform::SetRunEvents(&caption_events);
@@ -252,24 +325,65 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
 
     // The closing steps, once and in this order, however the run ended.
     platform::AbandonOutput();
+    HistoryEntry history;
+    std::string face_path;
+    // The page keeps its own history, of the scripts its twin gives it.
+    if (keeper && keeper->HasTwin() && FinishedLiveSession(run)) {
+        history.when = std::time(nullptr);
+        history.folder = (std::filesystem::path(run.write_dir) / kHistoryFolderName).string();
+        history.stem = HistoryStem(history.folder, history.when);
+    }
     // A session ended early (Ctrl+Q ends with status 0 too) has no
     // finished face: a finished one went on to the closing scene.
     if (face.taken && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene") {
         std::string why;
         const std::string path = WriteFacePicture(face, run.write_dir, std::time(nullptr), why);
+        face_path = path;
         if (path.empty()) {
             ReportOutputFailure(OutputKind::kScreenshot, run.write_dir + "/faces", why);
-        } else if (hooks.on_output_committed) {
-            hooks.on_output_committed(path);
+        } else {
+            Committed(hooks, path);
+            std::fprintf(stderr, _("mk3: face picture saved as %s\n"), path.c_str());
+        }
+        // The history's copy, beside the session's script.
+        if (!history.folder.empty()) {
+            const std::string copy = (std::filesystem::path(history.folder) / (history.stem + ".png")).string();
+            const std::vector<uint8_t> png = EncodeFacePng(face);
+            if (!MakeFolder(history.folder, why) || !WriteOutputFile(copy, std::string(png.begin(), png.end()), why)) {
+                ReportOutputFailure(OutputKind::kScreenshot, copy, why);
+            } else {
+                Committed(hooks, copy);
+            }
         }
     }
     capture.Finish(status, platform::CurrentBackend().NowMicros(), platform::Screen());
     platform::SetRunEvents(nullptr);
+    // At the normal end the window stays on its closing text screen: the
+    // session is kept meanwhile, then the window says what was saved and
+    // offers another session.
+    // MK3_NO_END_OFFER leaves it out where scripts play the window
+    // unattended, as the program's end did before.
+    const char* no_offer = std::getenv("MK3_NO_END_OFFER");
+    const bool offer = display != nullptr && status == kNormalEnd && platform::CurrentSceneName() == "EndingScene" &&
+                       (no_offer == nullptr || *no_offer == '\0');
+    bool session_kept = false;
+    if (offer) {
+        std::string kept;
+        if (keeper) kept = KeepSession(*keeper, run, hooks, history);
+        session_kept = true;
+        std::string names;
+        for (const std::string& path : {face_path, kept})
+            if (!path.empty()) names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+        if (display->OfferAnotherSession(names.empty() ? "" : SavedNotice(names)) && another) *another = "";
+    }
+    // A session dropped or pasted ended the run, or the offer: it plays next.
+    if (display != nullptr && another)
+        if (std::string open = display->SessionToOpen(); !open.empty()) *another = open;
     platform::CurrentBackend().Shutdown();
     if (settings) settings->WriteIfTold();
     platform::SetPeriodCostSink(nullptr);
     if (hooks.print_text_screen) PrintTextScreen();
-    if (keeper) KeepSession(*keeper, run, hooks);
+    if (keeper && !session_kept) KeepSession(*keeper, run, hooks, history);
     std::fflush(stdout);
     std::fflush(stderr);
     // After the window has closed: the box is a window of its own.
@@ -279,7 +393,12 @@ int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make
     return StatusWithOutputs(status);
 }
 
-int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+namespace {
+
+// RunMain's run; next_run, when set, is the command line of the fresh run
+// the user asked for at the end.
+int RunOnce(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks,
+            std::optional<std::vector<std::string>>& next_run) {
     // Before anything that takes time: a signal from now on ends the run
     // through its closing steps, with its status.
     const EndSignalHandling end_signals;
@@ -297,8 +416,36 @@ int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_displa
         std::printf("mk3 %s\n", MK3_VERSION);
         return kNormalEnd;
     }
+    if (options.request == Request::kShareLink) return PrintShareLink(options, hooks);
     if (!ValidateOptions(options, error)) return UsageError(error, hooks, options);
-    return RunProgram(options, program, make_display, hooks);
+    std::optional<std::string> another;
+    const int status = RunProgram(options, program, make_display, hooks, &another);
+    if (another) next_run = ArgumentsForAnotherSession(std::vector<std::string>(argv + 1, argv + argc), *another);
+    return status;
+}
+
+// Starts the program afresh in this process, with args; returns only when
+// it cannot (said on standard error).
+void StartAfresh(const char* argv0, const std::vector<std::string>& args) {
+    const std::string exe = ExecutablePath();
+    std::vector<char*> argv{const_cast<char*>(argv0)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv(exe.empty() ? argv0 : exe.c_str(), argv.data());
+    std::fprintf(stderr, _("mk3: cannot start a new session: %s\n"), std::strerror(errno));
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks) {
+    std::optional<std::vector<std::string>> next_run;
+    const int status = RunOnce(argc, argv, program, make_display, hooks, next_run);
+    // Once this run's signal handling and streams are as they were at the
+    // start: the fresh run inherits them.
+    if (next_run) StartAfresh(argv[0], *next_run);
+    return status;
 }
 
 }  // namespace host

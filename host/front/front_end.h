@@ -3,6 +3,7 @@
 // finishes the run, whichever way it ended.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ struct RunHooks {
 // returns its exit status (host/ending/exit_status.h). First the run's files are
 // settled and checked (PrepareRunFiles): a run that cannot have them is
 // refused, each thing that fails said in a line, before the play.
-int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});
+// A display may end the run for another session (the window does: at its
+// normal end, or for a file or link the user dropped or pasted): another,
+// when given, is then set to the --mouse argument of the next run, "" for
+// the user's own session.
+int RunProgram(const RunOptions& options, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {},
+               std::optional<std::string>* another = nullptr);
 
 // main() of a build: the options read and validated, then the run.
 int RunMain(int argc, char** argv, void (*program)(), DisplayFactory make_display, const RunHooks& hooks = {});

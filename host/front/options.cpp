@@ -262,6 +262,12 @@ const Option kOptions[] = {
          o.headless_settings.free_memory = static_cast<int32_t>(number);
          return true;
      }},
+    {"--share-link", "FILE", N_("print the share link of the pointer script FILE (a kept session, say) and end"), false,
+     [](RunOptions& o, const std::string& v, std::string&) {
+         o.request = Request::kShareLink;
+         o.share_link_path = v;
+         return true;
+     }},
     {"--help", nullptr, N_("show this help"), false,
      [](RunOptions& o, const std::string&, std::string&) {
          o.request = Request::kHelp;
@@ -347,10 +353,37 @@ const char* ScaleName(ScaleMode scale) { return NameOf(kScaleWords, scale)->text
 std::string SpeedNames(const char* between) { return ChoicesOf(kSpeedWords, between); }
 std::string ScaleNames(const char* between) { return ChoicesOf(kScaleWords, between); }
 
+std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::string>& args, const std::string& mouse) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::string name = arg.substr(0, arg.find('='));
+        const Option* option = FindOption(name);
+        // Its value goes with it (a value may look like an option).
+        const bool value_follows = option && option->argument && name == arg && i + 1 < args.size();
+        // What this run was to write (a trace, snapshots, its session) is
+        // not written over by the next.
+        static const char* const kThisRunsOwn[] = {"--mouse",  "--demo",        "--trace",
+                                                   "--snap",   "--snap-at",     "--save-session",
+                                                   "--record", "--record-from", "--record-to"};
+        if (std::find(std::begin(kThisRunsOwn), std::end(kThisRunsOwn), name) == std::end(kThisRunsOwn)) {
+            kept.push_back(arg);
+            if (value_follows) kept.push_back(args[i + 1]);
+        }
+        if (value_follows) ++i;
+    }
+    if (!mouse.empty()) {
+        kept.push_back("--mouse");
+        kept.push_back(mouse);
+    }
+    return kept;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
     // --help and --version answer alone: with anything else the command
     // line is a mix that may not mean what was meant, and is refused.
     std::string answer_alone;
+    size_t answer_arguments = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -382,9 +415,13 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
             return Refuse(error, Format(_("option '%s' needs %s, not an empty value"), arg.c_str(), option->argument));
         if (!option->apply(options, value, error)) return false;
         if (option->headless_only) options.headless_only_given = true;
-        if (options.request != Request::kRun && answer_alone.empty()) answer_alone = arg;
+        if (options.request != Request::kRun && answer_alone.empty()) {
+            answer_alone = arg;
+            // "--share-link FILE" is two arguments, and all.
+            answer_arguments = option->argument && !inline_value ? 2 : 1;
+        }
     }
-    if (!answer_alone.empty() && args.size() > 1)
+    if (!answer_alone.empty() && args.size() > answer_arguments)
         return Refuse(error, Format(_("'%s' goes alone, without other arguments"), answer_alone.c_str()));
     return true;
 }

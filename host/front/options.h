@@ -33,7 +33,7 @@ std::string SpeedNames(const char* between);
 std::string ScaleNames(const char* between);
 
 // What the command line asks for besides a run.
-enum class Request { kRun, kHelp, kVersion };
+enum class Request { kRun, kHelp, kVersion, kShareLink };
 
 struct RunOptions {
     Request request = Request::kRun;
@@ -56,6 +56,7 @@ struct RunOptions {
     std::string mouse_path;              // --mouse: a file, or a session link
     std::string save_session_path;       // --save-session
     bool demo = false;                   // --demo
+    std::string share_link_path;         // --share-link: the script to print the link of
     HeadlessSettings headless_settings;  // --clock, --adapter, --no-mouse, --free-memory
     bool headless_only_given = false;
 
@@ -65,6 +66,10 @@ struct RunOptions {
     std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder
     // The pointer script to play: from --mouse's file or --demo's session.
     std::vector<ScriptedPointer> script;
+
+    // Whether the run plays a session that is not the user's own (a
+    // script, a link, the demo): it leaves the user's files alone.
+    bool PlaysScript() const { return demo || !mouse_path.empty(); }
 };
 
 // Reads the arguments into options; false, with what is wrong in error,
@@ -76,6 +81,12 @@ bool ParseOptions(const std::vector<std::string>& args, RunOptions& options, std
 // to find). Makes a headless run unpaced. False, with what is wrong in
 // error, when they do not go together.
 bool ValidateOptions(RunOptions& options, std::string& error);
+
+// The command line of a fresh run for another session, from this run's
+// args: the same options without the session played (--mouse, --demo)
+// and the outputs of this run alone (--trace, --snap, --save-session,
+// --record and theirs), and --mouse mouse when mouse is not "".
+std::vector<std::string> ArgumentsForAnotherSession(const std::vector<std::string>& args, const std::string& mouse);
 
 // The program's title, which --help and the window's title bar show. The
 // build sets it (cmake/title.cmake), and the page, the menu entry and the

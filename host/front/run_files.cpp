@@ -134,10 +134,12 @@ bool MadeWith(const std::string& folder, const std::string& made) {
     return !ec && !rest.empty() && *rest.begin() != "..";
 }
 
+}  // namespace
+
 // A script is read whole, from a regular file no larger than a script can
 // sensibly be (kMaxScriptBytes): a FIFO or a device (/dev/zero) would keep
 // the run reading, or waiting, for ever.
-bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Fail(errno, error);
     struct stat st;
@@ -159,6 +161,8 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
     ::close(fd);
     return ok;
 }
+
+namespace {
 
 // The folders: the data files from --data or from beside the program;
 // what the run writes to --save-dir, else --data, else the user's own
@@ -201,6 +205,9 @@ bool SettleFolders(RunOptions& o, Refusal& refusal) {
                                              DefaultNoUserFolderReason().c_str()));
             return false;
         }
+        // Someone else's session makes its FACE.DAT beside the user's,
+        // never over it.
+        if (o.PlaysScript()) o.write_dir = (fs::path(o.write_dir) / kReplaysFolderName).string();
     }
     return have_write_dir;
 }
@@ -219,7 +226,7 @@ void LoadScript(RunOptions& o, Refusal& refusal) {
         else if (o.script.empty())
             refusal.Add(kUsage, _("session link refused: its script has no pointer lines"));
     } else if (!o.mouse_path.empty()) {
-        if (!ReadWhole(o.mouse_path, text, error))
+        if (!ReadScriptFile(o.mouse_path, text, error))
             refusal.Add(kUsage, Format(_("cannot read mouse script '%s': %s"), o.mouse_path.c_str(), error.c_str()));
         else if (!ParseMouseScript(text, o.script, error))
             refusal.Add(kUsage, Format(_("mouse script '%s' %s"), o.mouse_path.c_str(), error.c_str()));

@@ -38,6 +38,10 @@ struct Refusal {
 // snapshot folder still to be made is tried once it is).
 Refusal PrepareRunFiles(RunOptions& options);
 
+// Reads a pointer script's file whole, as --mouse does: a regular file no
+// larger than kMaxScriptBytes. False with error when it cannot.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
 // Says the refusal on standard error, "mk3: LINE" for each line, then for a
 // usage error where the options are explained. Returns its status.
 int Refuse(const Refusal& refusal);

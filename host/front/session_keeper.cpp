@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -237,6 +238,53 @@ std::string SessionScriptText(const std::vector<ScriptedPointer>& moments) {
         last_ms = ms;
     }
     return text;
+}
+
+namespace {
+
+constexpr const char kStemStart[] = "mk3-session-";
+
+std::string LocalTime(std::time_t when, const char* format) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[64];
+    return std::strftime(text, sizeof text, format, &local) == 0 ? std::string() : std::string(text);
+}
+
+}  // namespace
+
+std::string HistoryStem(const std::string& folder, std::time_t when) {
+    const std::string base = kStemStart + LocalTime(when, "%Y%m%d-%H%M%S");
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
+        if (!fs::exists(fs::path(folder) / (stem + ".txt"), ec) && !fs::exists(fs::path(folder) / (stem + ".png"), ec))
+            return stem;
+    }
+}
+
+std::string DatedSessionText(const std::string& script, std::time_t when) {
+    const std::string line = "# played " + LocalTime(when, "%Y-%m-%d %H:%M:%S") + "\n";
+    const size_t first = script.find('\n');
+    if (script.rfind("#", 0) != 0 || first == std::string::npos) return line + script;
+    return script.substr(0, first + 1) + line + script.substr(first + 1);
+}
+
+void PruneHistory(const std::string& folder, size_t keep) {
+    std::error_code ec;
+    std::vector<std::string> stems;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const fs::path name = entry.path().filename();
+        const std::string ext = name.extension().string();
+        if (name.string().rfind(kStemStart, 0) != 0 || (ext != ".txt" && ext != ".png")) continue;
+        stems.push_back(name.stem().string());
+    }
+    std::sort(stems.begin(), stems.end());
+    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    // "-2" sorts after its second's first session, as it came after it.
+    if (stems.size() <= keep) return;
+    for (size_t i = 0; i + keep < stems.size(); ++i)
+        for (const char* ext : {".txt", ".png"}) fs::remove(fs::path(folder) / (stems[i] + ext), ec);
 }
 
 bool WriteSessionFile(const std::string& path, const std::string& text, std::string& error) {

@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,25 @@ std::string SessionScriptText(const std::vector<ScriptedPointer>& moments);
 // the reads a page keeps there for its twin to time.
 inline constexpr const char* kLastSessionName = "last-session.txt";
 inline constexpr const char* kLastReadsName = "last-session.reads";
+
+// The kept sessions, in a folder of that name beside FACE.DAT: every
+// session the user played live and finished (board 1 done), each as
+// STEM.txt (its script, its date in a comment) and, when it reached the
+// finale, STEM.png (its face), STEM being mk3-session-YYYYMMDD-HHMMSS of
+// its end. The newest kHistoryLength are kept, the oldest dropped first.
+inline constexpr const char* kHistoryFolderName = "sessions";
+inline constexpr size_t kHistoryLength = 100;
+
+// A stem for a session that ended at the local time `when` that no file in
+// folder has yet ("...-2", "...-3" after one of the same second).
+std::string HistoryStem(const std::string& folder, std::time_t when);
+
+// The script text with a line that dates it, after its first comment.
+std::string DatedSessionText(const std::string& script, std::time_t when);
+
+// Removes the oldest sessions of folder (by their stems, which sort by
+// date) so that at most keep are left; a file of another name is left.
+void PruneHistory(const std::string& folder, size_t keep);
 
 // The runs as bytes, to hand to another copy of the program (the twin, the
 // page's copy of itself), and back: each run's words one after the other,

@@ -99,7 +99,11 @@ std::string FoldersHelp(const std::string& data_folder, const std::string& user_
           "  FACE.DAT, screenshots (F12) and recordings (Ctrl+F12)\n"
           "                 written to $XDG_DATA_HOME/mk3, by default ~/.local/share/mk3,\n"
           "                 made if missing;\n"
-          "                 here %s\n"),
+          "                 here %s\n"
+          "  sessions       each session played in the window and taken past board 1:\n"
+          "                 last-session.txt there, and the last 100 in its sessions/;\n"
+          "                 a link, a script or the demo writes into its replays/\n"
+          "                 instead, and keeps no session\n"),
         data_folder.empty() ? _("none is found") : data_folder.c_str(),
         user_folder.empty() ? Format(_("none, as %s"), no_user_folder_reason.c_str()).c_str() : user_folder.c_str());
 }

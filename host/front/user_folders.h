@@ -32,6 +32,12 @@ std::string DefaultUserFolder();
 // Why this run has no user's folder, when DefaultUserFolder() is "".
 std::string DefaultNoUserFolderReason();
 
+// The folder inside the user's folder where a run that plays someone
+// else's session (a link, a script, the demo) writes, when no --save-dir
+// or --data says where: the user's FACE.DAT, faces and sessions are left
+// as they were.
+inline constexpr const char* kReplaysFolderName = "replays";
+
 // ---- what these need from the running system ----
 
 // The running executable's path, from /proc/self/exe; "" when unknown.

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "host/backends/share_link.h"
 #include "host/capture/capture.h"
 #include "host/display/frame.h"
 #include "host/display/frame_layout.h"
@@ -49,6 +51,8 @@
 #include "host/ending/end_signals.h"
 #include "host/ending/output_failures.h"
 #include "host/front/options.h"
+#include "host/front/run_files.h"
+#include "host/front/session_keeper.h"
 #include "platform/file_names.h"
 
 namespace host {
@@ -81,6 +85,8 @@ Key TableKey(SDL_Keycode key) {
         case SDLK_PRINTSCREEN: return Key::kPrintScreen;
         case SDLK_q: return Key::kQ;
         case SDLK_c: return Key::kC;
+        case SDLK_v: return Key::kV;
+        case SDLK_l: return Key::kL;
         default: return Key::kNone;
     }
 }
@@ -104,6 +110,10 @@ Key TableKey(KeySym key) {
         case XK_Print: return Key::kPrintScreen;
         case XK_q:
         case XK_Q: return Key::kQ;
+        case XK_v:
+        case XK_V: return Key::kV;
+        case XK_l:
+        case XK_L: return Key::kL;
         default: return Key::kNone;
     }
 }
@@ -170,7 +180,15 @@ extern "C" int OnDisplayConnectionLost(Display*) {
 class SdlWindow final : public SdlDisplay, private KeyActions {
 public:
     SdlWindow(DisplayMailbox& mailbox, const DisplaySettings& settings)
-        : mailbox_(mailbox), settings_(settings), captions_shown_(settings.captions_shown) {}
+        : mailbox_(mailbox), settings_(settings), captions_shown_(settings.captions_shown) {
+        // For the tests alone, which cannot drop a file on a window: the
+        // file MK3_TEST_DROP names is dropped on it once it is open. Taken
+        // out of the environment, so that the run it starts drops nothing.
+        if (const char* drop = std::getenv("MK3_TEST_DROP"); drop != nullptr && *drop != '\0') {
+            test_drop_ = drop;
+            unsetenv("MK3_TEST_DROP");
+        }
+    }
 
     void Run() override;
     void WakeLocked() override;
@@ -189,6 +207,11 @@ private:
     // Starts a recording of what the window shows, or ends it.
     void ToggleRecording() override;
     void RequestClose() override { mailbox_.close_requested.store(true); }
+    void OpenPasted() override;
+    void CopyShareLink() override;
+    // Plays what the user dropped or pasted, a file or a link, in a fresh
+    // run; what is neither is said in the title.
+    void RequestOpen(std::string what);
     void ToggleHelp() override {
         help_shown_ = !help_shown_;
         force_render_ = true;
@@ -273,6 +296,10 @@ private:
     std::string notice_;  // in the title until notice_until_us_
     uint64_t notice_until_us_ = 0;
     std::optional<uint64_t> recording_since_us_;  // the record key's recording runs
+    bool offering_ = false;                       // the end's offer stands (DisplayMailbox::offering)
+    std::string test_drop_;                       // MK3_TEST_DROP\'s file, dropped once the window is open
+    // Answers the end's offer.
+    void Answer(DisplayMailbox::Answer answer);
 
     bool captions_shown_;          // the caption line is on (C switches it)
     uint64_t caption_serial_ = 0;  // of the caption last drawn
@@ -304,6 +331,12 @@ void SdlWindow::Run() {
     }
     mailbox_.changed.notify_all();
     if (!opened) return;
+    if (!test_drop_.empty()) {
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup(test_drop_.c_str());
+        if (SDL_PushEvent(&drop) != 1) SDL_free(drop.drop.file);
+    }
 
     for (;;) {
         bool quit = false;
@@ -312,6 +345,13 @@ void SdlWindow::Run() {
             std::lock_guard lock(mailbox_.mutex);
             quit = mailbox_.quit;
             arrow_override_ = mailbox_.scripted_pointer;
+            if (mailbox_.offering != offering_) {
+                offering_ = mailbox_.offering;
+                force_render_ = true;
+                // What was saved stays in the title while the offer stands.
+                notice_ = offering_ ? mailbox_.saved : std::string();
+                notice_until_us_ = offering_ ? UINT64_MAX : 0;
+            }
             if (mailbox_.posted_seq != rendered_seq_) {
                 source_ = mailbox_.posted;
                 rendered_seq_ = mailbox_.posted_seq;
@@ -532,9 +572,25 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_SYSWMEVENT: HandleSystemEvent(*event.syswm.msg); break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            if (event.drop.file != nullptr) {
+                RequestOpen(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const Uint16 mod = event.key.keysym.mod;
+            // The end's offer: Enter plays again, Esc ends (once the help
+            // over the picture, if it is up, is hidden).
+            const Key key = TableKey(event.key.keysym.sym);
+            const bool plain = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0;
+            if (offering_ && event.type == SDL_KEYDOWN && event.key.repeat == 0 && plain &&
+                (key == Key::kEnter || (key == Key::kEscape && !help_shown_))) {
+                Answer(key == Key::kEnter ? DisplayMailbox::Answer::kAgain : DisplayMailbox::Answer::kEnd);
+                break;
+            }
             keys_.Handle(KeyEvent{TableKey(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0,
                                   (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
             break;
@@ -549,6 +605,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
             const int16_t bit = ButtonBit(event.button.button);
             if (bit == 0) break;
             ToFramePixel(scaler_.layout(), event.button.x, event.button.y, mouse_.x, mouse_.y);
+            if (offering_ && event.type == SDL_MOUSEBUTTONDOWN) Answer(DisplayMailbox::Answer::kAgain);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 mouse_.buttons = static_cast<int16_t>(mouse_.buttons | bit);
             } else {
@@ -591,6 +648,74 @@ void SdlWindow::LeftButton(bool down) {
     QueuePointer(mouse_, true);
 }
 
+void SdlWindow::RequestOpen(std::string what) {
+    while (!what.empty() && std::isspace(static_cast<unsigned char>(what.back()))) what.pop_back();
+    what.erase(0, std::min(what.size(), what.find_first_not_of(" \t\r\n")));
+    // A file manager's copy of a file is its file:// address; a link is
+    // never one.
+    if (what.rfind("file://", 0) == 0 && what.find("#s=") == std::string::npos) {
+        what.erase(0, 7);
+        if (what.rfind("localhost/", 0) == 0) what.erase(0, 9);
+        std::string plain;
+        for (size_t i = 0; i < what.size(); ++i) {
+            if (what[i] == '%' && i + 2 < what.size() && std::isxdigit(static_cast<unsigned char>(what[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(what[i + 2]))) {
+                plain += static_cast<char>(std::stoi(what.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                plain += what[i];
+            }
+        }
+        what = plain.substr(0, plain.find('\n'));
+    }
+    std::error_code ec;
+    const bool file = !what.empty() && std::filesystem::is_regular_file(what, ec);
+    std::string script, error;
+    if (!file && !(LooksLikeShareLink(what) && DecodeShareLink(what, script, error))) {
+        Notify(what.empty() ? _("nothing to play was pasted") : _("not a session file or link"));
+        return;
+    }
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.open_request = file ? std::filesystem::absolute(what, ec).string() : what;
+        mailbox_.open_requested.store(true);
+    }
+    mailbox_.changed.notify_all();
+}
+
+void SdlWindow::OpenPasted() {
+    char* text = SDL_GetClipboardText();
+    RequestOpen(text != nullptr ? text : "");
+    SDL_free(text);
+}
+
+void SdlWindow::CopyShareLink() {
+    const std::string kept = (std::filesystem::path(ShowNewestForSaving()) / kLastSessionName).string();
+    std::string script, error;
+    std::string link;
+    if (ReadScriptFile(kept, script, error)) link = ShareLinkOf(script);
+    if (link.empty()) {
+        Notify(_("no kept session to link"));
+        return;
+    }
+    if (SDL_SetClipboardText(link.c_str()) != 0) {
+        Notify(_("the link could not be copied"));
+        return;
+    }
+    std::fprintf(stderr, _("mk3: the link of %s is on the clipboard: %s\n"), kept.c_str(), link.c_str());
+    // Without a published page the link is its #s= part alone.
+    Notify(*ShareLinkPage() != '\0' ? _("link copied") : _("link copied: its #s= part, for mk3's page or mk3 --mouse"));
+}
+
+void SdlWindow::Answer(DisplayMailbox::Answer answer) {
+    {
+        std::lock_guard lock(mailbox_.mutex);
+        if (!mailbox_.offering || mailbox_.answer != DisplayMailbox::Answer::kNone) return;
+        mailbox_.answer = answer;
+    }
+    mailbox_.changed.notify_all();
+}
+
 void SdlWindow::QueuePointer(PointerState state, bool button_change) {
     const uint64_t now = DisplayMicros();
     {
@@ -627,7 +752,8 @@ void SdlWindow::Render() {
     // With the help over it, the picture is drawn whole, the help after it;
     // so too under a caption drawn over the picture's bottom edge.
     if (settings_.captions) caption_serial_ = settings_.captions->Serial();
-    const std::string caption = CaptionShown();
+    // The end's offer takes the caption's line, beside the program's frame.
+    const std::string caption = offering_ ? EndOfferLine() : CaptionShown();
     std::vector<std::string> caption_lines;
     const bool caption_over = !caption.empty() && CaptionPlaceOf(layout, caption, caption_lines).over_picture;
     const bool whole = force_render_ || new_layout || surface != drawn_surface_ || help_shown_ || caption_over;
@@ -809,7 +935,11 @@ int SdlWindow::UpdateTitle(int timeout_ms) {
     if (recording_since_us_ && !mailbox_.recording.Running()) recording_since_us_.reset();
     std::optional<uint64_t> recording;
     if (recording_since_us_) recording = now - *recording_since_us_;
-    const std::string title = WindowTitle(kTitle, recording, notice_);
+    // While someone else's session plays, the title says so and how to
+    // take over.
+    const std::string notice =
+        notice_.empty() && arrow_override_ ? _("a shared session plays; the mouse takes over at its end") : notice_;
+    const std::string title = WindowTitle(kTitle, recording, notice);
     if (title != title_shown_) {
         SDL_SetWindowTitle(window_, title.c_str());
         title_shown_ = title;

@@ -51,6 +51,16 @@ struct DisplayMailbox {
     bool quit = false;      // the display thread draws the last frame and closes
     bool finished = false;  // the display thread has closed the window and returns
     std::atomic<bool> close_requested{false};
+    // The end's offer of another session (DisplayBackend::OfferAnotherSession):
+    // while one stands, the line that offers it and what was saved, and
+    // the user's answer once given.
+    bool offering = false;
+    std::string saved;
+    enum class Answer { kNone, kAgain, kEnd } answer = Answer::kNone;
+    // A session the user dropped or pasted, to play from the start (the
+    // run then ends as the close button ends it).
+    std::string open_request;
+    std::atomic<bool> open_requested{false};
     // Why no window was opened, and what to do, when none was (nothing
     // said yet: the program's thread ends the run saying it).
     std::string no_window;

@@ -109,6 +109,11 @@ public:
     int32_t FreeMemory() override { return AvailableMemoryBytes(); }
     void Shutdown() override;
     void ShowScriptedPointer(std::optional<PointerState> where) override;
+    bool OfferAnotherSession(const std::string& saved) override;
+    std::string SessionToOpen() override {
+        std::lock_guard lock(mailbox_.mutex);
+        return mailbox_.open_request;
+    }
 
 private:
     // Looks at the clock: microseconds since the start.
@@ -120,6 +125,7 @@ private:
     void ActOnEndRequests();
     bool EndRequested() const {
         return PendingEndSignal() != 0 || mailbox_.close_requested.load(std::memory_order_relaxed) ||
+               mailbox_.open_requested.load(std::memory_order_relaxed) ||
                mailbox_.display_lost.load(std::memory_order_relaxed);
     }
     bool Dirty() const {
@@ -235,8 +241,10 @@ void WindowBackend::ActOnEndRequests() {
         have_window_ = false;
         platform::FailRun("the display connection was lost");
     }
-    // The close button ends the run as its closing screen would.
-    if (mailbox_.close_requested.load(std::memory_order_relaxed)) {
+    // The close button ends the run as its closing screen would, and so
+    // does a session dropped or pasted, which then plays in a fresh run.
+    if (mailbox_.close_requested.load(std::memory_order_relaxed) ||
+        mailbox_.open_requested.load(std::memory_order_relaxed)) {
         ending_ = true;
         platform::EndRun(kNormalEnd);
     }
@@ -334,6 +342,22 @@ void WindowBackend::ShowScriptedPointer(std::optional<PointerState> where) {
     std::lock_guard lock(mailbox_.mutex);
     mailbox_.scripted_pointer = where;
     display_->WakeLocked();
+}
+
+bool WindowBackend::OfferAnotherSession(const std::string& saved) {
+    if (!have_window_ || EndRequested()) return false;
+    if (Dirty()) Post();
+    std::unique_lock lock(mailbox_.mutex);
+    mailbox_.offering = true;
+    mailbox_.saved = saved;
+    mailbox_.answer = DisplayMailbox::Answer::kNone;
+    display_->WakeLocked();
+    // The condition is looked at again now and then: a signal or the close
+    // button does not notify it.
+    while (mailbox_.answer == DisplayMailbox::Answer::kNone && !EndRequested())
+        mailbox_.changed.wait_for(lock, std::chrono::milliseconds(50));
+    mailbox_.offering = false;
+    return mailbox_.answer == DisplayMailbox::Answer::kAgain && !EndRequested();
 }
 
 int WindowBackend::ReadClockSeconds() {

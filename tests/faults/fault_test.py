@@ -45,7 +45,6 @@ SCENE_WAIT = 90
 SENTINEL = b"".join(b" 30 \r\n" for _ in range(61))
 # The window keeps its session beside FACE.DAT: a folder made read-only
 # under the run loses that too.
-SESSION_NOT_KEPT = r"^mk3: cannot write .*/last-session\.txt: Read-only file system$"
 # How long a row may take from its start to the end of its run.
 ROW_DEADLINE = 150
 # A lost display ends the run within this many seconds.
@@ -68,6 +67,9 @@ class Run:
         os.makedirs(self.snap)
         self.trace = os.path.join(self.work, "trace.txt")
         self.env = program_env(self.work, message_boxes=True)
+        # The window's demos end by themselves, as they did before the end
+        # offered another session.
+        self.env["MK3_NO_END_OFFER"] = "1"
         self.xvfb = None
         self.process = None
         self.lines = []
@@ -713,11 +715,11 @@ CASES = [
     dict(name="F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
          act=screenshot_into_read_only_folder,
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.png: Read-only file system$", once=True,
-         also=SESSION_NOT_KEPT, face="demo"),
+         face="demo"),
     dict(name="Ctrl+F12 into a read-only folder", needs={"x", "ns"}, command=read_only_later,
          act=lambda run: screenshot_into_read_only_folder(run, "ctrl+F12"),
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*Read-only file system$", once=True,
-         also=SESSION_NOT_KEPT, face="demo"),
+         face="demo"),
     dict(name="the record key's recording filling the disk", needs={"x", "ns"}, command=recording_on_full_disk,
          act=record_then("LogoScene", 4.0, "close"),
          status=4, stderr=r"^mk3: cannot write .*/mk3-\d{8}-\d{6}\.webm: .*No space left on device$",

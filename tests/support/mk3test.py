@@ -118,7 +118,8 @@ def find_window(timeout=60, display=None):
     running side by side a window has taken most of half a minute."""
     end = time.time() + timeout
     while time.time() < end:
-        ids = xdotool("search", "--name", "^" + TITLE.replace("'", ".") + "$", display=display).split()
+        # The title may say something first ("a shared session plays; ... - TITLE").
+        ids = xdotool("search", "--name", "^(.* - )?" + TITLE.replace("'", ".") + "$", display=display).split()
         if ids:
             return ids[0]
         time.sleep(0.1)

@@ -24,8 +24,9 @@ if [ "${1:-}" = "--tests" ]; then
   # desktop file, the AppStream data, the man page and the Debian package;
   # the browser tests drive Debian's Chromium and Firefox ESR with
   # puppeteer-core from npm;
-  # the fault tests move the wall clock with faketime.
-  packages+=(xvfb xauth xdotool x11-apps x11-utils imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git openbox)
+  # the fault tests move the wall clock with faketime; xclip puts a link on
+  # the window tests' clipboard.
+  packages+=(xvfb xauth xdotool xclip x11-apps x11-utils imagemagick python3 python3-pil clang libclang-rt-14-dev clang-format git openbox)
   packages+=(desktop-file-utils appstream man-db dpkg-dev lintian file faketime)
   # The recording test decodes the videos with ffmpeg.
   packages+=(ffmpeg)
