@@ -98,7 +98,11 @@ function readCatalogues() {
   return { page, host };
 }
 
-const js = fs.readFileSync(args.js);
+// The program's glue, minified as the page's script is: emscripten leaves
+// it readable where closure is off, and every kilobyte of the page counts.
+const js = Buffer.from(execFileSync(args.esbuild || 'esbuild',
+  [args.js, '--minify', '--charset=utf8', '--target=es2020', '--log-level=warning'],
+  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] }));
 const wasm = fs.readFileSync(args.wasm);
 // FACE.DAT is the user's, never part of the program.
 const names = fs.readdirSync(args.data).filter((n) => n !== 'FACE.DAT' && !n.startsWith('.') &&
