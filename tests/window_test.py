@@ -903,7 +903,11 @@ class WindowReplay:
         self.data = fresh_data(data, self.cwd)
         self.trace = os.path.join(self.cwd, "trace.txt")
         played = ["--demo"] if mouse == "--demo" else ["--mouse", mouse]
-        self.process = start_mk3(mk3, self.data, self.cwd, [*played, "--trace", self.trace, *extra])
+        # Played to its end with nobody there: the window closes by itself,
+        # not waiting on its closing screen for another session.
+        env = program_env(self.cwd)
+        env["MK3_NO_END_OFFER"] = "1"
+        self.process = start_mk3_as([mk3, "--data", self.data, *played, "--trace", self.trace, *extra], self.cwd, env)
         self.started = time.time()
 
     def wait(self, timeout):
@@ -988,7 +992,12 @@ def replays(mk3, data, workdir, link_maker):
         if check_replayed("link at the original speed, Alt+F12 held", result, headless["link"], end_of["link"]):
             print(f"     the fast-forwarded replay took {ff.took:.1f} s")
 
-    runs = [WindowReplay(mk3, data, workdir, f"{name}-{speed}", mouse, ["--speed", speed, *extra])
+    # A replay is never kept as the user's session: the link's run keeps
+    # its own where --save-session asks.
+    kept = os.path.join(workdir, "kept-of-the-link.txt")
+    runs = [WindowReplay(mk3, data, workdir, f"{name}-{speed}", mouse,
+                         ["--speed", speed, *extra, *(["--save-session", kept] if name == "link" and speed == "unpaced"
+                                                      else [])])
             for name, mouse, extra in (("link", link, []), ("handwritten", handwritten, ["--fullscreen"]),
                                        ("demo", "--demo", []))
             for speed in ("unpaced", "original")]
@@ -997,8 +1006,7 @@ def replays(mk3, data, workdir, link_maker):
         check_replayed(run.name, result, headless[run.name.rsplit("-", 1)[0]], end_of[run.name.rsplit("-", 1)[0]])
 
     # The session the window kept of the link's run, played in the window.
-    kept = os.path.join(runs[0].data, "last-session.txt")
-    if not check(os.path.exists(kept), "the window keeps the link's session as last-session.txt"):
+    if not check(os.path.exists(kept), "the window keeps the link's session where --save-session asks"):
         return
     kept_headless = played_headless(mk3, data, workdir, "kept", kept)
     check(kept_headless[1] == headless["link"][1] and scenes_of(kept_headless[2]) == scenes_of(headless["link"][2]),
