@@ -6,13 +6,17 @@
 //
 //   node pack_page.mjs --shell shell.html --script page/start.js [--esbuild ESBUILD]
 //                      --js mk3.js --wasm mk3.wasm --data DIR
-//                      --name NAME --motto MOTTO --title TITLE
+//                      --name NAME --motto MOTTO --title TITLE [--share-url URL]
 //                      [--page mk3.html] [--site DIR --worker sw.js --icons DIR]
 //
 // --name, --motto and --title are the program's name, its motto and its
 // whole title as the build sets them (cmake/title.cmake); they go in for
 // the shell's <!--mk3-name-->, <!--mk3-motto--> and <!--mk3-title-->, and
 // the title names the web app.
+//
+// --share-url is the published page's address (MK3_SHARE_URL), which the
+// page's share links lead to; without it a served page links to itself
+// and a page opened from disk gives the part of the link from #s=.
 //
 // --page writes the one file that works opened from disk, the stream in it
 // as base64. --site writes the served form: index.html, the stream as
@@ -58,10 +62,16 @@ const cap = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(shareLinkHeader);
 if (!cap) throw new Error('host/backends/share_link.h has no "kShareLinkMaxText = Nu << M;" to read the cap from');
 const shareLinkMaxText = Number(cap[1]) * 2 ** Number(cap[2]);
 
+// The published page's address: a web address, never a file on this disk.
+const shareUrl = args['share-url'] || '';
+if (shareUrl && !/^https?:\/\/[^\s#]+$/.test(shareUrl))
+  throw new Error(`--share-url "${shareUrl}" is not an http(s) address without a fragment`);
+
 // The page's script: one classic script, strict as its modules are.
 const script = execFileSync(args.esbuild || 'esbuild',
   [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--banner:js="use strict";',
-   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, '--log-level=warning'],
+   `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, `--define:MK3_SHARE_URL=${JSON.stringify(shareUrl)}`,
+   '--log-level=warning'],
   { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
 if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
 

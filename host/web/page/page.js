@@ -7,6 +7,9 @@ export var params = new URLSearchParams(location.search);
 // A share link (#s=...) carries a whole session; the page reads it before
 // the program starts (share.js) into the script the program plays.
 export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ? location.hash.substring(3) : null;
+// The demo and a shared session are someone else's play: what they write
+// is this visit's alone, and they are never kept as the player's.
+export var replaying = params.has('demo') || sharedFragment !== null;
 
 // The choices in the bar kept for the next visit; a browser that keeps
 // nothing (storage refused) just forgets them.
@@ -82,8 +85,9 @@ export function save(bytes, name, type) {
   a.click();
   setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
 }
-export function stamp() {
-  var d = new Date(), p = function (n) { return String(n).padStart(2, '0'); };
+// The moment `when` (milliseconds, else now) as YYYYMMDD-HHMMSS.
+export function stamp(when) {
+  var d = when === undefined ? new Date() : new Date(when), p = function (n) { return String(n).padStart(2, '0'); };
   return d.getFullYear() + p(d.getMonth() + 1) + p(d.getDate()) + '-' + p(d.getHours()) + p(d.getMinutes()) +
          p(d.getSeconds());
 }

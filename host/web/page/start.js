@@ -1,7 +1,7 @@
 // The page's start: the program's Module (its arguments, what it calls on
 // the page, its start and its end), put together from the other modules,
 // and the loader that unpacks the program and starts it.
-import { params, sharedFragment, setStatus, mk3 } from './page.js';
+import { params, sharedFragment, replaying, setStatus, mk3 } from './page.js';
 import { canvas, fit, runtimeIsReady, present, takePointer, sleep, rest, shortestSleepUs } from './screen.js';
 import './touch.js';
 import { listKeys } from './help.js';
@@ -10,6 +10,7 @@ import { kFolder, mountSaved, loadSaved, persist } from './storage.js';
 import { applySpeed, barControls, releaseFastForward, barEnded, fileWritten, faceWritten } from './bar.js';
 import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './share.js';
 import { twinPreRun, twinExit } from './twin.js';
+import { noteWritten, historyEnded } from './history.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -89,6 +90,7 @@ window.Module = {
     if (status === 0) setStatus('The end.');
     else setStatus('Stopped, exit status ' + status + (lastError ? ': ' + lastError : ''), true);
     runEnded();
+    historyEnded(status);
     if (params.has('twin')) twinExit();
     if (sharedFragment !== null) sharedExit();
   },
@@ -113,11 +115,14 @@ Module.mk3page = {
   rest: rest,
   takePointer: takePointer,
   // A file the program has written: the session's reads go to the twin,
-  // the finished face to its button, the rest is kept.
+  // the finished face to its button, the rest is kept, but for the demo or
+  // a shared session: what they write is this visit's, and the player's
+  // own files stay as they were.
   persist: function (path) {
+    noteWritten(path);
     if (readsWritten(path) || faceWritten(path)) return Promise.resolve();
     fileWritten(path);
-    return persist(path);
+    return replaying ? Promise.resolve() : persist(path);
   },
   gif: gifDone,
 };

@@ -12,6 +12,8 @@ var kSaved = '/save';
 // pages opened from disk) or with its quota refused, the run goes on and
 // the download button still gives the file of this visit.
 var storage = true;
+// Whether what the page keeps is kept beyond this visit.
+export function keeping() { return storage; }
 function noStorage(why) {
   console.warn('mk3: FACE.DAT will not be kept: ' + why);
   storage = false;
