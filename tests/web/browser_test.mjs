@@ -38,6 +38,16 @@
 //    to GIF a GIF of the frames the program showed; no
 //    request fails (a favicon); the site opened from disk says to open
 //    mk3.html; the end says "The end." and "Play again" starts again;
+//  - the player's sessions (--only sessions): a start left at the title
+//    keeps nothing; a session played by the mouse is kept with its date
+//    and its face picture (packed, under 5 KB) as the newest of 100, the
+//    oldest gone, and as last-session.txt, and the bar says what was kept;
+//    from disk its link is the part from #s=, no file:// address, served
+//    the page's own address, packed with a published address that one;
+//    the demo, the kept session played again, its script downloaded and
+//    opened as a file, and its link pasted play, their FACE.DAT and face
+//    for the visit only, the player's FACE.DAT, list and last session as
+//    they were;
 //  - the start (--only start, a test of its own): the first line with the
 //    CPU slowed 4 times, within 600 ms (and the page's steps before it,
 //    printed as figures);
