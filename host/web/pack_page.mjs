@@ -6,14 +6,18 @@
 //
 //   node pack_page.mjs --shell shell.html --script page/start.js [--esbuild ESBUILD]
 //                      --js mk3.js --wasm mk3.wasm --data DIR
-//                      --name NAME --motto MOTTO --title TITLE
-//                      [--po DIR --xgettext XGETTEXT]
+//                      --name NAME --motto MOTTO --title TITLE [--share-url URL]
+//                      [--po DIR --xgettext XGETTEXT] [--pigz PIGZ]
 //                      [--page mk3.html] [--site DIR --worker sw.js --icons DIR]
 //
 // --name, --motto and --title are the program's name, its motto and its
 // whole title as the build sets them (cmake/title.cmake); they go in for
 // the shell's <!--mk3-name-->, <!--mk3-motto--> and <!--mk3-title-->, and
 // the title names the web app.
+//
+// --share-url is the published page's address (MK3_SHARE_URL), which the
+// page's share links lead to; without it a served page links to itself
+// and a page opened from disk gives the part of the link from #s=.
 //
 // --page writes the one file that works opened from disk, the stream in it
 // as base64. --site writes the served form: index.html, the stream as
@@ -27,6 +31,9 @@
 // (as xgettext finds them) go into its script, the rest (the host's, which
 // the program says once it runs) into the stream's header.
 //
+// The stream is gzipped by pigz at its strongest level (zopfli's deflate),
+// about 6 % smaller than zlib's best and still plain gzip to the browser.
+//
 // The stream: a 4-byte little-endian length, that many bytes of JSON
 // ({ build, js, wasm, files: [[name, size], ...], words: { LANG: { english:
 // text } } }), then the script, the wasm and each data file in that order.
@@ -34,7 +41,6 @@ import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -117,12 +123,18 @@ const cap = /kShareLinkMaxText = (\d+)u << (\d+);/.exec(shareLinkHeader);
 if (!cap) throw new Error('host/backends/share_link.h has no "kShareLinkMaxText = Nu << M;" to read the cap from');
 const shareLinkMaxText = Number(cap[1]) * 2 ** Number(cap[2]);
 
+// The published page's address: a web address, never a file on this disk.
+const shareUrl = args['share-url'] || '';
+if (shareUrl && !/^https?:\/\/[^\s#]+$/.test(shareUrl))
+  throw new Error(`--share-url "${shareUrl}" is not an http(s) address without a fragment`);
+
 // The page's script: one classic script, strict as its modules are. The
 // build's name goes in for MK3_BUILD once it is known (below).
 const kBuildMark = 'mk3-build-name-to-come';
 let script = execFileSync(args.esbuild || 'esbuild',
   [args.script, '--bundle', '--minify', '--format=iife', '--target=es2020', '--charset=utf8', '--banner:js="use strict";',
    `--define:MK3_SHARE_LINK_MAX_TEXT=${shareLinkMaxText}`, `--define:MK3_BUILD="${kBuildMark}"`,
+   `--define:MK3_SHARE_URL=${JSON.stringify(shareUrl)}`,
    `--define:MK3_PAGE_WORDS=${JSON.stringify(catalogues.page)}`, '--log-level=warning'],
   { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
 if (/<\/script/i.test(script)) throw new Error('the page\'s script has "</script" in it');
@@ -145,7 +157,11 @@ const header = Buffer.from(JSON.stringify({ build: version, js: js.length, wasm:
                                             words: catalogues.host }));
 const length = Buffer.alloc(4);
 length.writeUInt32LE(header.length);
-const stream = zlib.gzipSync(Buffer.concat([length, header, js, wasm, ...files]), { level: 9 });
+// Without a name or a time in its header, so that the same parts give the
+// same bytes.
+const stream = execFileSync(args.pigz || 'pigz', ['-11', '--no-name', '--stdout'],
+                            { input: Buffer.concat([length, header, js, wasm, ...files]), maxBuffer: 1 << 30,
+                              stdio: ['pipe', 'pipe', 'inherit'] });
 
 // Text for the page's markup.
 function html(text) {

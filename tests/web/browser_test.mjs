@@ -56,6 +56,16 @@
 //    and the help's keys (the program's own texts) are Korean and the
 //    captions start off; the bar's choice of English is kept; axe-core
 //    finds nothing in either language;
+//  - the player's sessions (--only sessions): a start left at the title
+//    keeps nothing; a session played by the mouse is kept with its date
+//    and its face picture (packed, under 5 KB) as the newest of 100, the
+//    oldest gone, and as last-session.txt, and the bar says what was kept;
+//    from disk its link is the part from #s=, no file:// address, served
+//    the page's own address, packed with a published address that one;
+//    the demo, the kept session played again, its script downloaded and
+//    opened as a file, and its link pasted play, their FACE.DAT and face
+//    for the visit only, the player's FACE.DAT, list and last session as
+//    they were;
 //  - the start (--only start, a test of its own): the first line with the
 //    CPU slowed 4 times, within 600 ms (and the page's steps before it,
 //    printed as figures);
@@ -73,7 +83,7 @@
 //    link played, and the layout on a phone's touch screen.
 //
 // usage: node browser_test.mjs --mk3 NATIVE_MK3 --data DIR --web BUILD_WEB --session FILE
-//        [--only viewports|app|offline|failures|controls|served|disk|start|touch|firefox|languages]
+//        [--only viewports|app|offline|failures|controls|served|disk|sessions|start|touch|firefox|languages]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -91,8 +101,8 @@ for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^
 // others (its own browser, profile and port); without --only all but the
 // touch screens' two (start, touch) and Firefox's run, one after the
 // other.
-const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'start', 'touch', 'firefox',
-                 'languages'];
+const kGroups = ['viewports', 'app', 'offline', 'failures', 'controls', 'served', 'disk', 'sessions', 'start', 'touch',
+                 'firefox', 'languages'];
 if (args.only && !kGroups.includes(args.only)) {
   console.log(`FAIL --only takes one of ${kGroups.join(', ')}, not "${args.only}"`);
   process.exit(2);
@@ -293,7 +303,7 @@ async function playSession(page, groups, reference, how, onGroup) {
   let at = { x: PARK[0], y: PARK[1] };
   await page.mouse.move(...toPage(geo, ...PARK));
   for (let g = 0; g < groups.length; ++g) {
-    const boxes = g === groups.length - 1 ? [PROMPT_BOX, PARK_BOX] : [BANNER_BOX, PARK_BOX];
+    const boxes = kGroupScenes[g] === 'FinaleScene' ? [PROMPT_BOX, PARK_BOX] : [BANNER_BOX, PARK_BOX];
     // The scene first (cheap to ask), then the picture: reading the canvas
     // back costs the page time, which the opening's timing must not pay.
     const scene = kGroupScenes[g];
@@ -911,13 +921,15 @@ async function linksFromOthers(browser, work) {
 
 // The browser's storage full (a quota of 1 byte): the page says once that
 // FACE.DAT is not kept, and the play goes on past board 1, where the file
-// is written.
-async function fullQuota(browser, server) {
+// is written. Board 1 is played by the mouse: a replay (the demo) keeps
+// nothing in the storage, so it would meet no quota.
+async function fullQuota(browser, server, groups, reference) {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const { page } = await newPage(browser);
   const cdp = await page.createCDPSession();
   await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
-  await page.goto(`${origin}/index.html?speed=instant&demo`);
+  await page.goto(`${origin}/index.html?speed=instant`);
+  await playSession(page, groups.slice(0, 1), reference, {});
   const on = await waitFor(page, () => window.mk3.scene === 'Board2Scene', 120);
   const noted = await waitFor(page, () => document.getElementById('note').textContent !== '', 20);
   const state = await page.evaluate(() => ({ note: document.getElementById('note').textContent, bar: document.getElementById('status').textContent,
@@ -985,7 +997,7 @@ function playsAsVideo(page, bytes) {
 }
 
 // The bar's controls, on the served site at the original speed.
-async function barControls(browser, server, work) {
+async function barControls(browser, server, work, groups, reference) {
   const { page } = await newPage(browser);
   const failedRequests = [];
   page.on('response', (r) => { if (r.status() >= 400) failedRequests.push(`${r.status()} ${r.url()}`); });
@@ -1101,7 +1113,7 @@ async function barControls(browser, server, work) {
   await disk.close();
 
   // Two more of the served site's failures, here where the group is short.
-  await fullQuota(browser, server);
+  await fullQuota(browser, server, groups, reference);
   await framedTwin(browser, server, work);
 }
 
@@ -1541,10 +1553,11 @@ async function main() {
     if (!args.only || args.only === 'app') await pageAsApp(browser);
     if (!args.only || args.only === 'offline') await pageOffline(browser, server, work);
     if (!args.only || args.only === 'failures') await pageFailures(browser, server, work);
-    if (!args.only || args.only === 'controls') await barControls(browser, server, work);
+    if (!args.only || args.only === 'controls') await barControls(browser, server, work, groups, reference);
     if (!args.only || args.only === 'served') await servedPage(browser, server, work, groups, reference);
     if (!args.only || args.only === 'disk') await pageFromDisk(browser, work, groups, reference);
     if (!args.only || args.only === 'languages') await pageLanguages(browser, reference);
+    if (!args.only || args.only === 'sessions') await pageSessions(browser, server, work, reference);
   } finally {
     await browser.close();
     server.close();
@@ -1857,6 +1870,207 @@ async function pageFromDisk(browser, work, groups, reference) {
     } finally {
       await friend.close();
     }
+  }
+}
+
+// The player's sessions (--only sessions): what the page keeps of a start
+// left before board 1, the demo, a session played by the mouse, a kept
+// session played again, an opened file and a pasted link; the list bounded
+// to its newest 100; the face picture packed; the links made where no
+// address is set (from disk: the part from #s=, never a file:// address),
+// where the page is served, and where the build sets the published one.
+async function pageSessions(browser, server, work, reference) {
+  const html = 'file://' + path.resolve(args.web, 'mk3.html');
+  const picksFile = path.join(kHere, '..', 'sessions', 'picks-2.txt');
+  const picks = readSession(picksFile);
+  const picksWork = path.join(work, 'picks');
+  fs.mkdirSync(picksWork);
+  // Played by the mouse: its FACE.DAT is not the demo's.
+  const own = headlessReference(picksFile, picks, picksWork);
+  const demoScript = fs.readFileSync(args.session, 'utf8');
+  const demoFragment = '#s=' + zlib.deflateRawSync(Buffer.from(demoScript)).toString('base64url');
+  const { page } = await newPage(browser);
+  const state = () => page.evaluate(async () => {
+    await window.mk3.loaded;
+    const bytes = async (name) => { const b = await window.mk3.readFile(name); return b ? Array.from(b) : null; };
+    const kept = await window.mk3.keptSessions();
+    return { faceDat: await bytes('FACE.DAT'), lastSession: await bytes('last-session.txt'), count: kept.length,
+             first: kept.length ? kept[0].script : null, last: kept.length ? kept[kept.length - 1] : null,
+             status: document.getElementById('status').textContent, saved: document.getElementById('saved').textContent };
+  }).then((s) => ({ ...s, faceDat: s.faceDat && Buffer.from(s.faceDat),
+                    lastSession: s.lastSession && Buffer.from(s.lastSession).toString(),
+                    last: s.last && { ...s.last, face: s.last.face && Buffer.from(Object.values(s.last.face)) } }));
+  // A replay held at fast-forward to its end.
+  const fastToEnd = async () => {
+    await waitFor(page, () => typeof Module === 'object' && typeof Module._mk3_fast_forward === 'function' &&
+                              window.mk3.layout !== null, 60);
+    await page.evaluate(() => Module._mk3_fast_forward(1));
+    return await waitFor(page, () => window.mk3.ended, 150) && await page.evaluate(() => window.mk3.status) === 0;
+  };
+  const facePicture = async () => {
+    const bytes = await page.evaluate(() => { const f = window.mk3.facePicture(); return f ? Array.from(f) : null; });
+    return bytes && Buffer.from(bytes);
+  };
+  const faceOk = (png) => {
+    if (!png) return false;
+    const face = readPng(png);
+    return png.length < 5 * KB && face.width === 74 * 3 && face.height === 94 * 3;
+  };
+
+  // A start left before board 1 is done keeps nothing.
+  await page.goto(html + '?speed=instant');
+  await waitFor(page, () => window.mk3.scene === 'TitleScene', 60);
+  // The list holds the newest 100: 100 made-up ones, oldest first.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('mk3-sessions', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('sessions', { keyPath: 'id', autoIncrement: true });
+    open.onsuccess = () => {
+      const t = open.result.transaction('sessions', 'readwrite');
+      for (let i = 1; i <= 100; ++i) t.objectStore('sessions').add({ date: i * 1000, script: `# made up ${i}\n0 0 0 0\n`, face: null });
+      t.oncomplete = () => { open.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }));
+  await page.reload();
+  let s = await state();
+  check(s.count === 100 && s.lastSession === null && s.faceDat === null,
+        `sessions: a start left at the title keeps no session (${s.count} kept, last-session.txt ` +
+        `${s.lastSession === null ? 'none' : 'written'}) and no FACE.DAT`);
+
+  // Played by the mouse: kept, with its face, as the newest of 100 (the
+  // oldest gone), and as last-session.txt.
+  const played = await playSession(page, picks, own, {});
+  if (!played || !await endOfRun(page, 'sessions')) return;
+  await waitFor(page, () => window.mk3.sessionsKept === 1, 90);
+  s = await state();
+  const script = s.last && s.last.script;
+  check(s.count === 100 && s.first === '# made up 2\n0 0 0 0\n' && script === s.lastSession && /^# mk3 session/.test(script) &&
+        Math.abs(s.last.date - Date.now()) < 120000,
+        `sessions: the session played is kept, dated, as the newest of 100, the oldest gone, and as last-session.txt`);
+  check(faceOk(s.last.face), `sessions: it is kept with its face picture, packed (${s.last.face && s.last.face.length} bytes)`);
+  check(s.faceDat && s.faceDat.equals(own.faceDat) && /Kept in this browser: FACE\.DAT, the session/.test(s.saved),
+        `sessions: the bar says what was kept ("${s.saved}")`);
+  // Opened from disk with no address set, the link is the part from #s=,
+  // and the bar says where it opens.
+  await page.click('#share');
+  const link = await page.evaluate(() => window.mk3.shareLink());
+  const said = await page.evaluate(() => document.getElementById('sharesaid').textContent);
+  check(link && link.startsWith('#s=') && !/file:/.test(link) && /opens in mk3.s page/.test(said),
+        `sessions: from disk the link holds no file:// address ("${link && link.substring(0, 12)}...", "${said}")`);
+  const native = path.join(work, 'sessions-native');
+  fs.cpSync(args.data, native, { recursive: true });
+  fs.rmSync(path.join(native, 'FACE.DAT'), { force: true });
+  execFileSync(args.mk3, ['--headless', '--data', native, '--mouse', link], { stdio: 'ignore' });
+  check(fs.readFileSync(path.join(native, 'FACE.DAT')).equals(own.faceDat), 'sessions: that link plays natively');
+
+  // The demo: its FACE.DAT (not the player's) and face picture for this
+  // visit only; the player's are as they were.
+  await page.goto(html + '?speed=instant&demo');
+  let ended = await fastToEnd();
+  s = await state();
+  const demoFace = await facePicture();
+  check(ended && s.faceDat && s.faceDat.equals(reference.faceDat) && faceOk(demoFace) && /For this visit only/.test(s.saved),
+        `sessions: the demo offers its FACE.DAT and its face picture (${demoFace && demoFace.length} bytes, ` +
+        `under 5 KB) for this visit, and says so ("${s.saved}")`);
+  await page.goto(html + '?speed=instant');
+  s = await state();
+  check(s.faceDat && s.faceDat.equals(own.faceDat) && s.count === 100 && s.last.script === script && s.lastSession === script,
+        `sessions: after the demo the player's FACE.DAT, ${s.count} sessions and last-session.txt are as they were`);
+
+  // The list, newest first with its face; played again from there.
+  await page.click('#sessions');
+  await waitFor(page, () => document.querySelectorAll('#sessionlist li').length === 100, 10);
+  const row = await page.evaluate(() => {
+    const first = document.querySelector('#sessionlist li');
+    const img = first.querySelector('img');
+    return { rows: document.querySelectorAll('#sessionlist li').length, face: img && img.complete ? img.naturalWidth : 0,
+             buttons: [...first.querySelectorAll('button')].map((b) => b.textContent).join(', ') };
+  });
+  check(row.rows === 100 && row.face === 222 && row.buttons === 'Play, Share, Download, Delete',
+        `sessions: the list shows ${row.rows}, the newest with its face (${row.face} px) and ${row.buttons}`);
+  await Promise.all([page.waitForNavigation(), page.click('#sessionlist li button')]);
+  await waitFor(page, () => /Playing again your session/.test(document.getElementById('status').textContent), 60);
+  const replayStatus = await page.evaluate(() => document.getElementById('status').textContent);
+  ended = await fastToEnd();
+  s = await state();
+  check(ended && /Play myself/.test(replayStatus) && s.faceDat.equals(own.faceDat) && s.count === 100 &&
+        s.last.script === script && s.lastSession === script,
+        `sessions: a kept session plays again ("${replayStatus}") and is not kept again`);
+
+  // A kept session downloaded from the list, then opened from the bar as a
+  // file, plays; what it wrote is not kept.
+  const downloads = path.join(work, 'session-downloads');
+  fs.mkdirSync(downloads);
+  await (await page.createCDPSession()).send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#sessions');
+  await waitFor(page, () => document.querySelectorAll('#sessionlist li').length === 100, 10);
+  await page.click('#sessionlist li button:nth-of-type(3)');
+  const saved = () => fs.readdirSync(downloads).find((n) => /^mk3-session-\d{8}-\d{6}\.txt$/.test(n));
+  for (let i = 0; i < 50 && !saved(); ++i) await sleep(100);
+  check(saved() && fs.readFileSync(path.join(downloads, saved()), 'utf8') === script,
+        `sessions: the list's Download saves the session's script (${saved()})`);
+  const chooser = await page.$('#sessionfile');
+  await Promise.all([page.waitForNavigation(), chooser.uploadFile(path.join(downloads, saved()))]);
+  await waitFor(page, () => /session file/.test(document.getElementById('status').textContent), 60);
+  const fileStatus = await page.evaluate(() => document.getElementById('status').textContent);
+  ended = await fastToEnd();
+  s = await state();
+  check(ended && /mk3-session-/.test(fileStatus) && s.faceDat && s.faceDat.equals(own.faceDat) && s.count === 100,
+        `sessions: an opened session file plays to its FACE.DAT ("${fileStatus}"; ended ${ended}, ` +
+        `FACE.DAT ${s.faceDat ? s.faceDat.length : 'none'}, ${s.count} kept)`);
+
+  // A pasted link plays, whoever's address it has; what is not a link is
+  // said and plays nothing.
+  await page.click('#sessions');
+  await page.type('#pastelink', 'hello');
+  await page.click('#playlink');
+  const refused = await page.evaluate(() => document.getElementById('sessionsaid').textContent);
+  check(/no session link/.test(refused), `sessions: a pasted text that is no link is said ("${refused}")`);
+  await page.evaluate(() => { document.getElementById('pastelink').value = ''; });
+  await page.type('#pastelink', 'file:///home/someone/mk3.html' + link);
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  const playing = await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90);
+  const pasted = await page.evaluate(async () => ({
+    status: document.getElementById('status').textContent, link: await window.mk3.shareLink() }));
+  const pastedScript = pasted.link && zlib.inflateRawSync(Buffer.from(pasted.link.split('#s=')[1], 'base64url')).toString();
+  check(playing && /shared session/.test(pasted.status) && pastedScript === script,
+        `sessions: a pasted link plays ("${pasted.status}")`);
+
+  // After all these, the player's own are as they were (the demo's
+  // FACE.DAT is not the player's).
+  await page.goto(html + '?speed=instant');
+  s = await state();
+  check(s.faceDat && s.faceDat.equals(own.faceDat) && s.count === 100 && s.last.script === script && s.lastSession === script,
+        'sessions: after a kept session, a file and a link played, FACE.DAT, the list and last-session.txt are as they were');
+  check(!own.faceDat.equals(reference.faceDat), 'sessions: (the session played by the mouse has a FACE.DAT of its own)');
+  await page.close();
+
+  // Served, the link is the page's own address; built with a published
+  // address (MK3_SHARE_URL), that one, from disk too.
+  {
+    const served = await newPage(browser);
+    const at = `http://127.0.0.1:${server.address().port}/index.html`;
+    await served.page.goto(at + '?speed=instant' + demoFragment);
+    // Once the link is read and playing, not while it is prepared.
+    await waitFor(served.page, () => /Playing a shared session/.test(document.getElementById('status').textContent), 60);
+    const servedLink = await served.page.evaluate(() => window.mk3.shareLink());
+    check(servedLink && servedLink.startsWith(at + '#s='), `sessions: served, the link is the page's address (${servedLink && servedLink.substring(0, at.length + 3)})`);
+    await served.page.close();
+    const published = path.join(work, 'published.html');
+    const web = path.join(kHere, '../../host/web');
+    execFileSync(process.execPath, [path.join(web, 'pack_page.mjs'), '--shell', path.join(web, 'shell.html'),
+                                    '--script', path.join(web, 'page/start.js'),
+                                    '--js', path.join(args.web, 'page/mk3.js'), '--wasm', path.join(args.web, 'page/mk3.wasm'),
+                                    '--data', path.join(args.web, 'staged-data'), '--page', published,
+                                    '--share-url', 'https://example.org/mk3/',
+                                    '--name', 'mk3', '--motto', 'published', '--title', 'mk3: published']);
+    const disk = await newPage(browser);
+    await disk.page.goto('file://' + published + '?speed=instant' + demoFragment);
+    await waitFor(disk.page, () => /shared session/.test(document.getElementById('status').textContent), 60);
+    const publishedLink = await disk.page.evaluate(() => window.mk3.shareLink());
+    check(publishedLink && publishedLink.startsWith('https://example.org/mk3/#s='),
+          `sessions: built with a published address, the page from disk links there (${publishedLink && publishedLink.substring(0, 28)})`);
+    await disk.page.close();
   }
 }
 

@@ -14,8 +14,9 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev nettle-d
 if [ "${1:-}" = "--web" ] || [ "${1:-}" = "--tests" ]; then
   # emscripten runs its JavaScript steps with node and Debian's acorn.
   packages+=(emscripten node-acorn ninja-build)
-  # The page's script is bundled and minified by esbuild.
-  packages+=(esbuild)
+  # The page's script is bundled and minified by esbuild, its payload
+  # gzipped by pigz.
+  packages+=(esbuild pigz)
   command -v node >/dev/null || packages+=(nodejs)
 fi
 if [ "${1:-}" = "--tests" ]; then

@@ -4,7 +4,7 @@
 import { params, sharedFragment, kept, keep, dropParam, setStatus, mk3, button, save } from './page.js';
 import { integer, setIntegerScale, isRuntimeReady, toggleFullscreen } from './screen.js';
 import { readFile } from './storage.js';
-import { takeScreenshot } from './record.js';
+import { takeScreenshot, smallerPng } from './record.js';
 import { _, language, put, chooseLanguage } from './words.js';
 
 // The bar's words in the page's language.
@@ -169,15 +169,21 @@ export function fileWritten(path) {
 }
 
 // The finished face, written at the end of a session played to its end:
-// offered for download, not kept (it is the user's to save). True when the
-// file is that face.
-var faceButton = document.getElementById('facepicture'), facePath = null;
+// packed as the screenshot is, then offered for download (and kept with
+// the player's session, history.js). True when the file is that face.
+var faceButton = document.getElementById('facepicture'), facePath = null, facePacked = null;
 export function faceWritten(path) {
   if (!/\/faces\/mk3-face-[^\/]*\.png$/.test(path)) return false;
   facePath = path;
-  faceButton.disabled = false;
+  facePacked = smallerPng(FS.readFile(path)).then(function (png) {
+    try { FS.writeFile(path, png); } catch (e) {}
+    faceButton.disabled = false;
+    return png;
+  });
   return true;
 }
+// The run's face picture once packed, or null when it left none.
+export function facePng() { return facePacked; }
 button('facepicture', function () {
   if (facePath) save(FS.readFile(facePath), facePath.substring(facePath.lastIndexOf('/') + 1), 'image/png');
 });

@@ -12,6 +12,9 @@ export var params = new URLSearchParams(location.search);
 // --mouse reads a link).
 export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ?
   location.hash.substring(3).split('&')[0] : null;
+// The demo and a shared session are someone else's play: what they write
+// is this visit's alone, and they are never kept as the player's.
+export var replaying = params.has('demo') || sharedFragment !== null;
 
 // The choices in the bar kept for the next visit; a browser that keeps
 // nothing (storage refused) just forgets them.
@@ -86,8 +89,9 @@ export function save(bytes, name, type) {
   a.click();
   setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
 }
-export function stamp() {
-  var d = new Date(), p = function (n) { return String(n).padStart(2, '0'); };
+// The moment `when` (milliseconds, else now) as YYYYMMDD-HHMMSS.
+export function stamp(when) {
+  var d = when === undefined ? new Date() : new Date(when), p = function (n) { return String(n).padStart(2, '0'); };
   return d.getFullYear() + p(d.getMonth() + 1) + p(d.getDate()) + '-' + p(d.getHours()) + p(d.getMinutes()) +
          p(d.getSeconds());
 }

@@ -19,7 +19,8 @@ export function takeScreenshot() {
 }
 
 // The program writes its PNGs in stored (uncompressed) blocks; the page
-// packs the picture data again with the browser's deflate before saving.
+// packs the picture data again with the browser's deflate before saving
+// (the screenshot here, the face picture in bar.js).
 var crcTable = null;
 function crc32(bytes) {
   if (!crcTable) {
@@ -34,7 +35,7 @@ function crc32(bytes) {
   for (var i = 0; i < bytes.length; ++i) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
   return (crc ^ 0xFFFFFFFF) >>> 0;
 }
-function smallerPng(png) {
+export function smallerPng(png) {
   if (!window.CompressionStream) return Promise.resolve(png);
   var view = new DataView(png.buffer, png.byteOffset, png.byteLength), at = 8, before = [], after = [], idat = [];
   while (at + 12 <= png.length) {

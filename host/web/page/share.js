@@ -1,12 +1,23 @@
 // Sharing: links carry a session as raw DEFLATE of its script in
 // base64url, after "#s=": nothing is sent anywhere. The browser's own
 // compression streams make and read them; a link that is cut or damaged
-// plays nothing. The page keeps the last session played here, links it,
-// and plays the session of a link it is opened with.
-import { sharedFragment, setStatus, note, mk3, button, streamBytes } from './page.js';
+// plays nothing. The page keeps the player's last finished session,
+// links it, and plays the session of a link it is opened with.
+import { params, sharedFragment, replaying, setStatus, note, mk3, button, streamBytes } from './page.js';
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
 import { _, format } from './words.js';
+import { boardOneDone, keepInHistory } from './history.js';
+
+// What the page says of links, in one place.
+var kShareTexts = {
+  copied: _('Link copied.'),
+  noAddress: _('This link opens in mk3\u2019s page: no web address is set for it in this build, so here is the part from #s=, to put after the address of mk3\u2019s page (mk3.html#s=\u2026).'),
+  playing: _('Playing a shared session: a link\u2019s, not yours'),
+};
+// The published page's address, set when the page is built (MK3_SHARE_URL,
+// which pack_page.mjs puts in place of this name); empty when none is.
+var kShareUrl = MK3_SHARE_URL;
 
 // The most text a link may inflate to: the program's own bound
 // (host::kShareLinkMaxText in host/backends/share_link.h), which
@@ -34,7 +45,7 @@ function toBase64Url(bytes) {
 }
 // The script a link carries, as bytes: the program's own reader (in the
 // twin) judges its text, as --mouse does, whatever bytes it holds.
-function readLink(fragment) {
+export function readLink(fragment) {
   return Promise.resolve().then(function () {
     var packed = fromBase64Url(fragment);
     return streamBytes(packed, new DecompressionStream('deflate-raw'), kShareCap).catch(function (e) {
@@ -44,11 +55,60 @@ function readLink(fragment) {
 }
 // The test hook reads links as the page does.
 mk3.readLink = readLink;
-function makeLink(script) {
+// The part of a link from "#s=" on, of a script as text or as the bytes a
+// link carried (kept as they came, whatever they hold).
+export function makeFragment(script) {
   var bytes = typeof script === 'string' ? new TextEncoder().encode(script) : script;
   return streamBytes(bytes, new CompressionStream('deflate-raw')).then(function (bytes) {
-    return location.origin.replace(/^null$/, 'file://') + location.pathname + location.search + '#s=' + toBase64Url(bytes);
+    return '#s=' + toBase64Url(bytes);
   });
+}
+// Where a link leads: the published page, else a served page's own
+// address; a page opened from disk has none anyone else could open (its
+// file:// address is on this disk), and its links are the part from #s=.
+function linkBase() {
+  if (kShareUrl) return kShareUrl.replace(/#.*$/, '');
+  return /^https?:$/.test(location.protocol) ? location.origin + location.pathname : '';
+}
+function makeLink(script) {
+  return makeFragment(script).then(function (fragment) { return linkBase() + fragment; });
+}
+// Shows a session's link in the bar's field and copies it.
+export function showLink(script) {
+  return makeLink(script).then(function (link) {
+    shareField.value = link;
+    shareField.hidden = false;
+    shareField.select();
+    shareSaid.textContent = linkBase() ? '' : kShareTexts.noAddress;
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note(kShareTexts.copied); }, function () {});
+    return link;
+  });
+}
+// Plays a session in this page anew: the page opened again with its link
+// (and without ?demo, which would win over it); `label`, if given, is what
+// the bar says while it plays.
+export function playFragment(fragment, label) {
+  var next = new URLSearchParams(location.search);
+  next.delete('demo');
+  next.delete('twin');
+  var query = next.toString();
+  try { sessionStorage.setItem('mk3.playing', JSON.stringify({ fragment: fragmentKey(fragment), label: label })); }
+  catch (e) {}
+  history.pushState(null, '', location.pathname + (query ? '?' + query : '') + fragment);
+  location.reload();
+}
+// A link's label is kept for this tab beside a digest of its fragment,
+// so that only that link is said to be it.
+function fragmentKey(fragment) {
+  var h = 0x811C9DC5;
+  for (var i = 0; i < fragment.length; ++i) h = Math.imul(h ^ fragment.charCodeAt(i), 0x01000193);
+  return fragment.length + ':' + (h >>> 0).toString(16);
+}
+function playingLabel(fragment) {
+  try {
+    var playing = JSON.parse(sessionStorage.getItem('mk3.playing'));
+    return playing && playing.fragment === fragmentKey('#s=' + fragment) ? playing.label : null;
+  } catch (e) { return null; }
 }
 // The session there is a link for: the one this page plays from a link,
 // else the last one played here (kept as last-session.txt).
@@ -59,6 +119,7 @@ mk3.shareLink = function () {
 };
 mk3.lastSession = function () { return lastSession; };
 var shareButton = document.getElementById('share'), shareField = document.getElementById('sharelink');
+var shareSaid = document.getElementById('sharesaid');
 readFile('last-session.txt').then(function (bytes) {
   if (bytes && lastSession === null) {
     lastSession = new TextDecoder().decode(bytes);
@@ -67,12 +128,13 @@ readFile('last-session.txt').then(function (bytes) {
 });
 
 // The session's reads, written at the end of a session: the twin makes
-// its script, which is kept as the last session. True when the file is
-// those reads.
+// its script, which is kept as the last session and in the page's list of
+// sessions. True when the file is those reads.
 export function readsWritten(path) {
   if (!/\/last-session\.reads$/.test(path)) return false;
-  // A shared session played here is its author's, not kept as ours.
-  if (sharedFragment === null) runTwin({ reads: FS.readFile(path) }, keepSession);
+  // A shared session or the demo played here is not the player's; a run
+  // that ended before board 1 was done is no finished session.
+  if (!replaying && boardOneDone()) runTwin({ reads: FS.readFile(path) }, keepSession);
   return true;
 }
 function keepSession(answer) {
@@ -80,6 +142,7 @@ function keepSession(answer) {
     console.warn('mk3: the session is not kept: ' + (answer.refusal || 'the twin gave no script'));
     return;
   }
+  keepInHistory(answer.session);
   lastSession = answer.session;
   shareButton.hidden = false;
   try {
@@ -88,13 +151,8 @@ function keepSession(answer) {
   } catch (err) { console.warn('mk3: the session cannot be kept: ' + err); }
 }
 button('share', function () {
-  mk3.shareLink().then(function (link) {
-    if (!link) return;
-    shareField.value = link;
-    shareField.hidden = false;
-    shareField.select();
-    if (navigator.clipboard) navigator.clipboard.writeText(link).then(function () { note(_('Link copied.')); }, function () {});
-  });
+  var text = sharedText !== null ? sharedText : lastSession;
+  if (text !== null) showLink(text);
 });
 
 // A page opened with a link: "Play myself" is the same page without it.
@@ -129,7 +187,9 @@ export function sharedPreRun() {
   }).then(function () { removeRunDependency('mk3-shared-session'); });
 }
 export function sharedRuntimeReady() {
-  if (!sharedError) setStatus(_('Playing a shared session: a link\u2019s, not yours'));
+  if (sharedError) return;
+  // Opened from the page's own list or a file, the page says which.
+  setStatus(playingLabel(sharedFragment) || kShareTexts.playing);
 }
 export function sharedExit() {
   if (sharedError) setStatus(format(_('This link plays nothing: %s'), sharedError), true);

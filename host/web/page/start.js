@@ -1,7 +1,7 @@
 // The page's start: the program's Module (its arguments, what it calls on
 // the page, its start and its end), put together from the other modules,
 // and the loader that unpacks the program and starts it.
-import { params, sharedFragment, setStatus, mk3 } from './page.js';
+import { params, sharedFragment, replaying, setStatus, mk3 } from './page.js';
 import { canvas, fit, runtimeIsReady, present, takePointer, sleep, rest, shortestSleepUs } from './screen.js';
 import './touch.js';
 import { listKeys } from './help.js';
@@ -12,6 +12,7 @@ import { readsWritten, sharedPreRun, sharedRuntimeReady, sharedExit } from './sh
 import { twinProgram } from './twin.js';
 import { caption } from './captions.js';
 import { _, format, addWords } from './words.js';
+import { noteWritten, historyEnded } from './history.js';
 
 // --- the program --------------------------------------------------------
 var lastError = '';
@@ -91,6 +92,7 @@ window.Module = {
     else setStatus(lastError ? format(_('Stopped, exit status %d: %s'), status, lastError)
                              : format(_('Stopped, exit status %d'), status), true);
     runEnded();
+    historyEnded(status);
     if (sharedFragment !== null) sharedExit();
   },
   onAbort: function (what) {
@@ -117,11 +119,14 @@ Module.mk3page = {
   rest: rest,
   takePointer: takePointer,
   // A file the program has written: the session's reads go to the twin,
-  // the finished face to its button, the rest is kept.
+  // the finished face to its button, the rest is kept, but for the demo or
+  // a shared session: what they write is this visit's, and the player's
+  // own files stay as they were.
   persist: function (path) {
+    noteWritten(path);
     if (readsWritten(path) || faceWritten(path)) return Promise.resolve();
     fileWritten(path);
-    return persist(path);
+    return replaying ? Promise.resolve() : persist(path);
   },
   gif: gifDone,
 };

@@ -14,6 +14,8 @@ var kSaved = '/save';
 // not answer, the run goes on and the download button still gives the file
 // of this visit. The note is given once, and nothing more is synced.
 var storage = true;
+// Whether what the page keeps is kept beyond this visit.
+export function keeping() { return storage; }
 function noStorage(why) {
   console.warn('mk3: FACE.DAT will not be kept: ' + why);
   if (!storage) return;
