@@ -208,6 +208,9 @@ TEST(CaptionLine, LongCaptionsBreakAtSpaces) {
         {"Well then....  Have a day.", 80, {"Well then....  Have a day."}},
         {"Well then....  Have a day.", 14, {"Well then....", "Have a day."}},
         {"abcdefghij klm", 4, {"abcd", "efgh", "ij", "klm"}},
+        // A syllable is two columns wide and never cut.
+        {"\uB2E4\uC2DC \uD558\uAE30 \uB05D", 6, {"\uB2E4\uC2DC", "\uD558\uAE30", "\uB05D"}},
+        {"\uAC00\uB098\uB2E4", 3, {"\uAC00", "\uB098", "\uB2E4"}},
     };
     for (const Case& c : cases) EXPECT_EQ(host::CaptionLines(c.caption, c.columns), c.lines) << c.caption;
 }
@@ -255,6 +258,28 @@ TEST(CaptionLine, TouchesItsStripAlone) {
             }
         EXPECT_GT(ink, 100);
     }
+}
+
+// The window's line draws Hangul as the help does, a syllable two columns
+// wide, centred on its width; a line of blanks would leave no ink.
+TEST(CaptionLine, DrawsHangulInTwoColumnsASyllable) {
+    const host::FrameLayout layout = host::LayoutFor(640, 480);
+    const auto inked_columns = [&](const std::string& caption) {
+        std::vector<uint32_t> pixels(640 * 480, 0);
+        host::DrawCaptionLine(pixels.data(), 640 * 4, layout, caption, 0x00FFFFFFu);
+        int left = 640, right = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (pixels[static_cast<size_t>(y) * 640 + x] == 0x00FFFFFFu)
+                    left = std::min(left, x), right = std::max(right, x);
+        return std::pair{left, right};
+    };
+    // "다시 하기": four syllables and a space, nine columns.
+    const auto [left, right] = inked_columns("\uB2E4\uC2DC \uD558\uAE30");
+    ASSERT_GE(right, 0);
+    EXPECT_GT(right - left + 1, 8 * 8);
+    EXPECT_LE(right - left + 1, 9 * 8);
+    EXPECT_LE(std::abs((left + right + 1) - 640), 8 * 2);
 }
 
 TEST(CaptionLine, BurntIntoARecordingsPictureOnlyInItsBottomStrip) {

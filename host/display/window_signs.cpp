@@ -24,7 +24,10 @@ struct HelpGlyph {
 };
 
 // The glyphs of a UTF-8 line: ASCII in the console font, the Hangul
-// syllables from their own table; anything else a blank.
+// syllables from their own table (where kHangul asks for it); anything
+// else a blank. Without it the table is not linked in: the captions burnt
+// into recordings are English, and the page's program need not carry it.
+template <bool kHangul>
 std::vector<HelpGlyph> GlyphsOf(const std::string& line) {
     std::vector<HelpGlyph> glyphs;
     for (size_t at = 0; at < line.size();) {
@@ -36,8 +39,8 @@ std::vector<HelpGlyph> GlyphsOf(const std::string& line) {
         at += length;
         if (code < 0x80) {
             glyphs.push_back({kConsoleFont[code], 1});
-        } else if (code >= kConsoleHangulFirst && code < kConsoleHangulFirst + std::size(kConsoleHangul)) {
-            glyphs.push_back({kConsoleHangul[code - kConsoleHangulFirst], 2});
+        } else if (kHangul && code >= kConsoleHangulFirst && code < kConsoleHangulFirst + std::size(kConsoleHangul)) {
+            if constexpr (kHangul) glyphs.push_back({kConsoleHangul[code - kConsoleHangulFirst], 2});
         } else {
             for (size_t c = DisplayWidth(line.substr(at - length, length)); c > 0; --c)
                 glyphs.push_back({kConsoleFont[static_cast<unsigned char>(' ')], 1});
@@ -63,9 +66,10 @@ std::string WindowTitle(const std::string& base, std::optional<uint64_t> recordi
 
 std::string SavedNotice(const std::string& file_name) { return Format(_("saved %s"), file_name.c_str()); }
 
-// In English in every language: the line is drawn as the captions are, in
-// the console font's single-byte glyphs, which have no Hangul.
-std::string EndOfferLine() { return "Enter or a click: play again.   Esc, Ctrl+Q or closing the window: quit."; }
+std::string EndOfferLine() {
+    // TRANSLATORS: the line under the closing screen in the window; at most 78 columns fit on one line.
+    return _("Enter or a click: play again.   Esc, Ctrl+Q or closing the window: quit.");
+}
 
 const std::vector<std::string>& HelpOverlayLines() {
     static const std::vector<std::string> with_keys = [] {
@@ -103,7 +107,7 @@ void DrawHelpOverlay(uint32_t* pixels, int pitch_bytes, int width, int height, u
     for (size_t n = 0; n < lines.size(); ++n) {
         const int glyph_top = top + (kMarginRows + static_cast<int>(n)) * kGlyphHeight * scale;
         int column = 0;
-        for (const HelpGlyph& glyph : GlyphsOf(lines[n])) {
+        for (const HelpGlyph& glyph : GlyphsOf<true>(lines[n])) {
             const int glyph_left = left + (kMarginColumns + column) * kGlyphWidth * scale;
             for (int gy = 0; gy < kGlyphHeight * scale; ++gy) {
                 const int y = glyph_top + gy;
@@ -123,18 +127,27 @@ void DrawHelpOverlay(uint32_t* pixels, int pitch_bytes, int width, int height, u
 
 std::vector<std::string> CaptionLines(const std::string& caption, int columns) {
     const size_t width = static_cast<size_t>(std::max(1, columns));
+    const auto is_continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     std::vector<std::string> lines;
     std::string rest = caption;
     for (;;) {
         rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
         if (rest.empty()) return lines;
-        if (rest.size() <= width) {
+        if (DisplayWidth(rest) <= width) {
             lines.push_back(rest);
             return lines;
         }
+        // The longest start that fits, ending where a character does; at
+        // least one character, so that the line always moves on.
+        size_t fit = 0;
+        for (size_t next = 1; next <= rest.size(); ++next) {
+            if (next < rest.size() && is_continuation(rest[next])) continue;
+            if (fit > 0 && DisplayWidth(rest.substr(0, next)) > width) break;
+            fit = next;
+        }
         // At the last space that leaves the line within width, else cut.
-        const size_t space = rest.rfind(' ', width);
-        const size_t cut = space == std::string::npos || space == 0 ? width : space;
+        const size_t space = rest.rfind(' ', fit);
+        const size_t cut = space == std::string::npos || space == 0 ? fit : space;
         std::string line = rest.substr(0, cut);
         line.erase(line.find_last_not_of(' ') + 1);
         lines.push_back(line);
@@ -145,21 +158,24 @@ std::vector<std::string> CaptionLines(const std::string& caption, int columns) {
 namespace {
 
 // Calls ink(x, y) for every set pixel of the lines, centred in place.
-template <typename Ink>
+template <bool kHangul, typename Ink>
 void DrawLines(const std::vector<std::string>& lines, const CaptionPlace& place, Ink ink) {
     const int s = place.scale;
     for (size_t n = 0; n < lines.size(); ++n) {
-        const int line_width = static_cast<int>(lines[n].size()) * kGlyphWidth * s;
-        const int left = place.left + (place.width - line_width) / 2;
+        const std::vector<HelpGlyph> glyphs = GlyphsOf<kHangul>(lines[n]);
+        int line_columns = 0;
+        for (const HelpGlyph& glyph : glyphs) line_columns += glyph.columns;
+        const int left = place.left + (place.width - line_columns * kGlyphWidth * s) / 2;
         const int top = place.top + 4 * s + static_cast<int>(n) * kGlyphHeight * s;
-        for (size_t c = 0; c < lines[n].size(); ++c) {
-            const unsigned char* glyph = kConsoleFont[static_cast<unsigned char>(lines[n][c])];
-            for (int gy = 0; gy < kGlyphHeight * s; ++gy) {
-                const unsigned char bits = glyph[gy / s];
-                for (int gx = 0; gx < kGlyphWidth * s; ++gx)
-                    if ((bits & (0x80 >> (gx / s))) != 0)
-                        ink(left + static_cast<int>(c) * kGlyphWidth * s + gx, top + gy);
-            }
+        int column = 0;
+        for (const HelpGlyph& glyph : glyphs) {
+            for (int gy = 0; gy < kGlyphHeight * s; ++gy)
+                for (int gx = 0; gx < glyph.columns * kGlyphWidth * s; ++gx) {
+                    const int bit = gx / s;
+                    if ((glyph.rows[(gy / s) * glyph.columns + bit / 8] & (0x80 >> (bit % 8))) != 0)
+                        ink(left + column * kGlyphWidth * s + gx, top + gy);
+                }
+            column += glyph.columns;
         }
     }
 }
@@ -184,7 +200,7 @@ void DrawCaptionLine(uint32_t* pixels, int pitch_bytes, const FrameLayout& layou
     if (place.over_picture)
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) row(y)[x] = (row(y)[x] >> 1) & 0x7F7F7F7Fu;
-    DrawLines(lines, place, [&](int x, int y) {
+    DrawLines<true>(lines, place, [&](int x, int y) {
         if (x >= x0 && x < x1 && y >= y0 && y < y1) row(y)[x] = ink;
     });
 }
@@ -212,7 +228,7 @@ void BurnCaption(uint8_t* pixels, const std::array<std::array<uint8_t, 3>, 16>& 
     }
     for (int y = std::max(0, place.top); y < place.top + place.height; ++y)
         for (int x = 0; x < kFrameWidth; ++x) pixels[y * kFrameWidth + x] = half[pixels[y * kFrameWidth + x]];
-    DrawLines(lines, place, [&](int x, int y) {
+    DrawLines<false>(lines, place, [&](int x, int y) {
         if (x >= 0 && x < kFrameWidth && y >= 0 && y < kFrameHeight)
             pixels[y * kFrameWidth + x] = static_cast<uint8_t>(brightest);
     });

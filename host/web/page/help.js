@@ -20,7 +20,7 @@ put('helpboards', { html: [
   _('Board 5, MOUTH: <span lang="ko">입</span>'),
 ].map(function (item) { return '<li>' + item + '</li>'; }).join('') });
 put('helphow', { text: _('How to play') });
-put('helpplay', { html: _('On board 1 click the buttons to widen or narrow the outline; on the others pick one of three parts (<span lang="ko">고르세요</span>, &ldquo;choose&rdquo;). Then click DONE to go on to the next board. After the fifth the face is revealed and the program says goodbye; a click moves the last pages on.') });
+put('helpplay', { html: _('On board 1 click the buttons to widen or narrow the outline; on the others pick one of three parts (<span lang="ko">고르세요</span>, &ldquo;choose&rdquo;). Then click DONE to go on to the next board. After the fifth the face is revealed; a click brings the afterword, which types and signs itself.') });
 put('helpkeys', { text: _('Keys') });
 put('helptouch', { text: _('Touch') });
 put('helptouches', { html: '<li>' + _('Taps (the default): a tap clicks where it touches.') + '</li><li>' +
