@@ -1534,12 +1534,15 @@ def window_titled(pattern, timeout, process):
 def open_from_inside(mk3, data, workdir):
     """A file dropped on the window, or a link pasted into it with Ctrl+V,
     plays from the program's start in a fresh run, the title saying that
-    a shared session plays; Ctrl+L copies the last kept session's link."""
+    a shared session plays; Ctrl+L copies the playing session's link, not
+    the last kept one's."""
     cwd = os.path.join(workdir, "open")
     os.makedirs(cwd)
     demo = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sessions", "demo.txt")
     shared = r"a shared session plays; the mouse takes over at its end - " + re.escape(TITLE)
-    shutil.copy(demo, os.path.join(data, "last-session.txt"))
+    # The user's own last session, which is not the one that plays.
+    own = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sessions", "picks-2.txt")
+    shutil.copy(own, os.path.join(data, "last-session.txt"))
     link = subprocess.run([mk3, "--share-link", demo], capture_output=True, text=True).stdout.strip()
     check(link.startswith("#s="), f"mk3 --share-link gives the #s= part without a page set ({link[:20]!r})")
     for how in ("drop", "paste"):
@@ -1566,7 +1569,7 @@ def open_from_inside(mk3, data, workdir):
                 pasted = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
                                         text=True, timeout=10).stdout
                 check(copied.startswith("link copied") and pasted == link,
-                      f"Ctrl+L copies the last session's link (title {copied!r})")
+                      f"Ctrl+L copies the playing session's link (title {copied!r})")
             chord(window, "ctrl+q")
             try:
                 process.communicate(timeout=20)
@@ -1579,7 +1582,7 @@ def open_from_inside(mk3, data, workdir):
             if process.poll() is None:
                 process.kill()
                 process.wait()
-    check(open(os.path.join(data, "last-session.txt")).read() == open(demo).read(),
+    check(open(os.path.join(data, "last-session.txt")).read() == open(own).read(),
           "a shared session leaves last-session.txt as it was")
 
 

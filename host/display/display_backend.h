@@ -73,6 +73,10 @@ struct DisplaySettings {
     // whether the display shows it from the start.
     std::shared_ptr<const CaptionBoard> captions;
     bool captions_shown = false;
+    // The text of the pointer script the run plays (a file's, a link's or
+    // the demo's), empty when the mouse plays: the session the link key
+    // links, rather than the user's last kept one.
+    std::string played_script;
 };
 using DisplayFactory = std::unique_ptr<DisplayBackend> (*)(const DisplaySettings& settings);
 

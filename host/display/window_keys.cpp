@@ -78,8 +78,9 @@ std::vector<WindowKey> MakeRows() {
         {{{Key::kL, true, false}},
          KeyTiming::kPress,
          Do<&KeyActions::CopyShareLink>,
-         _("copy the link of the last kept session (last-session.txt) to the clipboard"),
-         _("copy the last session's link"),
+         _("copy the link of the session playing (a script's, a link's or the demo's), else of the last kept one "
+           "(last-session.txt), to the clipboard"),
+         _("copy the session's link"),
          ""},
         {{{Key::kC}},
          KeyTiming::kPress,

@@ -54,7 +54,7 @@ BackendStack BuildBackend(const RunOptions& options, DisplayFactory make_display
         if (make_display) {
             display = make_display(DisplaySettings{options.scale, options.fullscreen.value_or(false),
                                                    extras.fullscreen_changed, stack.controls, extras.captions,
-                                                   extras.captions_shown});
+                                                   extras.captions_shown, options.script_text});
         } else {
             std::fprintf(stderr, "%s", _("mk3: this build has no window; use --headless\n"));
             display = std::make_unique<NoDisplay>();

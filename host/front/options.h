@@ -66,6 +66,8 @@ struct RunOptions {
     std::string write_dir;  // FACE.DAT, screenshots, recordings: --save-dir, --data, or the user's folder
     // The pointer script to play: from --mouse's file or --demo's session.
     std::vector<ScriptedPointer> script;
+    // Its text as it came, which the window's link key links while it plays.
+    std::string script_text;
 
     // Whether the run plays a session that is not the user's own (a
     // script, a link, the demo): it leaves the user's files alone.

@@ -237,9 +237,11 @@ void LoadScript(RunOptions& o, Refusal& refusal) {
                                          "lines or comments"),
                                        o.mouse_path.c_str()));
     } else if (o.demo) {
-        if (!ParseMouseScript(DemoSessionScript(), o.script, error) || o.script.empty())
+        text = DemoSessionScript();
+        if (!ParseMouseScript(text, o.script, error) || o.script.empty())
             refusal.Add(kFailedStart, Format(_("the built-in session is broken: %s"), error.c_str()));
     }
+    if (!o.script.empty()) o.script_text = std::move(text);
 }
 
 }  // namespace

@@ -690,10 +690,14 @@ void SdlWindow::OpenPasted() {
 }
 
 void SdlWindow::CopyShareLink() {
-    const std::string kept = (std::filesystem::path(ShowNewestForSaving()) / kLastSessionName).string();
-    std::string script, error;
+    // The session playing, when it is a script; else the user's last kept
+    // one. A replay writes into a folder of its own, which has none.
+    const bool playing = !settings_.played_script.empty();
+    const std::string kept =
+        playing ? _("the session playing") : (std::filesystem::path(ShowNewestForSaving()) / kLastSessionName).string();
+    std::string script = settings_.played_script, error;
     std::string link;
-    if (ReadScriptFile(kept, script, error)) link = ShareLinkOf(script);
+    if (playing || ReadScriptFile(kept, script, error)) link = ShareLinkOf(script);
     if (link.empty()) {
         Notify(_("no kept session to link"));
         return;
