@@ -2009,6 +2009,17 @@ async function pageSessions(browser, server, work, reference) {
   for (let i = 0; i < 50 && !saved(); ++i) await sleep(100);
   check(saved() && fs.readFileSync(path.join(downloads, saved()), 'utf8') === script,
         `sessions: the list's Download saves the session's script (${saved()})`);
+  // Its Share shows the link in the panel, over which nothing else shows.
+  await page.click('#sessionlist li button:nth-of-type(2)');
+  await waitFor(page, () => document.getElementById('sessionlink').value !== '', 10);
+  const rowLink = await page.evaluate(() => {
+    const field = document.getElementById('sessionlink');
+    return { shown: field.getClientRects().length > 0, value: field.value };
+  });
+  const rowScript = rowLink.value.startsWith('#s=') &&
+                    zlib.inflateRawSync(Buffer.from(rowLink.value.substring(3), 'base64url')).toString();
+  check(rowLink.shown && rowScript === script,
+        `sessions: the list's Share shows the session's link in the panel (${rowLink.shown ? 'shown' : 'not shown'})`);
   const chooser = await page.$('#sessionfile');
   await Promise.all([page.waitForNavigation(), chooser.uploadFile(path.join(downloads, saved()))]);
   await waitFor(page, () => /session file/.test(document.getElementById('status').textContent), 60);

@@ -9,7 +9,7 @@ import { replaying, mk3, button, save, stamp } from './page.js';
 import { keeping } from './storage.js';
 import { facePng } from './bar.js';
 import { readLink, makeFragment, playFragment, showLink } from './share.js';
-import { _, format } from './words.js';
+import { _, format, put } from './words.js';
 
 // What the page says of its sessions, in one place.
 var kTexts = {
@@ -155,7 +155,19 @@ function sayEnd() {
 var panel = document.getElementById('sessionspanel'), panelButton = document.getElementById('sessions');
 var list = document.getElementById('sessionlist'), said = document.getElementById('sessionsaid');
 var linkField = document.getElementById('pastelink'), shownLink = document.getElementById('sessionlink');
+var linkLine = document.getElementById('sessionlinkline'), listHead = document.getElementById('sessionshead');
 var fileInput = document.getElementById('sessionfile');
+put('sessions', { label: _('Sessions'),
+                  title: _('Sessions: yours kept here, to play again, share, download or delete; open a session file or a link') });
+put('sessionsclose', { text: _('Close') });
+put('sessionstitle', { text: _('Sessions') });
+put('sessionsplay', { text: _('Play a session:') });
+put('openfile', { text: _('Open a session file\u2026') });
+put('sessionfile', { label: _('A session file') });
+put('sessionsor', { text: _('or a link:') });
+put('playlink', { text: kTexts.play });
+put('sessionlinkis', { text: kTexts.linkCopied });
+put('sessionshead', { text: _('Your sessions here') });
 var thumbnails = [];
 function dateText(ms) {
   return new Date(ms).toLocaleString(undefined, { dateStyle: 'medium', timeStyle: 'short' });
@@ -175,6 +187,7 @@ function showList() {
     thumbnails.forEach(URL.revokeObjectURL);
     thumbnails = [];
     list.textContent = '';
+    listHead.hidden = !sessions || !sessions.length;
     if (sessions === null) { say(kTexts.noStorage); return; }
     if (!sessions.length) say(kTexts.none);
     sessions.slice().reverse().forEach(function (s) {
@@ -197,7 +210,7 @@ function showList() {
       rowButton(row, kTexts.share, kTexts.shareTitle, function () {
         showLink(s.script).then(function (link) {
           shownLink.value = link;
-          shownLink.parentNode.hidden = false;
+          linkLine.hidden = false;
           shownLink.select();
         });
       });
@@ -217,7 +230,7 @@ function showPanel(open) {
   // One panel at a time: the help closes.
   if (!document.getElementById('helppanel').hidden) document.getElementById('helpclose').click();
   say('');
-  shownLink.parentNode.hidden = true;
+  linkLine.hidden = true;
   showList();
 }
 button('sessions', function () { showPanel(panel.hidden); });
