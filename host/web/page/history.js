@@ -8,7 +8,7 @@
 import { replaying, mk3, button, save, stamp } from './page.js';
 import { keeping } from './storage.js';
 import { facePng } from './bar.js';
-import { readLink, makeFragment, playFragment, showLink } from './share.js';
+import { readLink, makeFragment, playFragment, showLink } from './links.js';
 import { _, format, put } from './words.js';
 
 // What the page says of its sessions, in one place.
