@@ -8,7 +8,7 @@
 import { replaying, mk3, button, save, stamp } from './page.js';
 import { keeping } from './storage.js';
 import { facePng } from './bar.js';
-import { readLink, makeFragment, playFragment, showLink } from './links.js';
+import { kShareTexts, kShareCap, readLink, makeFragment, playFragment, showLink } from './links.js';
 import { _, format, put } from './words.js';
 
 // What the page says of its sessions, in one place.
@@ -26,7 +26,6 @@ var kTexts = {
   notALink: _('That is no session link: a link has #s= in it.'),
   cannotRead: function (why) { return format(_('The file cannot be read: %s'), why); },
   tooLarge: function (cap) { return format(_('The file is larger than a session may be (%d MiB).'), cap >> 20); },
-  linkNothing: function (why) { return format(_('This link plays nothing: %s'), why); },
   linkCopied: _('Its link (copied):'),
   notKept: function (why) { return format(_('The session cannot be kept: %s'), why); },
   // The end: what the run saved.
@@ -247,12 +246,12 @@ function openLink(text) {
   var fragment = at >= 0 ? text.substring(at) : /^s=/.test(text) ? '#' + text : null;
   if (!fragment) { say(kTexts.notALink); return Promise.resolve(); }
   return readLink(fragment.substring(3)).then(function () { playFragment(fragment, null); },
-                                              function (e) { say(kTexts.linkNothing(e.message)); });
+                                              function (e) { say(kShareTexts.nothing(e.message)); });
 }
 // A session file (a pointer script, or a file holding a link) played as a
 // link is.
 function openFile(file) {
-  if (file.size > MK3_SHARE_LINK_MAX_TEXT) { say(kTexts.tooLarge(MK3_SHARE_LINK_MAX_TEXT)); return Promise.resolve(); }
+  if (file.size > kShareCap) { say(kTexts.tooLarge(kShareCap)); return Promise.resolve(); }
   return file.text().then(function (text) {
     if (/^\s*\S*#s=[A-Za-z0-9_-]+\s*$/.test(text)) return openLink(text);
     return makeFragment(text).then(function (fragment) { playFragment(fragment, kTexts.playingFile(file.name)); });

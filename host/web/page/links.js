@@ -11,6 +11,7 @@ export var kShareTexts = {
   copied: _('Link copied.'),
   noAddress: _('This link opens in mk3\u2019s page: no web address is set for it in this build, so here is the part from #s=, to put after the address of mk3\u2019s page (mk3.html#s=\u2026).'),
   playing: _('Playing a shared session: a link\u2019s, not yours'),
+  nothing: function (why) { return format(_('This link plays nothing: %s'), why); },
 };
 // The published page's address, set when the page is built (MK3_SHARE_URL,
 // which pack_page.mjs puts in place of this name); empty when none is.
@@ -19,7 +20,7 @@ var kShareUrl = MK3_SHARE_URL;
 // The most text a link may inflate to: the program's own bound
 // (host::kShareLinkMaxText in host/backends/share_link.h), which
 // pack_page.mjs puts in place of this name.
-var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
+export var kShareCap = MK3_SHARE_LINK_MAX_TEXT;
 // The link's letters as bytes; strict as --mouse is, and in its words.
 function fromBase64Url(text) {
   if (!text) throw new Error(_('the link carries no session (nothing after \'s=\')'));

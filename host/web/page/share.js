@@ -3,7 +3,6 @@
 import { sharedFragment, replaying, setStatus, mk3, button } from './page.js';
 import { kFolder, readFile, persist } from './storage.js';
 import { runTwin } from './twin.js';
-import { _, format } from './words.js';
 import { boardOneDone, keepInHistory } from './history.js';
 import { kShareTexts, readLink, makeLink, showLink, playingLabel } from './links.js';
 
@@ -91,5 +90,5 @@ export function sharedRuntimeReady() {
   setStatus(playingLabel(sharedFragment) || kShareTexts.playing);
 }
 export function sharedExit() {
-  if (sharedError) setStatus(format(_('This link plays nothing: %s'), sharedError), true);
+  if (sharedError) setStatus(kShareTexts.nothing(sharedError), true);
 }
