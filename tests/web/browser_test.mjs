@@ -2038,7 +2038,9 @@ async function pageSessions(browser, server, work, reference) {
   const refused = await page.evaluate(() => document.getElementById('sessionsaid').textContent);
   check(/no session link/.test(refused), `sessions: a pasted text that is no link is said ("${refused}")`);
   await page.evaluate(() => { document.getElementById('pastelink').value = ''; });
-  await page.type('#pastelink', 'file:///home/someone/mk3.html' + link);
+  // Whoever's address, and with a parameter after the session, as the
+  // address bar takes it.
+  await page.type('#pastelink', 'file:///home/someone/mk3.html' + link + '&x=1');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   const playing = await waitFor(page, () => window.mk3.scene === 'Board1Scene', 90);
   const pasted = await page.evaluate(async () => ({

@@ -5,7 +5,7 @@
 // "Sessions" lists them to play again, share, download or delete, and
 // opens a session file or a pasted link. At the end the bar says what
 // the run saved, and where.
-import { replaying, mk3, button, save, stamp } from './page.js';
+import { replaying, mk3, button, save, stamp, sessionOf } from './page.js';
 import { keeping } from './storage.js';
 import { facePng } from './bar.js';
 import { kShareTexts, kShareCap, readLink, makeFragment, playFragment, showLink } from './links.js';
@@ -238,22 +238,23 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 'Escape' && !panel.hidden) showPanel(false);
 });
 
-// A link pasted: the part from "#s=" (or a bare "s=...") played, once the
-// page has read it whole.
+// A link pasted: the session from "#s=" (or a bare "s=...") played, once
+// the page has read it whole; read as the page's own address is.
 function openLink(text) {
   text = text.trim();
   var at = text.indexOf('#s=');
   var fragment = at >= 0 ? text.substring(at) : /^s=/.test(text) ? '#' + text : null;
   if (!fragment) { say(kTexts.notALink); return Promise.resolve(); }
-  return readLink(fragment.substring(3)).then(function () { playFragment(fragment, null); },
-                                              function (e) { say(kShareTexts.nothing(e.message)); });
+  var session = sessionOf(fragment);
+  return readLink(session).then(function () { playFragment('#s=' + session, null); },
+                                function (e) { say(kShareTexts.nothing(e.message)); });
 }
 // A session file (a pointer script, or a file holding a link) played as a
 // link is.
 function openFile(file) {
   if (file.size > kShareCap) { say(kTexts.tooLarge(kShareCap)); return Promise.resolve(); }
   return file.text().then(function (text) {
-    if (/^\s*\S*#s=[A-Za-z0-9_-]+\s*$/.test(text)) return openLink(text);
+    if (/^\s*\S*#s=[A-Za-z0-9_-]+(&\S*)?\s*$/.test(text)) return openLink(text);
     return makeFragment(text).then(function (fragment) { playFragment(fragment, kTexts.playingFile(file.name)); });
   }, function (e) { say(kTexts.cannotRead(e.message || String(e))); });
 }

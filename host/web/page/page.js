@@ -10,8 +10,8 @@ export var params = new URLSearchParams(location.search);
 // the program starts (share.js) into the script the program plays. What
 // follows an "&" is another parameter, not part of the session (as
 // --mouse reads a link).
-export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ?
-  location.hash.substring(3).split('&')[0] : null;
+export function sessionOf(fragment) { return fragment.substring(3).split('&')[0]; }
+export var sharedFragment = /^#s=/.test(location.hash) && !params.has('demo') ? sessionOf(location.hash) : null;
 // The demo and a shared session are someone else's play: what they write
 // is this visit's alone, and they are never kept as the player's.
 export var replaying = params.has('demo') || sharedFragment !== null;
