@@ -117,13 +117,7 @@ int16_t RaiseLevel(int16_t level) { return level < kWhite ? level + 1 : level; }
 
 // Drawn unseen under the white palette, then brought in from white.
 void ShowAfterwordPage() {
-    FillBox(0, 0, 639, 479, 0);
-    FillBox(50, 50, 250, 250, 15);
-    DrawBox(48, 48, 252, 252, 9);
-    DrawBox(45, 45, 255, 255, 8);
-    DrawBox(41, 41, 259, 259, 7);
-    DrawBox(36, 36, 264, 264, 6);
-    LoadAndPutImage(92, 120, "FACES.SPR", 1);
+    DrawAfterwordPage();
     for (const PalEntry& e : kAfterwordEntries) SetGoalEntry(e.index, e.red, e.green, e.blue);
     ConvergeToGoal(30000);
     LoadEnglishFont("ENG2.FNT");
@@ -184,6 +178,16 @@ void SignAfterword() {
 }
 
 }  // namespace
+
+void DrawAfterwordPage() {
+    FillBox(0, 0, 639, 479, 0);
+    FillBox(50, 50, 250, 250, 15);
+    DrawBox(48, 48, 252, 252, 9);
+    DrawBox(45, 45, 255, 255, 8);
+    DrawBox(41, 41, 259, 259, 7);
+    DrawBox(36, 36, 264, 264, 6);
+    LoadAndPutImage(92, 120, "FACES.SPR", 1);
+}
 
 void GetAfterwordPalette(int16_t stage, Palette& pal) {
     for (int16_t i = 0; i < 16; ++i) pal.red[i] = pal.green[i] = pal.blue[i] = 0;

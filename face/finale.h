@@ -11,6 +11,9 @@ void LayFaceParts();
 void SmoothFace();
 // White rings close in while every palette entry rises to white.
 void CloseInRings();
+// The afterword page's square, its frames and its picture, in the colours
+// of the page's palette table.
+void DrawAfterwordPage();
 // Types afterword line k (1..11) two bytes a step.
 void TypeAfterwordLine(int16_t k, const std::string& line);
 

@@ -243,13 +243,7 @@ TEST_F(Art, AfterwordTextLandsOnNoDrawingAndNoFrame) {
     RewindBuiltinData();
     FillJamoTables();
     for (int i = 0; i < 32; ++i) ReadDataText();  // the start-up check's share
-    FillBox(0, 0, 639, 479, 0);
-    FillBox(50, 50, 250, 250, 15);
-    DrawBox(48, 48, 252, 252, 9);
-    DrawBox(45, 45, 255, 255, 8);
-    DrawBox(41, 41, 259, 259, 7);
-    DrawBox(36, 36, 264, 264, 6);
-    LoadAndPutImage(92, 120, "FACES.SPR", 1);
+    DrawAfterwordPage();
     const Rect reach = BlockRect("FACES.SPR", 92, 120);
     std::vector<int> page;
     for (int y = reach.y0; y <= reach.y1; ++y)
