@@ -207,6 +207,14 @@ def click(window, geo, x, y):
             "mousemove", "--window", window, *to_window(geo, *PARK))
 
 
+def end_if_running(process):
+    """Kills a program a case leaves running (its checks done or failed)
+    and waits for it, so that no process outlives its case."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
 def start_mk3(mk3, data, cwd, extra=()):
     return start_mk3_as([mk3, "--data", data, *extra], cwd)
 
@@ -352,9 +360,7 @@ def whole_session(mk3, data, workdir, face_dat, snaps):
                                                  "scenes in the window's order")
         return opening
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def pointer_drawn(shown, palette, at=PARK):
@@ -499,9 +505,7 @@ def fullscreen_under_a_window_manager(mk3, data, workdir, board):
         check(ok, "under openbox, back: the picture is the headless one")
         check_keyboard_pointer(window, back, board)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
         wm.terminate()
         wm.wait()
 
@@ -578,9 +582,7 @@ def one_screen_on_its_display(mk3, data, workdir, size, with_wm, board, where):
             still = same(logical(capture_screen(), resized), expected, (BANNER_BOX, PARK_BOX, (x, y, x + 12, y + 19)))
         check(not still, f"{where}: a click at ({x}, {y}) in the resized window acts on board 1")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
         if wm is not None:
             wm.terminate()
             wm.wait()
@@ -621,9 +623,7 @@ def fast_forward_opening(mk3, data, workdir, board, opening):
         check(process.returncode == 0 and out.strip() != b"",
               f"fast-forward: Ctrl+Q on board 1 ends with status 0 and the text screen (got {process.returncode})")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def kept_fullscreen(mk3, data, workdir):
@@ -661,9 +661,7 @@ def kept_fullscreen(mk3, data, workdir):
                     chord(window, "ctrl+q")
                 process.communicate(timeout=10)
             finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+                end_if_running(process)
             kept = open(conf).read().splitlines() if os.path.exists(conf) else []
             check("fullscreen = yes" in kept and not any(l.startswith(("scale", "speed")) for l in kept),
                   f"kept settings, {step}: {conf} says fullscreen = yes, and nothing of scale or speed ({kept})")
@@ -780,9 +778,7 @@ def board1_then_quit(mk3, data, workdir, snaps, face_dat):
                   f"board 1 then Ctrl+Q: the replay goes through the window's scenes and then waits on board 2 "
                   f"(status {status}, want 3)")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def ending_by(mk3, data, workdir, how, status):
@@ -816,9 +812,7 @@ def ending_by(mk3, data, workdir, how, status):
         last = open(trace).read().splitlines()[-1].split(" ", 1)[1]
         check(last == f"exit {status}", f"{how}: the trace ends with 'exit {status}'")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def message_box_on_refusal(mk3, workdir):
@@ -843,9 +837,7 @@ def message_box_on_refusal(mk3, workdir):
               f"closing the box ends the refused run with status 2 (got {process.returncode}), "
               f"standard error naming the folder")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 # --- scripts played in the window ---------------------------------------------
@@ -1107,9 +1099,7 @@ def record_key(mk3, data, workdir, logo, board, attempt=0):
             check(False, "record key: the program ends on the close request")
             return None
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
     err = err.decode()
     files = glob.glob(os.path.join(data, "mk3-????????-??????.webm"))
     if not check(len(files) == 1, f"Ctrl+F12 twice writes one mk3-YYYYMMDD-HHMMSS.webm into the data folder "
@@ -1155,9 +1145,7 @@ def plain_fades(mk3, data, workdir, attempt):
         process.send_signal(signal.SIGTERM)
         process.communicate(timeout=20)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
     return logo_fades(trace)
 
 
@@ -1210,9 +1198,7 @@ def record_key_then_signal(mk3, data, workdir):
             check(False, "record key, SIGTERM: the program ends")
             return
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
     files = glob.glob(os.path.join(data, "mk3-*.webm"))
     check(process.returncode == 143, f"record key, SIGTERM: status 143 (got {process.returncode})")
     if not check(len(files) == 1, "record key, SIGTERM: the recording is kept"):
@@ -1291,9 +1277,7 @@ def signs_and_help(mk3, data, workdir, board):
         chord(window, "ctrl+q")
         process.communicate(timeout=10)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 # The caption line's ink (host/window/sdl_display.cpp).
@@ -1401,9 +1385,7 @@ def captions_in_the_window(mk3, data, workdir, board1, board2):
         chord(window, "ctrl+q")
         process.communicate(timeout=10)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def captions_headless(mk3, data, workdir):
@@ -1486,9 +1468,7 @@ def keyboard_as_mouse(mk3, data, workdir, snaps):
         chord(window, "ctrl+q")
         process.communicate(timeout=10)
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        end_if_running(process)
 
 
 def no_display(mk3, data):
@@ -1579,9 +1559,7 @@ def open_from_inside(mk3, data, workdir):
             check(process.returncode == 0, f"{how}: the shared session ends with status 0 "
                                            f"(got {process.returncode})")
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            end_if_running(process)
     check(open(os.path.join(data, "last-session.txt")).read() == open(own).read(),
           "a shared session leaves last-session.txt as it was")
 
